@@ -1,0 +1,39 @@
+#pragma once
+// The calls the game control makes into the engine. The engine keeps two trees with the same
+// game position: the main tree, which the search works on, and the GUI tree, which answers the
+// legality and check questions of the board while a search runs on the main tree.
+
+#include <atomic>
+
+#include "engine/board/types.h"
+
+extern SearchTree* main_tree;
+extern SearchTree* gui_tree;
+
+// The initial position, and the position every game starts from (the initial position unless a
+// loaded game file has set another).
+extern const int8_t initial_position[BOARD_SQUARES];
+extern int8_t game_start_position[BOARD_SQUARES];
+
+// Set by every move played in the game: how many plies ago the new position last stood on the
+// board (0 when it did not) and the move that was played from it then.
+extern std::atomic<int> repeat_distance;
+extern std::atomic<Move> repeated_move;
+
+// Allocates the trees and tables, draws the keys, opens the books and sets up the initial
+// position. Returns 0 when memory could not be had; the engine cannot run then.
+int engine_initialize();
+void engine_shutdown();
+
+// Refuses a position the engine cannot hold (kings, piece counts, points pieces can never stand
+// on). Returns nullptr when the position is acceptable, else a one-line reason.
+const char* board_refusal(const int8_t board[BOARD_SQUARES]);
+
+void set_game(const Move* moves, const int* times, int count, int mode, int first_side);
+void set_board(const int8_t board[BOARD_SQUARES]);
+void set_board_main(const int8_t board[BOARD_SQUARES]);
+void make_move_both(Move move, int side);
+int check_human_move(int side, Move move); // 0 illegal, 1 legal, 2 legal and gives check
+int game_status(int side);                 // 0 playing, 1 side has no legal move, 3 no-capture draw
+int side_gives_check(int side);
+int read_clock(int kind); // hundredths of a second: 0 thread CPU time, else monotonic time

@@ -1,0 +1,171 @@
+#pragma once
+// Glossary of the names used throughout the engine.
+//
+//   square   file * 10 + rank; file 0-8 across, rank 0-9 along the board. Rank 0 is Red's back
+//            rank, ranks 0-4 are Red's half. NO_SQUARE (128) means "no square" everywhere.
+//   piece    a signed code: 1 king, 2 rook, 3 knight, 4 cannon, 5 advisor, 6 elephant, 7 pawn,
+//            positive for Red, negative for Black, 0 empty.
+//   index    each of the 32 pieces has a fixed index 1-32 for the life of a position
+//            (1 Black king ... 16 Black pawns, 17 Red king ... 32 Red pawns); 0 is "no piece".
+//   side     1 Red, 0 Black; the other side is side ^ 1.
+//   move     a 32-bit word: from | to << 7 | piece << 14 | captured << 18 (codes without sign).
+//   value    scores in points from the mover's view; a rook is 1000, mate is MATE_SCORE.
+//   depth    in sixtieths of a ply (ONE_PLY = 60).
+//   ply      distance from the game position; the root of a search is ply 1.
+
+#include <cstdint>
+
+using Move = int32_t;
+using PieceCode = int8_t;
+
+constexpr int BOARD_SQUARES = 90;
+constexpr int NO_SQUARE = 128;
+constexpr int FILES = 9;
+constexpr int RANKS = 10;
+
+constexpr int SIDE_BLACK = 0;
+constexpr int SIDE_RED = 1;
+
+enum PieceKind : int {
+  EMPTY = 0,
+  KING = 1,
+  ROOK = 2,
+  KNIGHT = 3,
+  CANNON = 4,
+  ADVISOR = 5,
+  ELEPHANT = 6,
+  PAWN = 7,
+};
+
+// Piece indices (see the glossary). A side's indices are its Black index plus side * 16.
+constexpr int BLACK_KING_INDEX = 1;
+constexpr int BLACK_ROOK_INDEX = 2;      // 2, 3
+constexpr int BLACK_KNIGHT_INDEX = 4;    // 4, 5
+constexpr int BLACK_CANNON_INDEX = 6;    // 6, 7
+constexpr int BLACK_ADVISOR_INDEX = 8;   // 8, 9
+constexpr int BLACK_ELEPHANT_INDEX = 10; // 10, 11
+constexpr int BLACK_PAWN_INDEX = 12;     // 12-16
+constexpr int SIDE_INDEX_OFFSET = 16;    // Red's indices are Black's plus 16
+constexpr int PIECE_INDICES = 33;        // 0 (no piece) and 1-32
+
+constexpr int ONE_PLY = 60;
+constexpr int MAX_PLY = 65;           // plies 0 to 64; the search returns at once above ply 63
+constexpr int PLY_SLOTS = MAX_PLY + 2; // per-ply arrays that make_move also touches at ply 65
+constexpr int MOVE_LIST_SIZE = 5120;
+constexpr int REPETITION_SIZE = 256;
+constexpr int HISTORY_SIZE = 16384;
+constexpr int MAX_MOVES = 256; // moves of one position, with room to spare
+
+constexpr int MATE_SCORE = 32768;
+constexpr int MATE_BOUND = 32468; // scores beyond this magnitude are mate scores
+constexpr int RULING_SCORE = 29000; // repetition rulings score +-(29000 - ply)
+
+constexpr Move NO_MOVE = 0;
+constexpr Move CAPTURE_MASK = 0x3c0000;
+constexpr Move KING_CAPTURE = 0x40000;
+constexpr Move FROM_TO_MASK = 0x3fff;
+constexpr Move MOVE_BITS_MASK = 0x3fffff; // from, to, piece and captured
+
+constexpr int move_from(Move m) { return m & 0x7f; }
+constexpr int move_to(Move m) { return (m >> 7) & 0x7f; }
+constexpr int move_piece(Move m) { return (m >> 14) & 0xf; }
+constexpr int move_captured(Move m) { return (m >> 18) & 0xf; }
+constexpr bool move_is_capture(Move m) { return (m & CAPTURE_MASK) != 0; }
+constexpr Move make_move_word(int from, int to, int piece, int captured) {
+  return from | to << 7 | piece << 14 | captured << 18;
+}
+
+// Three 32-bit words; square s is bit s % 32 of word s / 32.
+struct SquareSet {
+  uint32_t words[3];
+};
+
+inline bool square_set_has(const SquareSet& set, int square) {
+  return (set.words[square >> 5] >> (square & 31)) & 1;
+}
+inline void square_set_toggle(SquareSet& set, int square) {
+  set.words[square >> 5] ^= 1u << (square & 31);
+}
+
+struct PlyState {
+  int reversible_count; // plies in a row without a capture up to this ply
+};
+
+// State of the move selector of one ply.
+struct NextStatus {
+  int phase;
+  int remaining;
+  Move* next;
+};
+
+// A principal variation: path[ply .. path_length] is the line below the node at ply.
+struct PvRecord {
+  Move path[MAX_PLY];
+  uint8_t path_hash;   // 1: the line ends on an exact transposition-table hit
+  uint8_t path_length; // ply of the last move of the line
+  uint8_t path_depth;  // iteration depth at which the line was found
+};
+
+// One structure-table entry; also the evaluation's one-entry cache in the tree.
+struct StructureEntry {
+  uint32_t key_low;
+  uint32_t key_high;
+  int32_t score;
+  uint8_t red_pawns;
+  uint8_t black_pawns;
+  uint8_t red_advisors;
+  uint8_t black_advisors;
+  uint8_t red_elephants;
+  uint8_t black_elephants;
+  uint8_t red_defenders;
+  uint8_t black_defenders;
+  uint8_t red_eye;
+  uint8_t black_eye;
+  uint8_t red_open_corner;
+  uint8_t black_open_corner;
+};
+static_assert(sizeof(StructureEntry) == 24);
+
+// The engine's position record with every per-ply table the search needs.
+struct alignas(128) SearchTree {
+  uint8_t square_piece[BOARD_SQUARES];  // piece index per square, 0 when empty
+  uint8_t piece_square[PIECE_INDICES];  // square per piece index, NO_SQUARE when captured
+  SquareSet pawns[2];                   // Black's pawns, then Red's
+  int rank_occupancy[RANKS];            // bit f set when (f, rank) is occupied
+  int file_occupancy[FILES];            // bit r set when (file, r) is occupied
+  int material;                         // Red's kings, rooks, knights, cannons minus Black's
+  uint64_t hash_key;
+  uint64_t structure_key;               // kings, advisors, elephants and pawns only
+  int8_t board[BOARD_SQUARES];          // signed piece code per square
+  uint8_t king_square[2];               // Red's king first, then Black's
+  int major_weight[2];                  // Red's first: 2 per rook, 1 per knight or cannon
+  uint8_t captured_index[PLY_SLOTS];    // index captured by the move made at each ply
+  uint64_t saved_hash_key[PLY_SLOTS];
+  uint64_t repetition_keys[REPETITION_SIZE];
+  Move repetition_moves[REPETITION_SIZE];
+  Move last_game_moves[2];              // most recent first
+  uint64_t nodes;
+  uint64_t saved_structure_key[PLY_SLOTS];
+  StructureEntry structure_entry;
+  PlyState ply_state[PLY_SLOTS];
+  NextStatus next_status[MAX_PLY];
+  PvRecord pv[MAX_PLY];
+  int repetition_index;                 // -1 when the list is empty
+  Move current_move[MAX_PLY];
+  Move hash_move[MAX_PLY];
+  Move* move_list_end[MAX_PLY + 1];     // moves of ply p: [move_list_end[p], move_list_end[p + 1])
+  int next_time_check;
+  uint64_t evaluation_count;
+  uint64_t structure_hits;
+  Move killers[MAX_PLY][2];
+  int history[2][HISTORY_SIZE];         // Black's table, then Red's, by move & FROM_TO_MASK
+  Move move_list[MOVE_LIST_SIZE];
+  int sort_values[MAX_MOVES];
+  uint8_t in_check[MAX_PLY + 1];
+  uint8_t phase_of_move[MAX_PLY];
+  int root_move_index;
+  int stage_at_setup;
+};
+
+// Board of 90 signed codes in square order, the format of every position set-up.
+using Board90 = int8_t[BOARD_SQUARES];
