@@ -66,6 +66,10 @@ constexpr Move KING_CAPTURE = 0x40000;
 constexpr Move FROM_TO_MASK = 0x3fff;
 constexpr Move MOVE_BITS_MASK = 0x3fffff; // from, to, piece and captured
 
+// Values of the piece kinds in points, one table for the whole engine (index by the code
+// without sign).
+constexpr int piece_value[8] = {0, 12000, 1000, 400, 400, 170, 160, 40};
+
 constexpr int move_from(Move m) { return m & 0x7f; }
 constexpr int move_to(Move m) { return (m >> 7) & 0x7f; }
 constexpr int move_piece(Move m) { return (m >> 14) & 0xf; }
