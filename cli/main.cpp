@@ -2,13 +2,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/perft.h"
+
 namespace {
 
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the command's name
+  const char* usage;
+};
+
+const Command commands[] = {
+    {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
+};
+
 void print_usage() {
-  std::fputs(
-      "usage: tervalo COMMAND [ARGS]\n"
-      "commands:\n",
-      stderr);
+  std::fputs("usage: tervalo COMMAND [ARGS]\ncommands:\n", stderr);
+  for (const Command& command : commands) std::fprintf(stderr, "  %s\n", command.usage);
 }
 
 }  // namespace
@@ -17,6 +27,9 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
     print_usage();
     return argc < 2 ? 2 : 0;
+  }
+  for (const Command& command : commands) {
+    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
   }
   std::fprintf(stderr, "tervalo: unknown command '%s'\n", argv[1]);
   print_usage();

@@ -28,12 +28,26 @@ void engine_shutdown();
 // Refuses a position the engine cannot hold (kings, piece counts, points pieces can never stand
 // on). Returns nullptr when the position is acceptable, else a one-line reason.
 const char* board_refusal(const int8_t board[BOARD_SQUARES]);
+// board_refusal, and also refuses a position that cannot arise with `side` to move: the other
+// king in check, or the kings facing each other. Needs engine_initialize.
+const char* position_refusal(const int8_t board[BOARD_SQUARES], int side);
 
+// Every set-up refuses a board that board_refusal refuses and then leaves the trees as they
+// were (set_board and set_board_main return 0 then, else 1). set_game stops replaying at the
+// first move that cannot be played in its position.
 void set_game(const Move* moves, const int* times, int count, int mode, int first_side);
-void set_board(const int8_t board[BOARD_SQUARES]);
-void set_board_main(const int8_t board[BOARD_SQUARES]);
-void make_move_both(Move move, int side);
-int check_human_move(int side, Move move); // 0 illegal, 1 legal, 2 legal and gives check
-int game_status(int side);                 // 0 playing, 1 side has no legal move, 3 no-capture draw
+int set_board(const int8_t board[BOARD_SQUARES]);
+int set_board_main(const int8_t board[BOARD_SQUARES]);
+void make_move_both(Move move, int side);   // a move that cannot be played here is ignored
+int check_human_move(int side, Move move);  // 0 illegal, 1 legal, 2 legal and gives check
+int game_status(int side);  // 0 playing, 1 side has no legal move, 3 no-capture draw
 int side_gives_check(int side);
-int read_clock(int kind); // hundredths of a second: 0 thread CPU time, else monotonic time
+int read_clock(int kind);  // hundredths of a second: 0 thread CPU time, else monotonic time
+// When set, read_clock returns what it returns (tests drive the clock with it).
+extern int (*read_clock_hook)(int kind);
+
+// game_status on any tree (the GUI may ask on its own tree).
+int tree_game_status(SearchTree* tree, int side);
+// Steps of every set-up: sets the tree to `board` with no moves played (the board must pass
+// board_refusal).
+void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]);

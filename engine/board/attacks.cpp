@@ -1,0 +1,96 @@
+#include "engine/board/attacks.h"
+
+#include "engine/board/make_move.h"
+#include "engine/board/movegen.h"
+#include "engine/board/tables.h"
+
+namespace {
+
+constexpr int SCRATCH_PLY = MAX_PLY;  // the spare ply above the search's range
+
+inline bool holds(const int8_t* board, int base, uint8_t point, int code) {
+  return point != LINE_NONE && board[base + point] == code;
+}
+
+}  // namespace
+
+int square_attacked(const SearchTree* tree, int square, int side) {
+  const int8_t* board = tree->board;
+  const int sign = side == SIDE_RED ? 1 : -1;
+  const int rook = sign * ROOK, cannon = sign * CANNON;
+
+  const LineEntry& file = file_line(square, tree->file_occupancy[file_of[square]]);
+  const LineEntry& rank = rank_line(square, tree->rank_occupancy[rank_of[square]]);
+  const int fb = file_base(square), rb = rank_base(square);
+  if (holds(board, fb, file.nearest[0], rook) || holds(board, fb, file.nearest[1], rook)) return 1;
+  if (holds(board, rb, rank.nearest[0], rook) || holds(board, rb, rank.nearest[1], rook)) return 1;
+  if (holds(board, fb, file.second[0], cannon) || holds(board, fb, file.second[1], cannon))
+    return 1;
+  if (holds(board, rb, rank.second[0], cannon) || holds(board, rb, rank.second[1], cannon))
+    return 1;
+
+  // A captured knight stands on NO_SQUARE, whose leg row holds no jump.
+  const int knights = side * SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX;
+  const int leg1 = knight_leg[tree->piece_square[knights]][square];
+  if (leg1 != NO_SQUARE && board[leg1] == 0) return 1;
+  const int leg2 = knight_leg[tree->piece_square[knights + 1]][square];
+  if (leg2 != NO_SQUARE && board[leg2] == 0) return 1;
+
+  return square_sets_meet(tree->pawns[side], pawn_attacker_set[side][square]);
+}
+
+int square_attacked_by_any(const SearchTree* tree, int square, int side) {
+  if (square_attacked(tree, square, side)) return 1;
+  const int own = side * SIDE_INDEX_OFFSET;
+  for (int i = own + BLACK_ELEPHANT_INDEX; i < own + BLACK_ELEPHANT_INDEX + 2; ++i) {
+    const int eye = elephant_eye[tree->piece_square[i]][square];
+    if (eye != NO_SQUARE && tree->board[eye] == 0) return 1;
+  }
+  for (int i = own + BLACK_ADVISOR_INDEX; i < own + BLACK_ADVISOR_INDEX + 2; ++i) {
+    const int from = tree->piece_square[i];
+    if (from != NO_SQUARE && square_set_has(advisor_attacks[from], square)) return 1;
+  }
+  const int king = tree->piece_square[own + BLACK_KING_INDEX];
+  return king != NO_SQUARE && square_set_has(king_attacks[king], square);
+}
+
+int kings_facing(const SearchTree* tree) {
+  const int red = tree->king_square[0], black = tree->king_square[1];
+  return file_of[red] == file_of[black] &&
+         (between_on_file[red][black] & tree->file_occupancy[file_of[red]]) == 0;
+}
+
+int move_was_legal(const SearchTree* tree, int side) {
+  return !square_attacked(tree, tree->king_square[red_first(side)], side ^ 1) &&
+         !kings_facing(tree);
+}
+
+int gives_check(const SearchTree* tree, int side) {
+  return square_attacked(tree, tree->king_square[red_first(side ^ 1)], side);
+}
+
+int side_in_check(const SearchTree* tree, int side) {
+  return square_attacked(tree, tree->king_square[red_first(side)], side ^ 1);
+}
+
+int move_is_legal(SearchTree* tree, int ply, int side, Move move) {
+  if (move == NO_MOVE) return 0;
+  Move moves[MAX_MOVES];
+  Move* end = generate_captures(tree, ply, side, moves);
+  end = generate_quiet_moves(tree, ply, side, end);
+  tree->ply_state[SCRATCH_PLY] = tree->ply_state[ply];
+  for (const Move* m = moves; m != end; ++m) {
+    if (*m != move) continue;
+    make_move(tree, SCRATCH_PLY, *m, side);
+    const int legal = move_was_legal(tree, side);
+    unmake_move(tree, SCRATCH_PLY, *m, side);
+    return legal;
+  }
+  return 0;
+}
+
+int knight_reach(const SearchTree* tree, int square, int side) {
+  const int knights = side * SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX;
+  return knight_leg[tree->piece_square[knights]][square] != NO_SQUARE ||
+         knight_leg[tree->piece_square[knights + 1]][square] != NO_SQUARE;
+}

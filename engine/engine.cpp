@@ -1,0 +1,50 @@
+// Start-up and shutdown of the engine: the two trees, the hash tables, the board tables and
+// keys, the opening books and the initial position.
+#include "engine/engine.h"
+
+#include <new>
+
+#include "engine/board/keys.h"
+#include "engine/board/tables.h"
+#include "engine/search/search_state.h"
+#include "engine/search/tt.h"
+
+namespace {
+
+constexpr int MAX_SEARCH_DEPTH = 40;
+
+void free_trees() {
+  delete main_tree;
+  delete gui_tree;
+  main_tree = nullptr;
+  gui_tree = nullptr;
+}
+
+}  // namespace
+
+int engine_initialize() {
+  if (main_tree) return 1;  // already running
+  // SearchTree is aligned to 128 bytes, which new honours.
+  main_tree = new (std::nothrow) SearchTree();
+  gui_tree = new (std::nothrow) SearchTree();
+  if (!main_tree || !gui_tree || !tt_allocate()) {
+    tt_free();
+    free_trees();
+    return 0;
+  }
+  tt_clear();
+  board_initialize();
+  // The evaluation's own tables are built here.
+  keys_initialize();
+  // The opening books are opened here.
+  set_board(initial_position);
+  max_search_depth = MAX_SEARCH_DEPTH;
+  book_search = 0;
+  return 1;
+}
+
+void engine_shutdown() {
+  // The opening books are closed here.
+  tt_free();
+  free_trees();
+}

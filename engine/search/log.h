@@ -1,0 +1,7 @@
+#pragma once
+// The engine's text log on standard output. A report is printed when its level shares a bit
+// with the log mask.
+
+constexpr int LOG_MASK = 0x0CFF;
+
+void engine_log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
