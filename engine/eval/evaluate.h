@@ -1,5 +1,10 @@
 #pragma once
 // The static evaluation: the value of a position in points for the side to move.
+//
+// Two sets of terms: the middle-game set while both sides together still have a major-piece
+// weight of 6 or more, the endgame set below that. Each set adds four groups in a fixed order:
+// structure (kings, advisors, elephants, pawns; cached), material, the piece terms (knights,
+// cannons, rooks, the elephant eye and, in the endgame, the verdict) and king safety.
 
 #include "engine/board/types.h"
 
@@ -7,3 +12,31 @@
 void eval_initialize();
 
 int evaluate(SearchTree* tree, int side);
+
+// Middle-game stage by the sum of both major-piece weights (0-16): 1 with most pieces on the
+// board, 4 in the endgame.
+constexpr int stage_by_weight[17] = {4, 4, 4, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1, 1, 1};
+constexpr int ENDGAME_WEIGHT_SUM = 5;  // weight sums up to this run the endgame set
+
+// The groups of one evaluation, each from Red's point of view.
+struct EvalBreakdown {
+  int endgame;  // 1 when the endgame set ran
+  int stage;    // 1-3 in the middle game, 4 in the endgame
+  int structure;
+  int material;
+  int knights;
+  int cannons;
+  int rooks;
+  int elephant_eye;
+  int verdict_code;  // a Verdict (endgame.h); VERDICT_NONE when none was taken
+  int verdict;       // what the verdict changed in the piece-terms group
+  int king_safety;
+  int total;
+};
+
+// The same evaluation as `evaluate`, with its groups written to `parts`.
+int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts);
+
+// The two core groups on their own (the benchmark compares them with the full evaluation).
+int structure_group(SearchTree* tree, int endgame);
+int material_group(const SearchTree* tree, int endgame);

@@ -1,0 +1,9 @@
+#pragma once
+// Cannon terms: squares, the central cannon aimed at the palace through two screens, cannons
+// lined up with the king on another file or along its back rank, a rook behind the open palace
+// corner, and cannons in line with knights. Red minus Black.
+
+#include "engine/board/types.h"
+
+int evaluate_cannons(SearchTree* tree);
+int evaluate_cannons_end(SearchTree* tree);

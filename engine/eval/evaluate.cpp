@@ -1,0 +1,135 @@
+#include "engine/eval/evaluate.h"
+
+#include "engine/eval/board_questions.h"
+#include "engine/eval/cannon.h"
+#include "engine/eval/endgame.h"
+#include "engine/eval/king_safety.h"
+#include "engine/eval/knight.h"
+#include "engine/eval/line_counts.h"
+#include "engine/eval/rook.h"
+#include "engine/eval/structure.h"
+
+namespace {
+
+// Points per pawn, advisor and elephant: pawns gain and defenders lose worth as pieces leave.
+struct StageWeights {
+  int pawn;
+  int advisor;
+  int elephant;
+};
+constexpr StageWeights stage_weights[5] = {
+    {0, 0, 0},                                                        // no stage 0
+    {40, 170, 160}, {60, 160, 150}, {80, 150, 140}, {110, 130, 120},  // the endgame set
+};
+
+constexpr int BALANCE_CORRECTION = 120;
+constexpr int ELEPHANT_EYE_BONUS = 20;
+constexpr int VERDICT_SHIFT = 300;
+
+int count_pair(const SearchTree* tree, int black_index, int side) {
+  const int index = side_index(black_index, side);
+  return present(tree, index) + present(tree, index + 1);
+}
+
+// With equal major-piece weight: a rook is worth more than the minor pieces that make up its
+// weight, and two knights or two cannons alone work worse than one of each.
+int balance_corrections(const SearchTree* tree) {
+  const int red_rooks = count_pair(tree, BLACK_ROOK_INDEX, SIDE_RED);
+  const int black_rooks = count_pair(tree, BLACK_ROOK_INDEX, SIDE_BLACK);
+  int score = 0;
+  if (red_rooks > 0 && black_rooks == 0) score += BALANCE_CORRECTION;
+  if (red_rooks == 0 && black_rooks > 0) score -= BALANCE_CORRECTION;
+  const int red_knights = count_pair(tree, BLACK_KNIGHT_INDEX, SIDE_RED);
+  const int red_cannons = count_pair(tree, BLACK_CANNON_INDEX, SIDE_RED);
+  if ((red_knights == 2 && red_cannons == 0) || (red_knights == 0 && red_cannons == 2)) {
+    score -= BALANCE_CORRECTION;
+  }
+  const int black_knights = count_pair(tree, BLACK_KNIGHT_INDEX, SIDE_BLACK);
+  const int black_cannons = count_pair(tree, BLACK_CANNON_INDEX, SIDE_BLACK);
+  if ((black_knights == 2 && black_cannons == 0) || (black_knights == 0 && black_cannons == 2)) {
+    score += BALANCE_CORRECTION;
+  }
+  return score;
+}
+
+// Elephants whose eye is free guard each other.
+int elephant_eye_correction(const SearchTree* tree) {
+  const StructureEntry& entry = tree->structure_entry;
+  int score = 0;
+  if (entry.red_eye != 0 && tree->board[entry.red_eye] == 0) score += ELEPHANT_EYE_BONUS;
+  if (entry.black_eye != 0 && tree->board[entry.black_eye] == 0) score -= ELEPHANT_EYE_BONUS;
+  return score;
+}
+
+int weight_sum(const SearchTree* tree) {
+  return tree->major_weight[0] + tree->major_weight[1];
+}
+
+}  // namespace
+
+void eval_initialize() {
+  build_line_facts();
+}
+
+int structure_group(SearchTree* tree, int endgame) {
+  const StructureEntry& entry = tree->structure_entry;
+  if (entry.key_low == static_cast<uint32_t>(tree->structure_key) &&
+      entry.key_high == static_cast<uint32_t>(tree->structure_key >> 32)) {
+    ++tree->structure_hits;
+    return entry.score;
+  }
+  return endgame ? evaluate_structure_end(tree) : evaluate_structure(tree);
+}
+
+int material_group(const SearchTree* tree, int endgame) {
+  const StructureEntry& entry = tree->structure_entry;
+  const StageWeights& weights = stage_weights[endgame ? 4 : stage_by_weight[weight_sum(tree)]];
+  int score = tree->material + (entry.red_pawns - entry.black_pawns) * weights.pawn +
+              (entry.red_elephants - entry.black_elephants) * weights.elephant +
+              (entry.red_advisors - entry.black_advisors) * weights.advisor;
+  if (tree->major_weight[0] == tree->major_weight[1]) score += balance_corrections(tree);
+  return score;
+}
+
+int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts) {
+  ++tree->evaluation_count;
+  const int sum = weight_sum(tree);
+  EvalBreakdown p{};
+  p.endgame = sum <= ENDGAME_WEIGHT_SUM;
+  p.stage = stage_by_weight[sum];
+  // The structure runs first: material reads the counts it leaves in structure_entry.
+  p.structure = structure_group(tree, p.endgame);
+  p.material = material_group(tree, p.endgame);
+  if (!p.endgame) {
+    p.knights = evaluate_knights(tree);
+    p.cannons = evaluate_cannons(tree);
+    p.rooks = evaluate_rooks(tree);
+    p.elephant_eye = elephant_eye_correction(tree);
+    p.king_safety = king_safety(tree);
+  } else {
+    p.knights = evaluate_knights_end(tree);
+    p.cannons = evaluate_cannons_end(tree);
+    p.rooks = evaluate_rooks(tree);
+    p.elephant_eye = elephant_eye_correction(tree);
+    if (tree->major_weight[0] == 0 || tree->major_weight[1] == 0) {
+      p.verdict_code = endgame_verdict(tree);
+      if (p.verdict_code == VERDICT_DRAWN) {
+        p.verdict = -(p.knights + p.cannons + p.rooks + p.elephant_eye);
+      } else if (p.verdict_code == VERDICT_RED_BETTER) {
+        p.verdict = VERDICT_SHIFT;
+      } else if (p.verdict_code == VERDICT_BLACK_BETTER) {
+        p.verdict = -VERDICT_SHIFT;
+      }
+    }
+    p.king_safety = king_safety_end(tree);
+  }
+  p.total = p.structure + p.material + p.knights + p.cannons + p.rooks + p.elephant_eye +
+            p.verdict + p.king_safety;
+  *parts = p;
+  return side == SIDE_RED ? p.total : -p.total;
+}
+
+int evaluate(SearchTree* tree, int side) {
+  EvalBreakdown parts;
+  return evaluate_breakdown(tree, side, &parts);
+}

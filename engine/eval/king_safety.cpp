@@ -1,0 +1,456 @@
+#include "engine/eval/king_safety.h"
+
+#include "engine/board/attacks.h"
+#include "engine/eval/board_questions.h"
+#include "engine/eval/line_counts.h"
+
+namespace {
+
+constexpr int LEFT = 0;   // files 0-3
+constexpr int RIGHT = 1;  // files 5-8
+
+// wing of a file: LEFT, RIGHT, or -1 for the central file.
+constexpr int wing_of(int file) {
+  return file <= 3 ? LEFT : file >= 5 ? RIGHT : -1;
+}
+
+// The patterns are written for Black defending against Red. For Red defending, every square
+// and rank is mirrored across the river and the colours are exchanged; `Defender` selects which.
+template <int Defender>
+class Palace {
+ public:
+  static constexpr int attacker = Defender ^ 1;
+
+  explicit Palace(SearchTree* tree) : tree_(tree) {
+    king_ = king_of(tree, Defender);
+    key_ = own(king_);
+    const StructureEntry& entry = tree->structure_entry;
+    advisors_ = Defender == SIDE_BLACK ? entry.black_advisors : entry.red_advisors;
+    elephants_ = Defender == SIDE_BLACK ? entry.black_elephants : entry.red_elephants;
+    for (int i = 0; i < 2; ++i) {
+      rook_[i] = piece_square_of(tree, side_index(BLACK_ROOK_INDEX, attacker) + i);
+      knight_[i] = piece_square_of(tree, side_index(BLACK_KNIGHT_INDEX, attacker) + i);
+      cannon_[i] = piece_square_of(tree, side_index(BLACK_CANNON_INDEX, attacker) + i);
+      rooks_over_ += over_river(rook_[i]);
+      knight_over_ |= over_river(knight_[i]);
+    }
+  }
+
+  // Advisors missing while enemy rooks, knights and pawns have crossed.
+  template <bool Endgame>
+  int defender_penalties() const {
+    const bool pawn_in_palace = attacker_pawn_in(palace_area);
+    int score = 0;
+    if (advisors_ == 1) {
+      if (!Endgame && rooks_over_ == 2) score -= 80;
+      if (rooks_over_ >= 1 && pawn_in_palace) score -= 60;
+    } else if (advisors_ == 0 && rooks_over_ >= 1) {
+      if (!Endgame && rooks_over_ == 2) score -= 300;
+      if (any_at_rank(knight_, 7)) score -= 150;
+      if (pawn_in_palace) score -= 250;
+    }
+    return score;
+  }
+
+  // The middle-game pattern list of the king's square. `side_file_knight_value` holds the
+  // cannon-facing knight values of the side-file squares 37, 38, 57, 58 (in Black's terms).
+  int middle_patterns(const int side_file_knight_value[4]) const {
+    switch (key_) {
+      case 37:
+        return middle_side_file(LEFT, 26, 100, 17, 28, 28, side_file_knight_value[0]);
+      case 38:
+        return middle_side_file(LEFT, 18, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+                                side_file_knight_value[1]);
+      case 57:
+        return middle_side_file(RIGHT, 66, 100, 68, 77, 68, side_file_knight_value[2]);
+      case 58:
+        return middle_side_file(RIGHT, 78, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+                                side_file_knight_value[3]);
+      case 39:
+        return middle_back_corner(LEFT, 57, 9, 19);
+      case 59:
+        return middle_back_corner(RIGHT, 37, 89, 79);
+      case 47:
+        return middle_front_centre();
+      case 48:
+        return middle_centre();
+      case 49:
+        return middle_home();
+    }
+    return 0;
+  }
+
+  // The endgame list of the king's square.
+  int endgame_patterns() const {
+    switch (key_) {
+      case 37:
+        return end_side_file(LEFT, 26, NO_SQUARE, 47);
+      case 38:
+        return end_side_file(LEFT, NO_SQUARE, 18, 48);
+      case 57:
+        return end_side_file(RIGHT, 66, NO_SQUARE, 47);
+      case 58:
+        return end_side_file(RIGHT, NO_SQUARE, 78, 48);
+      case 39:
+        return end_back_corner(LEFT, 57, 9, 19);
+      case 59:
+        return end_back_corner(RIGHT, 37, 89, 79);
+      case 47:
+        return (knight_on(36) || knight_on(56) ? -50 : 0) + end_cannon_facing();
+      case 48:
+        return (knight_on(28) || knight_on(68) ? -25 : 0) + end_cannon_facing();
+      case 49:
+        return end_home();
+    }
+    return 0;
+  }
+
+ private:
+  // Squares and ranks named for Black defending, turned to the defender's side.
+  static constexpr int own(int square) {
+    return Defender == SIDE_BLACK ? square : square + 9 - 2 * (square % 10);
+  }
+  static constexpr int rank(int square) {
+    return Defender == SIDE_BLACK ? square % 10 : 9 - square % 10;
+  }
+  static constexpr uint8_t REACH_7 = Defender == SIDE_BLACK ? REACHES_RANK_7 : REACHES_RANK_2;
+  static constexpr uint8_t REACH_8 = Defender == SIDE_BLACK ? REACHES_RANK_8 : REACHES_RANK_1;
+
+  static constexpr SquareSet palace_area =
+      Defender == SIDE_BLACK ? area(3, 5, 7, 9) : area(3, 5, 0, 2);
+  static constexpr SquareSet corner_area[2] = {
+      Defender == SIDE_BLACK ? area(0, 3, 7, 9) : area(0, 3, 0, 2),
+      Defender == SIDE_BLACK ? area(5, 8, 7, 9) : area(5, 8, 0, 2)};
+
+  static bool over_river(int square) { return square != NO_SQUARE && rank(square) >= 5; }
+
+  bool attacker_pawn_in(const SquareSet& squares) const {
+    return square_sets_meet(tree_->pawns[attacker], squares);
+  }
+  bool pawn_in_corner(int wing) const { return attacker_pawn_in(corner_area[wing]); }
+
+  // One of the pair stands on the wing at `min_rank` or deeper (ranks counted from the
+  // attacker's side).
+  static bool on_wing(const int pair[2], int wing, int min_rank) {
+    for (int i = 0; i < 2; ++i) {
+      if (pair[i] != NO_SQUARE && wing_of(pair[i] / 10) == wing && rank(pair[i]) >= min_rank) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static bool any_at_rank(const int pair[2], int min_rank) {
+    return (pair[0] != NO_SQUARE && rank(pair[0]) >= min_rank) ||
+           (pair[1] != NO_SQUARE && rank(pair[1]) >= min_rank);
+  }
+  static bool single_on_wing(int square, int wing, int min_rank) {
+    return square != NO_SQUARE && wing_of(square / 10) == wing && rank(square) >= min_rank;
+  }
+
+  bool wing_knight(int wing) const { return on_wing(knight_, wing, 5); }
+  bool wing_cannon(int wing) const { return on_wing(cannon_, wing, 7); }
+  bool wing_rook(int wing) const { return on_wing(rook_, wing, 5); }
+  bool guarding_rook(int wing) const {
+    for (int i = 0; i < 2; ++i) {
+      if (single_on_wing(piece_square_of(tree_, side_index(BLACK_ROOK_INDEX, Defender) + i), wing,
+                         5)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  bool knight_on(int black_square) const {
+    const int square = own(black_square);
+    return knight_[0] == square || knight_[1] == square;
+  }
+  bool rook_on(int black_square) const {
+    const int square = own(black_square);
+    return rook_[0] == square || rook_[1] == square;
+  }
+  bool rook_on_file(int file) const {
+    return (rook_[0] != NO_SQUARE && rook_[0] / 10 == file) ||
+           (rook_[1] != NO_SQUARE && rook_[1] / 10 == file);
+  }
+  // Attacking rooks on the wing whose file is open up to the given rank.
+  int rooks_reaching(int wing, uint8_t rank_bit) const {
+    int count = 0;
+    for (int i = 0; i < 2; ++i) {
+      if (rook_[i] != NO_SQUARE && wing_of(rook_[i] / 10) == wing &&
+          reaches(tree_, rook_[i], rank_bit)) {
+        ++count;
+      }
+    }
+    return count;
+  }
+  // An attacking cannon on the king's file with nothing between it and the king.
+  bool cannon_faces_king() const {
+    for (int i = 0; i < 2; ++i) {
+      if (cannon_[i] == NO_SQUARE || cannon_[i] / 10 != king_ / 10) continue;
+      const int next = Defender == SIDE_BLACK ? up_square(tree_, cannon_[i], 0)
+                                              : down_square(tree_, cannon_[i], 0);
+      if (next == king_) return true;
+    }
+    return false;
+  }
+  int cannon_facing(int knight_value) const {
+    if (!cannon_faces_king()) return 0;
+    return (rooks_over_ ? -300 : -200) - (knight_over_ ? knight_value : 0);
+  }
+  int end_cannon_facing() const {
+    if (!cannon_faces_king()) return 0;
+    return rooks_over_ ? -150 : -100;
+  }
+  bool occupied(int black_square) const { return tree_->board[own(black_square)] != 0; }
+
+  // The bottom cannon: the attacker's first cannon when it stands on one of the two corner
+  // points, else its second cannon when that one does. Returns 0 or 1 (the cannon's list
+  // position), -1 when neither stands there.
+  int bottom_cannon(int corner_a, int corner_b) const {
+    const int a = own(corner_a);
+    const int b = own(corner_b);
+    if (cannon_[0] == a || cannon_[0] == b) return 0;
+    if (cannon_[1] == a || cannon_[1] == b) return 1;
+    return -1;
+  }
+  // The n-th piece met from `square` along its rank toward the king's side of the board.
+  int along_rank(int square, int wing, int n) const {
+    return wing == LEFT ? right_square(tree_, square, n) : left_square(tree_, square, n);
+  }
+
+  int middle_side_file(int wing, int k_square, int k_value, int x1, int x2, int y,
+                       int knight_value) const {
+    int score = knight_on(k_square) ? -k_value : 0;
+    const int reaching = rooks_reaching(wing, REACH_7);
+    if (reaching == 2) {
+      score -= 550;
+    } else if (reaching == 1) {
+      const bool knight = wing_knight(wing);
+      if (!wing_cannon(wing)) {
+        if (!knight) {
+          if (pawn_in_corner(wing)) score -= 300;
+        } else {
+          if ((x1 != NO_SQUARE && knight_on(x1)) || (x2 != NO_SQUARE && knight_on(x2))) {
+            score -= 50;
+          }
+          score -= pawn_in_corner(wing) ? 400 : 250;
+        }
+      } else if (knight) {
+        score -= y != NO_SQUARE && knight_on(y) ? 540 : 420;
+      } else {
+        const bool both =
+            single_on_wing(cannon_[0], wing, 7) && single_on_wing(cannon_[1], wing, 7);
+        if (!both) {
+          if (pawn_in_corner(wing)) score -= 400;
+        } else if (cannon_[0] % 10 == king_ % 10 || cannon_[1] % 10 == king_ % 10) {
+          score -= guarding_rook(wing) ? 160 : 400;
+        }
+      }
+    }
+    return score + cannon_facing(knight_value);
+  }
+
+  int middle_back_corner(int wing, int far_knight, int corner_a, int corner_b) const {
+    int score = 0;
+    if (knight_on(far_knight)) {
+      score -= 100;
+    } else if (knight_on(28) || knight_on(68)) {
+      score -= 50;
+    }
+    const int bottom = bottom_cannon(corner_a, corner_b);
+    if (bottom >= 0) {
+      const int reaching = rooks_reaching(wing, REACH_8);
+      if (reaching == 2) {
+        score -= 550;
+      } else if (reaching == 1) {
+        if (wing_knight(wing)) {
+          score -= 420;
+        } else if (!single_on_wing(cannon_[bottom ^ 1], wing, 7)) {
+          if (pawn_in_corner(wing)) score -= 400;
+        } else {
+          score -= guarding_rook(wing) ? 160 : 400;
+        }
+      }
+    }
+    if (knight_reach(tree_, own(49), attacker)) score += cannon_facing(80);
+    return score;
+  }
+
+  int middle_front_centre() const {
+    int score = knight_on(36) || knight_on(56) ? -50 : 0;
+    if (rooks_over_) {
+      if (wing_knight(LEFT)) {
+        if (wing_cannon(LEFT)) {
+          score -= 420;
+        } else if (knight_on(36)) {
+          score -= 200;
+        }
+      } else if (wing_knight(RIGHT)) {
+        if (wing_cannon(RIGHT)) {
+          score -= 420;
+        } else if (knight_on(56)) {
+          score -= 200;
+        }
+      }
+    }
+    return score + cannon_facing(120);
+  }
+
+  int middle_centre() const {
+    int score = knight_on(68) || knight_on(28) ? -50 : 0;
+    for (int wing : {LEFT, RIGHT}) {
+      if (wing_cannon(wing) && rooks_over_ && wing_knight(wing)) score -= 420;
+    }
+    return score + cannon_facing(120);
+  }
+
+  int middle_home_bottom(int wing, int corner_a, int corner_b, int advisor_square, int rook_square,
+                         int file) const {
+    const int bottom = bottom_cannon(corner_a, corner_b);
+    if (bottom < 0) return 0;
+    const int cannon = cannon_[bottom];
+    int score = 0;
+    if (along_rank(cannon, wing, 0) == king_) {
+      const int reaching = rooks_reaching(wing, REACH_8);
+      if (reaching == 0) {
+        score -= 30;
+      } else if (reaching == 2) {
+        score -= 580;
+      } else if (wing_knight(wing)) {
+        score -= 450;
+      } else if (single_on_wing(cannon_[bottom ^ 1], wing, 7)) {
+        score -= guarding_rook(wing) ? 190 : 430;
+      } else if (pawn_in_corner(wing)) {
+        score -= 430;
+      } else if (occupied(48)) {
+        score -= 330;
+      }
+    } else if (along_rank(cannon, wing, 2) == king_) {
+      if (piece_on(tree_, along_rank(cannon, wing, 0)) == code_of(ROOK, attacker)) {
+        score -= 340;
+      } else {
+        if (tree_->board[own(advisor_square)] == code_of(ADVISOR, Defender) &&
+            rook_[0] != NO_SQUARE && rook_[1] != NO_SQUARE && rank(rook_[0]) == 8 &&
+            rank(rook_[1]) == 8) {
+          const int a = wing_of(rook_[0] / 10);
+          const int b = wing_of(rook_[1] / 10);
+          if (a >= 0 && b >= 0) score -= a != b ? 200 : 100;
+        }
+        if (rook_on(rook_square)) score -= 40;
+        if (elephants_ == 1 && wing_rook(wing)) score -= 80;
+        if (advisors_ == 1 && rook_on_file(file)) score -= 80;
+      }
+    }
+    return score;
+  }
+
+  int middle_home() const {
+    int score =
+        middle_home_bottom(LEFT, 9, 19, 39, 38, 3) + middle_home_bottom(RIGHT, 89, 79, 59, 58, 5);
+    const bool knight_near = knight_on(27) || knight_on(67) || knight_on(36) || knight_on(56);
+    return score + cannon_facing(advisors_ == 2 && knight_near ? 250 : 120);
+  }
+
+  int knights_term(int wing) const {
+    return single_on_wing(knight_[0], wing, 5) && single_on_wing(knight_[1], wing, 5) ? -50 : 0;
+  }
+
+  int end_side_file(int wing, int k_square, int x_square, int front_square) const {
+    int score = k_square != NO_SQUARE && knight_on(k_square) ? -50 : 0;
+    if (rooks_reaching(wing, REACH_7) >= 1) {
+      if (wing_cannon(wing)) {
+        if (pawn_in_corner(wing)) score -= 200;
+      } else if (wing_knight(wing)) {
+        if (x_square != NO_SQUARE && knight_on(x_square)) score -= 25;
+        score -= pawn_in_corner(wing) ? 200 : 100;
+      } else if (pawn_in_corner(wing)) {
+        score -= 100;
+      }
+    }
+    if (occupied(front_square)) score += end_cannon_facing();
+    return score + knights_term(wing);
+  }
+
+  int end_back_corner(int wing, int far_knight, int corner_a, int corner_b) const {
+    int score = 0;
+    if (knight_on(far_knight)) {
+      score -= 50;
+    } else if (knight_on(28) || knight_on(68)) {
+      score -= 25;
+    }
+    const int a = own(corner_a);
+    const int b = own(corner_b);
+    const int looked_at = cannon_[0] == a || cannon_[0] == b ? cannon_[0] : cannon_[1];
+    if ((looked_at == a || looked_at == b) && pawn_in_corner(wing)) {
+      if (rooks_reaching(wing, REACH_8) >= 1) score -= 150;
+      if (wing_knight(wing)) score -= 150;
+    }
+    return score + knights_term(wing);
+  }
+
+  int end_home_bottom(int wing, int corner_a, int corner_b, int file) const {
+    const int bottom = bottom_cannon(corner_a, corner_b);
+    if (bottom < 0) return 0;
+    const int cannon = cannon_[bottom];
+    int score = 0;
+    if (along_rank(cannon, wing, 0) == king_) {
+      // Black's right-hand bottom cannon when it is the second cannon: the knight part is read
+      // whether or not a rook reaches the back rank. Red's right-hand first cannon counts a pawn
+      // in the corner for less.
+      const bool knight_part_always = Defender == SIDE_BLACK && wing == RIGHT && bottom == 1;
+      const int pawn_value = Defender == SIDE_RED && wing == RIGHT && bottom == 0 ? 50 : 150;
+      const bool rook_reaching = rooks_reaching(wing, REACH_8) >= 1;
+      if (rook_reaching) {
+        if (pawn_in_corner(wing)) {
+          score -= 150;
+        } else if (occupied(48)) {
+          score -= 100;
+        }
+      }
+      if ((!rook_reaching || knight_part_always) && wing_knight(wing)) {
+        if (single_on_wing(cannon_[bottom ^ 1], wing, 5)) score -= 150;
+        if (pawn_in_corner(wing)) score -= pawn_value;
+      }
+    } else if (along_rank(cannon, wing, 2) == king_) {
+      if (elephants_ == 1 && wing_rook(wing)) score -= 50;
+      if (advisors_ == 1 && rook_on_file(file)) score -= 50;
+    }
+    return score;
+  }
+
+  int end_home() const {
+    return end_home_bottom(LEFT, 9, 19, 3) + end_home_bottom(RIGHT, 89, 79, 5) +
+           end_cannon_facing();
+  }
+
+  SearchTree* tree_;
+  int king_;
+  int key_;  // the king's square in Black's terms
+  int advisors_;
+  int elephants_;
+  int rook_[2];
+  int knight_[2];
+  int cannon_[2];
+  int rooks_over_ = 0;
+  bool knight_over_ = false;
+};
+
+// Cannon-facing knight values on the side-file squares 37, 38, 57, 58 (Red's: 32, 31, 52, 51).
+constexpr int black_side_file_knight_value[4] = {120, 120, 80, 120};
+constexpr int red_side_file_knight_value[4] = {80, 80, 80, 80};
+
+}  // namespace
+
+int king_safety(SearchTree* tree) {
+  const Palace<SIDE_RED> red(tree);
+  const Palace<SIDE_BLACK> black(tree);
+  return red.defender_penalties<false>() + red.middle_patterns(red_side_file_knight_value) -
+         black.defender_penalties<false>() - black.middle_patterns(black_side_file_knight_value);
+}
+
+int king_safety_end(SearchTree* tree) {
+  if (tree->major_weight[0] > 3 || tree->major_weight[1] > 3) return king_safety(tree);
+  const Palace<SIDE_RED> red(tree);
+  const Palace<SIDE_BLACK> black(tree);
+  return red.defender_penalties<true>() + red.endgame_patterns() -
+         black.defender_penalties<true>() - black.endgame_patterns();
+}

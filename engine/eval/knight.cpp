@@ -1,0 +1,202 @@
+#include "engine/eval/knight.h"
+
+#include "engine/board/tables.h"
+#include "engine/eval/board_questions.h"
+#include "engine/eval/line_counts.h"
+#include "engine/eval/square_tables.h"
+
+namespace {
+
+constexpr SquareTable red_middle_table = from_printed({{
+    {60, 55, 65, 70, 65, 70, 65, 55, 60},
+    {55, 85, 100, 80, 70, 80, 100, 85, 55},
+    {85, 90, 90, 110, 120, 110, 90, 90, 85},
+    {60, 100, 85, 110, 95, 110, 85, 100, 60},
+    {50, 70, 90, 95, 100, 95, 90, 70, 50},
+    {40, 55, 60, 65, 85, 65, 60, 55, 40},
+    {15, 25, 45, 40, 65, 40, 45, 25, 15},
+    {10, 20, 30, 40, 15, 40, 30, 20, 10},
+    {-20, 5, 5, 0, -55, 0, 5, 5, -20},
+    {-30, -25, 10, -5, -55, -5, 10, -25, -30},
+}});
+constexpr SquareTable red_end_table = changed(red_middle_table, {
+                                                                    {16, 90},
+                                                                    {76, 90},
+                                                                    {36, 100},
+                                                                    {56, 100},  // rank 6
+                                                                    {24, 75},
+                                                                    {64, 75},
+                                                                    {34, 80},
+                                                                    {54, 80},
+                                                                    {44, 90},  // rank 4
+                                                                    {23, 50},
+                                                                    {63, 50},
+                                                                    {33, 55},
+                                                                    {53, 55},
+                                                                    {43, 80},  // rank 3
+                                                                    {22, 45},
+                                                                    {62, 45},
+                                                                    {32, 65},
+                                                                    {52, 65},  // rank 2
+                                                                });
+// Black's knights are not hurt beside their king on the back rank.
+constexpr SquareTable black_middle_table = mirrored(red_middle_table, {{39, 5}, {59, 5}});
+constexpr SquareTable black_end_table = mirrored(red_end_table, {{39, 5}, {59, 5}});
+
+// What a knight loses when the point in front of it is taken.
+constexpr SquareTable red_leg_blocked = from_printed({{
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {12, 24, 18, 28, 20, 28, 18, 24, 12},
+    {8, 12, 22, 16, 24, 16, 22, 12, 8},
+    {8, 14, 40, 18, 22, 18, 40, 14, 8},
+    {10, 14, 14, 16, 18, 16, 14, 14, 10},
+    {20, 16, 24, 12, 12, 12, 24, 16, 20},
+    {20, 24, 24, 24, 25, 24, 24, 24, 20},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+}});
+constexpr SquareTable black_leg_blocked = mirrored(red_leg_blocked);
+
+// An enemy rook in front of a knight at home: worst on the edge, where the knight cannot escape.
+constexpr int back_rank_rook_penalty[FILES] = {200, 200, 50, 50, 50, 50, 50, 200, 200};
+
+// Enemy pawns that crowd a knight at home, by wing (Red's view; Black's are mirrored).
+constexpr SquareSet left_crowd[2] = {square_set({16, 15, 26, 25, 36, 35}),
+                                     square_set({13, 14, 23, 24, 33, 34})};
+constexpr SquareSet right_crowd[2] = {square_set({56, 55, 66, 65, 76, 75}),
+                                      square_set({53, 54, 63, 64, 73, 74})};
+
+// One side's knights, each on its own and then the pair (Red's view of the rules; Black's are
+// the mirror image).
+template <int Side>
+int side_knights(const SearchTree* tree, const SquareTable& table, const SquareTable& leg_table) {
+  constexpr int enemy = Side ^ 1;
+  constexpr int forward = Side == SIDE_RED ? 1 : -1;
+  const int enemy_rook = code_of(ROOK, enemy);
+  const int enemy_king = king_of(tree, Side ^ 1);
+  const int own_elephant = code_of(ELEPHANT, Side);
+  const int first = side_index(BLACK_KNIGHT_INDEX, Side);
+  int score = 0;
+
+  for (int index = first; index < first + 2; ++index) {
+    const int s = piece_square_of(tree, index);
+    if (s == NO_SQUARE) continue;
+    const int file = s / 10;
+    const int rank = own_rank<Side>(s);
+    score += table[s];
+
+    if (rank == 0) {
+      int front = tree->board[s + forward];
+      if (front != 0) score -= front == enemy_rook ? back_rank_rook_penalty[file] : 60;
+    } else if (rank == 9) {
+      int behind = tree->board[s - forward];
+      if (behind != 0) score -= behind == enemy_rook ? 200 : 60;
+    } else {
+      if (file == 0 || file == 8) {
+        const int beside = tree->board[file == 0 ? s + 10 : s - 10];
+        // The knight on the elephant's wing point next to its elephant is well placed.
+        const bool guarded =
+            (file == 0
+                 ? s == own_square<Side>(2) && tree->board[own_square<Side>(20)] == own_elephant
+                 : s == own_square<Side>(82) && tree->board[own_square<Side>(60)] == own_elephant);
+        if (beside == enemy_rook) {
+          score -= guarded ? 40 : 100;
+        } else if (beside != 0) {
+          score -= 16;
+        }
+        if (guarded) score += 8;
+      }
+      if (rank <= 6 && tree->board[s + forward] != 0) score -= leg_table[s];
+      if (rank >= 6 && tree->board[s - forward] != 0) score -= 16;
+    }
+
+    if (rank <= 2) {
+      const SquareSet& enemy_pawns = tree->pawns[enemy];
+      const int enemy_pawn = code_of(PAWN, enemy);
+      if (file <= 3 && square_sets_meet(enemy_pawns, left_crowd[Side])) {
+        score -=
+            s == own_square<Side>(1) && tree->board[own_square<Side>(23)] == enemy_pawn ? 40 : 20;
+      }
+      if (file >= 5 && square_sets_meet(enemy_pawns, right_crowd[Side])) {
+        score -=
+            s == own_square<Side>(81) && tree->board[own_square<Side>(63)] == enemy_pawn ? 40 : 20;
+      }
+    }
+
+    // Our knight stands in the way of a check by an enemy piece behind it.
+    const int leg = knight_leg[s][enemy_king];
+    if (leg != NO_SQUARE) {
+      const int blocker = tree->board[leg];
+      if (blocker == enemy_rook) score += 60;
+      if (blocker == code_of(CANNON, enemy) || blocker == code_of(KNIGHT, enemy)) score += 100;
+    }
+  }
+
+  const int a = piece_square_of(tree, first);
+  const int b = piece_square_of(tree, first + 1);
+  if (a != NO_SQUARE && b != NO_SQUARE) {
+    const int leg_ab = knight_leg[a][b];
+    if (leg_ab != NO_SQUARE && tree->board[leg_ab] == 0 && tree->board[knight_leg[b][a]] == 0) {
+      score += own_rank<Side>(a) <= 1 || own_rank<Side>(b) <= 1 ? 9 : 18;
+    }
+  }
+  return score;
+}
+
+bool rook_on_file(const SearchTree* tree, int side, int file) {
+  const int first = side_index(BLACK_ROOK_INDEX, side);
+  for (int index = first; index < first + 2; ++index) {
+    int s = piece_square_of(tree, index);
+    if (s != NO_SQUARE && s / 10 == file) return true;
+  }
+  return false;
+}
+
+// A knight on the central file just in front of its king, with an enemy rook or cannon on the
+// file: the knight cannot move without exposing the king.
+int central_pins(const SearchTree* tree) {
+  int score = 0;
+  const int black_king = tree->king_square[1];
+  const int red_king = tree->king_square[0];
+  if (tree->board[48] == -KNIGHT && black_king == 49) {
+    if (piece_on(tree, down_square(tree, 48, 0)) == ROOK) {
+      score += tree->structure_entry.black_advisors == 0 ? 250 : 100;
+    } else if (piece_on(tree, down_square(tree, 48, 1)) == CANNON) {
+      score += rook_on_file(tree, SIDE_RED, 3) || rook_on_file(tree, SIDE_RED, 5) ? 415 : 335;
+    }
+    if (tree->board[38] == ROOK || tree->board[58] == ROOK) score += 40;
+  }
+  if (tree->board[41] == KNIGHT && red_king == 40) {
+    if (piece_on(tree, up_square(tree, 41, 0)) == -ROOK) {
+      score -= tree->structure_entry.red_eye == 0 ? 250 : 100;
+    } else if (piece_on(tree, up_square(tree, 41, 1)) == -CANNON) {
+      score -= rook_on_file(tree, SIDE_BLACK, 3) || rook_on_file(tree, SIDE_BLACK, 5) ? 415 : 335;
+    }
+    if (tree->board[31] == -ROOK || tree->board[51] == -ROOK) score -= 40;
+  }
+  return score;
+}
+
+// In the endgame a knight alone between the two kings is tied to the file.
+int knight_between_kings(const SearchTree* tree) {
+  const int red_king = tree->king_square[0];
+  if (up_square(tree, red_king, 1) != tree->king_square[1]) return 0;
+  const int between = piece_on(tree, up_square(tree, red_king, 0));
+  if (between == KNIGHT) return -50;
+  if (between == -KNIGHT) return 50;
+  return 0;
+}
+
+}  // namespace
+
+int evaluate_knights(SearchTree* tree) {
+  return side_knights<SIDE_RED>(tree, red_middle_table, red_leg_blocked) -
+         side_knights<SIDE_BLACK>(tree, black_middle_table, black_leg_blocked) + central_pins(tree);
+}
+
+int evaluate_knights_end(SearchTree* tree) {
+  return side_knights<SIDE_RED>(tree, red_end_table, red_leg_blocked) -
+         side_knights<SIDE_BLACK>(tree, black_end_table, black_leg_blocked) +
+         knight_between_kings(tree) + central_pins(tree);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Knight terms: squares, knights hemmed in at home or on the edge, blocked legs, enemy pawns
+// crowding a knight at home, a knight blocking a check on the enemy king, two knights guarding
+// each other and a knight pinned on the central file in front of its king. Red minus Black.
+
+#include "engine/board/types.h"
+
+int evaluate_knights(SearchTree* tree);
+int evaluate_knights_end(SearchTree* tree);

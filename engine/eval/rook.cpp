@@ -1,0 +1,142 @@
+#include "engine/eval/rook.h"
+
+#include "engine/board/attacks.h"
+#include "engine/eval/board_questions.h"
+#include "engine/eval/line_counts.h"
+#include "engine/eval/square_tables.h"
+
+namespace {
+
+constexpr SquareTable red_rook_table = from_printed({{
+    {20, 45, 30, 80, 20, 80, 30, 45, 20},
+    {40, 55, 50, 75, 80, 75, 50, 55, 40},
+    {30, 50, 30, 80, 85, 80, 30, 50, 30},
+    {60, 70, 75, 85, 95, 85, 75, 70, 60},
+    {50, 60, 65, 75, 85, 75, 65, 60, 50},
+    {55, 65, 70, 80, 90, 80, 70, 65, 55},
+    {40, 50, 55, 65, 75, 65, 55, 50, 40},
+    {15, 50, 35, 60, 40, 60, 35, 50, 15},
+    {15, 40, 35, 50, -5, 50, 35, 40, 15},
+    {-15, 40, 30, 55, -30, 55, 30, 40, -15},
+}});
+constexpr SquareTable black_rook_table = mirrored(red_rook_table);
+
+// By the rook's mobility total (file freedom plus rank freedom) below 6.
+constexpr int low_mobility_penalty[6] = {60, 40, 20, 20, 20, 12};
+
+// One side's rooks on their own; `totals` receives each rook's mobility total (0 when absent).
+template <int Side>
+int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) {
+  const int first = side_index(BLACK_ROOK_INDEX, Side);
+  int score = 0;
+  for (int i = 0; i < 2; ++i) {
+    totals[i] = 0;
+    const int s = piece_square_of(tree, first + i);
+    if (s == NO_SQUARE) continue;
+    score += table[s];
+    const int file_free = file_freedom(tree, s);
+    // Captures count along the rank but not along the file.
+    const int rank_free = rank_empty_count(tree, s) +
+                          is_enemy(piece_on(tree, left_square(tree, s, 0)), Side) +
+                          is_enemy(piece_on(tree, right_square(tree, s, 0)), Side);
+    const int total = file_free + rank_free;
+    totals[i] = total;
+    if (file_free > 4) score += 24;
+    if (rank_free >= 6) {
+      score += 18;
+    } else if (rank_free == 0) {
+      score -= 20;
+    }
+    if (total < 6) {
+      score -= low_mobility_penalty[total];
+      const int rank = s % 10;
+      if (rank <= 2 || rank >= 7) score -= 20;
+    }
+  }
+  const int a = piece_square_of(tree, first);
+  const int b = piece_square_of(tree, first + 1);
+  if (a != NO_SQUARE && b != NO_SQUARE && a % 10 == b % 10 &&
+      (Side == SIDE_RED ? a % 10 <= 4 : a % 10 >= 5) && totals[0] > 5 && totals[1] > 5) {
+    score -= 24;
+  }
+  return score;
+}
+
+// A Red rook and a Black rook on one line with exactly one knight or cannon between them. Red's
+// view.
+int facing_rooks(SearchTree* tree, int red, int black, int red_total, int black_total,
+                 int red_partner_total, int black_partner_total) {
+  // red_partner_total: the Red rook with the Black rook's list position; black_partner_total:
+  // the Black rook with the Red rook's list position.
+  if (up_square(tree, red, 1) == black) {
+    const int m = up_square(tree, red, 0);
+    switch (tree->board[m]) {
+      case KNIGHT:
+        return -80;
+      case CANNON:
+        if (knight_reach(tree, red, SIDE_RED)) return 0;
+        return m % 10 <= 4 && black % 10 <= 4 ? -160 : -44;
+      case -CANNON:
+        if (knight_reach(tree, black, SIDE_BLACK)) return 0;
+        return m % 10 <= 4 || red % 10 <= 4 ? 44 : 160;
+      case -KNIGHT:
+        return 80;
+    }
+    return 0;
+  }
+  if (down_square(tree, red, 1) == black) {
+    const int m = down_square(tree, red, 0);
+    switch (tree->board[m]) {
+      case KNIGHT:
+        return red_total >= 5 ? -80 : -120;
+      case CANNON:
+        if (knight_reach(tree, red, SIDE_RED)) return 0;
+        if (m % 10 >= 5) return -80;
+        return black_partner_total > 6 ? -44 : 0;
+      case -CANNON:
+        if (knight_reach(tree, black, SIDE_BLACK)) return 0;
+        if (m % 10 <= 4) return 80;
+        return red_partner_total > 6 ? 44 : 0;
+      case -KNIGHT:
+        return black_total >= 5 ? 80 : 120;
+    }
+    return 0;
+  }
+  int m = NO_SQUARE;
+  if (right_square(tree, red, 1) == black && black / 10 - red / 10 < 5) {
+    m = right_square(tree, red, 0);
+  } else if (left_square(tree, red, 1) == black && red / 10 - black / 10 < 5) {
+    m = left_square(tree, red, 0);
+  }
+  switch (piece_on(tree, m)) {
+    case KNIGHT:
+      return -80;
+    case CANNON:
+      return -120;
+    case -CANNON:
+      return 120;
+    case -KNIGHT:
+      return 80;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int evaluate_rooks(SearchTree* tree) {
+  int red_totals[2];
+  int black_totals[2];
+  int score = side_rooks<SIDE_RED>(tree, red_rook_table, red_totals) -
+              side_rooks<SIDE_BLACK>(tree, black_rook_table, black_totals);
+  for (int i = 0; i < 2; ++i) {
+    const int red = piece_square_of(tree, side_index(BLACK_ROOK_INDEX, SIDE_RED) + i);
+    if (red == NO_SQUARE) continue;
+    for (int j = 0; j < 2; ++j) {
+      const int black = piece_square_of(tree, BLACK_ROOK_INDEX + j);
+      if (black == NO_SQUARE) continue;
+      score += facing_rooks(tree, red, black, red_totals[i], black_totals[j], red_totals[j],
+                            black_totals[i]);
+    }
+  }
+  return score;
+}

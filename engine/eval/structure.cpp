@@ -1,0 +1,248 @@
+#include "engine/eval/structure.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/eval/board_questions.h"
+#include "engine/eval/square_tables.h"
+#include "engine/search/tt.h"
+
+namespace {
+
+constexpr SquareTable red_king_table = from_printed({{
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, -120, -160, -120, 0, 0, 0},
+    {0, 0, 0, -50, -60, -50, 0, 0, 0},
+    {0, 0, 0, -25, 0, -25, 0, 0, 0},
+}});
+// Black's king is hurt less on its third rank than Red's.
+constexpr SquareTable black_king_table =
+    mirrored(red_king_table, {{37, -100}, {47, -120}, {57, -100}});
+
+constexpr SquareTable red_advisor_table = changed(SquareTable{}, {{41, 25}});
+constexpr SquareTable black_advisor_table = mirrored(red_advisor_table);
+
+constexpr SquareTable red_elephant_table =
+    changed(SquareTable{}, {{42, 20}, {2, -15}, {82, -15}, {24, -5}, {64, -5}});
+constexpr SquareTable black_elephant_table = mirrored(red_elephant_table);
+
+constexpr SquareTable red_pawn_table = from_printed({{
+    {-60, -50, -40, -30, -20, -30, -40, -50, -60},
+    {80, 115, 155, 180, 220, 180, 155, 115, 80},
+    {75, 100, 135, 160, 140, 160, 135, 100, 75},
+    {70, 95, 130, 130, 130, 130, 130, 95, 70},
+    {60, 80, 110, 110, 120, 110, 110, 80, 60},
+    {5, 0, 30, 0, 20, 0, 30, 0, 5},
+    {0, 0, 5, 0, 15, 0, 5, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+}});
+constexpr SquareTable black_pawn_table = mirrored(red_pawn_table, {{44, 110}});
+
+// Pawns closing on the enemy king, by distance, when the enemy has one advisor or none (two
+// advisors make the distance worth nothing). Padded past the largest distance a legal position
+// can give.
+struct DistanceTables {
+  int approach_one[16];
+  int approach_none[16];
+  int level_one[8];
+  int level_none[8];
+};
+constexpr DistanceTables middle_distances = {
+    {0, 160, 80, 40, 20, 10, 5, 2, 1},
+    {0, 320, 160, 80, 40, 20, 10, 4, 2},
+    {0, 120, 60, 30, 15, 5},
+    {0, 250, 140, 60, 30, 15},
+};
+constexpr DistanceTables end_distances = {
+    {0, 80, 40, 20, 10, 5, 3, 2, 1},
+    {0, 160, 80, 40, 20, 10, 5, 2, 1},
+    {0, 60, 30, 15, 10, 5},
+    {0, 120, 70, 30, 15, 10},
+};
+
+struct SideTables {
+  const SquareTable& king;
+  const SquareTable& advisor;
+  const SquareTable& elephant;
+  const SquareTable& pawn;
+};
+constexpr SideTables black_tables = {black_king_table, black_advisor_table, black_elephant_table,
+                                     black_pawn_table};
+constexpr SideTables red_tables = {red_king_table, red_advisor_table, red_elephant_table,
+                                   red_pawn_table};
+
+int wing(int file) {
+  return file <= 3 ? -1 : file >= 5 ? 1 : 0;
+}
+
+bool other_wing(int pawn_file, int king_file) {
+  int a = wing(pawn_file);
+  int b = wing(king_file);
+  return a != 0 && b != 0 && a != b;
+}
+
+struct SideCounts {
+  int advisors;
+  int elephants;
+  int elephant_square_sum;  // both elephants present, else 0
+  int open_corner;
+  int eye;
+};
+
+template <int Side>
+SideCounts count_defenders(const SearchTree* tree) {
+  SideCounts counts{};
+  int a1 = side_index(BLACK_ADVISOR_INDEX, Side);
+  int e1 = side_index(BLACK_ELEPHANT_INDEX, Side);
+  counts.advisors = present(tree, a1) + present(tree, a1 + 1);
+  counts.elephants = present(tree, e1) + present(tree, e1 + 1);
+  if (counts.advisors == 2) {
+    // One advisor on the palace centre and the other in a home corner leaves the other corner
+    // open.
+    int sum = piece_square_of(tree, a1) + piece_square_of(tree, a1 + 1);
+    if (sum == own_square<Side>(30) + own_square<Side>(41))
+      counts.open_corner = own_square<Side>(50);
+    if (sum == own_square<Side>(50) + own_square<Side>(41))
+      counts.open_corner = own_square<Side>(30);
+  }
+  if (counts.elephants == 2) {
+    int sum = piece_square_of(tree, e1) + piece_square_of(tree, e1 + 1);
+    counts.elephant_square_sum = sum;
+    // Told by the sum of the two squares: mostly the centre elephant with a neighbour, the eye
+    // being the point between them.
+    constexpr int pairs[4][3] = {{20, 42, 31}, {60, 42, 51}, {24, 42, 33}, {64, 42, 53}};
+    for (const auto& pair : pairs) {
+      if (sum == own_square<Side>(pair[0]) + own_square<Side>(pair[1]))
+        counts.eye = own_square<Side>(pair[2]);
+    }
+  }
+  return counts;
+}
+
+// The score of one side's king, advisors, elephants and pawns; `enemy_advisors` and
+// `enemy_open_corner` describe the other palace.
+template <int Side>
+int side_score(const SearchTree* tree, const SideTables& tables, const DistanceTables& distance,
+               int start, int enemy_advisors, int enemy_open_corner, int* pawn_count) {
+  int score = start + tables.king[king_of(tree, Side)];
+  for (int i = 0; i < 2; ++i) {
+    int advisor = piece_square_of(tree, side_index(BLACK_ADVISOR_INDEX, Side) + i);
+    if (advisor != NO_SQUARE) score += tables.advisor[advisor];
+    int elephant = piece_square_of(tree, side_index(BLACK_ELEPHANT_INDEX, Side) + i);
+    if (elephant != NO_SQUARE) score += tables.elephant[elephant];
+  }
+
+  const int own_pawn = code_of(PAWN, Side);
+  const int enemy_king = king_of(tree, Side ^ 1);
+  const int king_file = enemy_king / 10;
+  const int king_rank = own_rank<Side>(enemy_king);
+  const bool elephant_on_centre = tree->board[own_square<Side>(42)] == code_of(ELEPHANT, Side);
+  int deep_left = 0, deep_right = 0, deep_centre = 0;
+  int pawns = 0;
+
+  for (int i = 0; i < 5; ++i) {
+    int pawn = piece_square_of(tree, side_index(BLACK_PAWN_INDEX, Side) + i);
+    if (pawn == NO_SQUARE) continue;
+    ++pawns;
+    score += tables.pawn[pawn];
+    const int file = pawn / 10;
+    const int rank = own_rank<Side>(pawn);
+    const int files_apart = std::abs(file - king_file);
+
+    if ((pawn == own_square<Side>(24) || pawn == own_square<Side>(64)) && elephant_on_centre)
+      score += 8;
+
+    if (rank < king_rank) {
+      int d = std::min(files_apart + king_rank - rank, 15);
+      if (enemy_advisors == 1) score += distance.approach_one[d];
+      if (enemy_advisors == 0) score += distance.approach_none[d];
+      if (pawn + 10 < BOARD_SQUARES && tree->board[pawn + 10] == own_pawn) score += 30;
+      if (enemy_king == own_square<Side>(49) && rank >= 7 &&
+          ((enemy_open_corner == own_square<Side>(39) && file <= 3) ||
+           (enemy_open_corner == own_square<Side>(59) && file >= 5))) {
+        score += 30;
+      }
+      if (rank >= 7) {
+        if (other_wing(file, king_file)) score -= 30;
+        if (file <= 3 && ++deep_left == 2) score -= 40;
+        if (file >= 5 && ++deep_right == 2) score -= 40;
+        if (file >= 3 && file <= 5) {
+          ++deep_centre;
+          if (deep_centre == 2) score += 100;
+          if (deep_centre >= 3) score += 200;
+        }
+      }
+    } else if (rank == king_rank) {
+      if (enemy_advisors >= 1 && other_wing(file, king_file)) score -= 40;
+      int d = std::min(files_apart, 7);
+      if (enemy_advisors == 1) score += distance.level_one[d];
+      if (enemy_advisors == 0) score += distance.level_none[d];
+    } else {
+      if (enemy_advisors >= 1 && other_wing(file, king_file)) score -= 60;
+      score -= (rank - king_rank == 1 && files_apart == 1) ? 20 : 60;
+    }
+  }
+  *pawn_count = pawns;
+  return score;
+}
+
+int compute(SearchTree* tree, bool endgame) {
+  StructureEntry& entry = tree->structure_entry;
+  StructureEntry& slot =
+      structure_table[static_cast<uint32_t>(tree->structure_key) & (STRUCTURE_ENTRIES - 1)];
+  const uint32_t key_low = static_cast<uint32_t>(tree->structure_key);
+  const uint32_t key_high = static_cast<uint32_t>(tree->structure_key >> 32);
+  if (slot.key_low == key_low && slot.key_high == key_high) {
+    entry = slot;
+    ++tree->structure_hits;
+    return entry.score;
+  }
+
+  const SideCounts red = count_defenders<SIDE_RED>(tree);
+  const SideCounts black = count_defenders<SIDE_BLACK>(tree);
+  // In the middle game, elephants that cannot cover each other cost their side.
+  const int red_start = !endgame && red.elephant_square_sum == 84 ? -50 : 0;
+  const int black_start = !endgame && black.elephant_square_sum == 94 ? -50 : 0;
+  const DistanceTables& distance = endgame ? end_distances : middle_distances;
+
+  int red_pawns = 0, black_pawns = 0;
+  int score = side_score<SIDE_RED>(tree, red_tables, distance, red_start, black.advisors,
+                                   black.open_corner, &red_pawns) -
+              side_score<SIDE_BLACK>(tree, black_tables, distance, black_start, red.advisors,
+                                     red.open_corner, &black_pawns);
+
+  entry.key_low = key_low;
+  entry.key_high = key_high;
+  entry.score = score;
+  entry.red_pawns = static_cast<uint8_t>(red_pawns);
+  entry.black_pawns = static_cast<uint8_t>(black_pawns);
+  entry.red_advisors = static_cast<uint8_t>(red.advisors);
+  entry.black_advisors = static_cast<uint8_t>(black.advisors);
+  entry.red_elephants = static_cast<uint8_t>(red.elephants);
+  entry.black_elephants = static_cast<uint8_t>(black.elephants);
+  entry.red_defenders = static_cast<uint8_t>(red.advisors + red.elephants);
+  entry.black_defenders = static_cast<uint8_t>(black.advisors + black.elephants);
+  entry.red_eye = static_cast<uint8_t>(red.eye);
+  entry.black_eye = static_cast<uint8_t>(black.eye);
+  entry.red_open_corner = static_cast<uint8_t>(red.open_corner);
+  entry.black_open_corner = static_cast<uint8_t>(black.open_corner);
+  slot = entry;
+  return score;
+}
+
+}  // namespace
+
+int evaluate_structure(SearchTree* tree) {
+  return compute(tree, false);
+}
+int evaluate_structure_end(SearchTree* tree) {
+  return compute(tree, true);
+}
