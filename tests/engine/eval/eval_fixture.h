@@ -1,0 +1,78 @@
+#pragma once
+// Positions for the evaluation tests: a private tree set up from pieces on squares (or a FEN),
+// with an empty structure table and the structure entry filled, as the driver leaves it before
+// the piece terms run.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "engine/board/fen.h"
+#include "engine/board/game_interface.h"
+#include "engine/engine.h"
+#include "engine/eval/structure.h"
+#include "engine/search/tt.h"
+
+// (square, FEN letter) pairs: K A B N R C P for Red, lower case for Black.
+using Placement = std::initializer_list<std::pair<int, char>>;
+
+inline int8_t code_of_letter(char letter) {
+  int kind = 0;
+  switch (letter | 0x20) {
+    case 'k':
+      kind = KING;
+      break;
+    case 'r':
+      kind = ROOK;
+      break;
+    case 'n':
+      kind = KNIGHT;
+      break;
+    case 'c':
+      kind = CANNON;
+      break;
+    case 'a':
+      kind = ADVISOR;
+      break;
+    case 'b':
+      kind = ELEPHANT;
+      break;
+    case 'p':
+      kind = PAWN;
+      break;
+  }
+  return static_cast<int8_t>(letter >= 'a' ? -kind : kind);
+}
+
+class EvalTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(engine_initialize(), 1); }
+
+  void set(Placement pieces) {
+    int8_t board[BOARD_SQUARES] = {};
+    for (const auto& [square, letter] : pieces) {
+      ASSERT_NE(code_of_letter(letter), 0) << letter;
+      board[square] = code_of_letter(letter);
+    }
+    set_board_array(board);
+  }
+
+  void set_fen(const char* fen) {
+    FenPosition position;
+    ASSERT_EQ(parse_fen(fen, &position), nullptr) << fen;
+    set_board_array(position.board);
+  }
+
+  void set_board_array(const int8_t board[BOARD_SQUARES]) {
+    tt_clear();
+    set_up_tree(tree, board);
+    tree->structure_entry = StructureEntry{};
+    evaluate_structure(tree);
+  }
+
+  std::unique_ptr<SearchTree> owner = std::make_unique<SearchTree>();
+  SearchTree* tree = owner.get();
+};

@@ -1,0 +1,160 @@
+#include "engine/eval/evaluate.h"
+
+#include "engine/eval/endgame.h"
+#include "eval_fixture.h"
+
+namespace {
+
+using EvaluateTest = EvalTest;
+
+TEST_F(EvaluateTest, InitialPositionIsLevelInEveryGroup) {
+  set_fen(START_FEN);
+  EvalBreakdown parts;
+  EXPECT_EQ(evaluate_breakdown(tree, SIDE_RED, &parts), 0);
+  EXPECT_EQ(parts.endgame, 0);
+  EXPECT_EQ(parts.stage, 1);
+  EXPECT_EQ(parts.structure, 0);
+  EXPECT_EQ(parts.material, 0);
+  EXPECT_EQ(parts.knights, 0);
+  EXPECT_EQ(parts.cannons, 0);
+  EXPECT_EQ(parts.rooks, 0);
+  EXPECT_EQ(parts.king_safety, 0);
+}
+
+struct MaterialCase {
+  const char* name;
+  Placement pieces;
+  int material;
+};
+
+// Heavy material, then the stage weights of pawns, elephants and advisors, then the corrections
+// for equal major-piece weight.
+const MaterialCase material_cases[] = {
+    // Weights 2 and 2: a rook (1000) against knight and cannon (800), and the rook's +120.
+    {"rook against two minors", {{40, 'K'}, {80, 'R'}, {59, 'k'}, {19, 'n'}, {77, 'c'}}, 320},
+    // Weights 2 and 2, endgame weights: two knights without a cannon -120; Red one pawn up
+    // (+110) and one advisor up (+130).
+    {"two knights",
+     {{40, 'K'},
+      {30, 'A'},
+      {12, 'N'},
+      {72, 'N'},
+      {35, 'P'},
+      {55, 'P'},
+      {59, 'k'},
+      {19, 'n'},
+      {77, 'c'},
+      {46, 'p'}},
+     120},
+    // Weights 4 and 2 (sum 6, stage 3: pawn 80, elephant 140): unequal weights, no correction.
+    // 2000 - 800, Red two pawns down (-160) and two elephants up (+280).
+    {"stage 3",
+     {{40, 'K'},
+      {20, 'B'},
+      {60, 'B'},
+      {0, 'R'},
+      {80, 'R'},
+      {35, 'P'},
+      {59, 'k'},
+      {19, 'n'},
+      {77, 'c'},
+      {66, 'p'},
+      {46, 'p'},
+      {26, 'p'}},
+     1320},
+    // Weights 2 and 2, two cannons on each side and no rook: Red's -120 and Black's +120.
+    {"two cannons each", {{40, 'K'}, {12, 'C'}, {72, 'C'}, {59, 'k'}, {17, 'c'}, {77, 'c'}}, 0},
+};
+
+TEST_F(EvaluateTest, MaterialWithStageWeightsAndCorrections) {
+  for (const MaterialCase& c : material_cases) {
+    SCOPED_TRACE(c.name);
+    set(c.pieces);
+    EvalBreakdown parts;
+    evaluate_breakdown(tree, SIDE_RED, &parts);
+    EXPECT_EQ(parts.material, c.material);
+  }
+}
+
+TEST_F(EvaluateTest, WeightSumSixRunsTheMiddleGameAndFiveTheEndgame) {
+  // Red rook and knight (3) against Black rook and knight (3), then Black's knight removed.
+  set({{40, 'K'}, {0, 'R'}, {12, 'N'}, {59, 'k'}, {89, 'r'}, {77, 'n'}});
+  EvalBreakdown parts;
+  evaluate_breakdown(tree, SIDE_RED, &parts);
+  EXPECT_EQ(parts.endgame, 0);
+  EXPECT_EQ(parts.stage, 3);
+  set({{40, 'K'}, {0, 'R'}, {12, 'N'}, {59, 'k'}, {89, 'r'}});
+  evaluate_breakdown(tree, SIDE_RED, &parts);
+  EXPECT_EQ(parts.endgame, 1);
+}
+
+TEST_F(EvaluateTest, BlackToMoveGetsTheNegation) {
+  set({{40, 'K'},
+       {30, 'A'},
+       {42, 'C'},
+       {26, 'N'},
+       {64, 'R'},
+       {35, 'P'},
+       {49, 'k'},
+       {48, 'a'},
+       {39, 'a'},
+       {87, 'r'},
+       {63, 'c'}});
+  const int red = evaluate(tree, SIDE_RED);
+  EXPECT_NE(red, 0);
+  EXPECT_EQ(evaluate(tree, SIDE_BLACK), -red);
+}
+
+TEST_F(EvaluateTest, ElephantEyeCountsWhenTheEyeIsEmpty) {
+  // Red elephants 20 and 42 leave the eye 31; the Red king standing on it takes the bonus away.
+  set({{40, 'K'},
+       {20, 'B'},
+       {42, 'B'},
+       {12, 'R'},
+       {0, 'R'},
+       {13, 'N'},
+       {49, 'k'},
+       {1, 'r'},
+       {81, 'r'},
+       {17, 'n'}});
+  EvalBreakdown parts;
+  evaluate_breakdown(tree, SIDE_RED, &parts);
+  EXPECT_EQ(parts.elephant_eye, 20);
+  set({{31, 'K'},
+       {20, 'B'},
+       {42, 'B'},
+       {12, 'R'},
+       {0, 'R'},
+       {13, 'N'},
+       {49, 'k'},
+       {1, 'r'},
+       {81, 'r'},
+       {17, 'n'}});
+  evaluate_breakdown(tree, SIDE_RED, &parts);
+  EXPECT_EQ(parts.elephant_eye, 0);
+}
+
+TEST_F(EvaluateTest, DrawnVerdictEmptiesThePieceTermsButKeepsMaterial) {
+  // A Black rook against Red's full defenders and no pawns.
+  set({{40, 'K'}, {30, 'A'}, {50, 'A'}, {20, 'B'}, {60, 'B'}, {59, 'k'}, {86, 'r'}});
+  EvalBreakdown parts;
+  evaluate_breakdown(tree, SIDE_RED, &parts);
+  EXPECT_EQ(parts.endgame, 1);
+  EXPECT_EQ(parts.verdict_code, VERDICT_DRAWN);
+  EXPECT_NE(parts.rooks, 0);
+  EXPECT_EQ(parts.knights + parts.cannons + parts.rooks + parts.elephant_eye + parts.verdict, 0);
+  // -1000 for the rook, +2 x 130 for the advisors, +2 x 120 for the elephants.
+  EXPECT_EQ(parts.material, -500);
+  EXPECT_EQ(parts.total, parts.structure + parts.material + parts.king_safety);
+}
+
+TEST_F(EvaluateTest, NoVerdictWhileBothSidesHaveMajorPieces) {
+  set({{40, 'K'}, {35, 'P'}, {55, 'P'}, {12, 'N'}, {59, 'k'}, {77, 'c'}});
+  EvalBreakdown parts;
+  evaluate_breakdown(tree, SIDE_RED, &parts);
+  EXPECT_EQ(parts.endgame, 1);
+  EXPECT_EQ(parts.verdict_code, VERDICT_NONE);
+  EXPECT_EQ(parts.verdict, 0);
+}
+
+}  // namespace
