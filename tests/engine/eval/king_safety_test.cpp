@@ -55,9 +55,9 @@ const SafetyCase middle_cases[] = {
     {"bottom cannon, one rook",
      {{40, 'K'}, {19, 'C'}, {25, 'R'}, {84, 'R'}, {49, 'k'}, {48, 'a'}, {59, 'a'}},
      330},
-    // The same with a Red knight on 27 on the wing: -450.
+    // The same with a Red knight on the wing (16): -450.
     {"bottom cannon, rook and knight",
-     {{40, 'K'}, {19, 'C'}, {25, 'R'}, {84, 'R'}, {27, 'N'}, {49, 'k'}, {48, 'a'}, {59, 'a'}},
+     {{40, 'K'}, {19, 'C'}, {25, 'R'}, {84, 'R'}, {16, 'N'}, {49, 'k'}, {48, 'a'}, {59, 'a'}},
      450},
     // Both rooks (5, 25) reach rank 8 on the left: -580.
     {"bottom cannon, two rooks",
