@@ -62,12 +62,11 @@ int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) 
   return score;
 }
 
-// A Red rook and a Black rook on one line with exactly one knight or cannon between them. Red's
-// view.
-int facing_rooks(SearchTree* tree, int red, int black, int red_total, int black_total,
-                 int red_partner_total, int black_partner_total) {
-  // red_partner_total: the Red rook with the Black rook's list position; black_partner_total:
-  // the Black rook with the Red rook's list position.
+// A Red rook and a Black rook on one file with exactly one knight or cannon between them. Red's
+// view. red_partner_total is the total of the Red rook with the Black rook's list position,
+// black_partner_total that of the Black rook with the Red rook's list position.
+int rooks_on_file(SearchTree* tree, int red, int black, int red_total, int black_total,
+                  int red_partner_total, int black_partner_total) {
   if (up_square(tree, red, 1) == black) {
     const int m = up_square(tree, red, 0);
     switch (tree->board[m]) {
@@ -100,8 +99,12 @@ int facing_rooks(SearchTree* tree, int red, int black, int red_total, int black_
       case -KNIGHT:
         return black_total >= 5 ? 80 : 120;
     }
-    return 0;
   }
+  return 0;
+}
+
+// The same on one rank, fewer than five files apart.
+int rooks_on_rank(const SearchTree* tree, int red, int black) {
   int m = NO_SQUARE;
   if (right_square(tree, red, 1) == black && black / 10 - red / 10 < 5) {
     m = right_square(tree, red, 0);
@@ -134,8 +137,12 @@ int evaluate_rooks(SearchTree* tree) {
     for (int j = 0; j < 2; ++j) {
       const int black = piece_square_of(tree, BLACK_ROOK_INDEX + j);
       if (black == NO_SQUARE) continue;
-      score += facing_rooks(tree, red, black, red_totals[i], black_totals[j], red_totals[j],
-                            black_totals[i]);
+      if (red / 10 == black / 10) {
+        score += rooks_on_file(tree, red, black, red_totals[i], black_totals[j], red_totals[j],
+                               black_totals[i]);
+      } else if (red % 10 == black % 10) {
+        score += rooks_on_rank(tree, red, black);
+      }
     }
   }
   return score;

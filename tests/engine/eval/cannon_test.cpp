@@ -52,6 +52,9 @@ const CannonCase cannon_cases[] = {
     // m2 a Red rook +150 for Black, 41 taken +45 (Red's corner is not open); down the file its
     // second piece is the Red knight with the king beyond: +15.
     {"black central cannon", {{40, 'K'}, {41, 'N'}, {43, 'R'}, {47, 'c'}, {59, 'k'}}, -315, -315},
+    // Black's middle-game table has 60 on 82 where the mirror gives 65; the endgame table is
+    // the mirror (60).
+    {"black cannon on 82", {{40, 'K'}, {43, 'P'}, {49, 'k'}, {82, 'c'}}, -60, -60},
     // Central cannon 42 (105) behind Red pawn 46 and Black advisor 48, corner 39 open but no rook
     // behind it; a Red rook (27), knight (17) and pawn (28) on that wing: 48 taken +45, then +200
     // in the middle game; the endgame counts only the rook on the wing: +40.

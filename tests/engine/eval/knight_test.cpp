@@ -65,6 +65,8 @@ const KnightCase knight_cases[] = {
      {{50, 'K'}, {30, 'R'}, {43, 'C'}, {46, 'P'}, {48, 'n'}, {49, 'k'}},
      470,
      470},
+    // Black's knight beside its king on the back rank is worth 5, not the mirror's -5.
+    {"black knight on 39", {{40, 'K'}, {43, 'P'}, {49, 'k'}, {39, 'n'}}, -5, -5},
     // Knight 42 (15) alone between the kings: -50 in the endgame only.
     {"knight between the kings", {{40, 'K'}, {42, 'N'}, {49, 'k'}}, 15, -35},
 };
