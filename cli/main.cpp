@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/eval_cmd.h"
 #include "cli/perft.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct Command {
 };
 
 const Command commands[] = {
+    {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
 };
 

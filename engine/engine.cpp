@@ -6,6 +6,7 @@
 
 #include "engine/board/keys.h"
 #include "engine/board/tables.h"
+#include "engine/eval/evaluate.h"
 #include "engine/search/search_state.h"
 #include "engine/search/tt.h"
 
@@ -34,7 +35,7 @@ int engine_initialize() {
   }
   tt_clear();
   board_initialize();
-  // The evaluation's own tables are built here.
+  eval_initialize();
   keys_initialize();
   // The opening books are opened here.
   set_board(initial_position);

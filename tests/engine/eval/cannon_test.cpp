@@ -7,7 +7,7 @@ namespace {
 using CannonTest = EvalTest;
 
 TEST_F(CannonTest, InitialPositionCancels) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   EXPECT_EQ(evaluate_cannons(tree), 0);
   EXPECT_EQ(evaluate_cannons_end(tree), 0);
 }

@@ -10,9 +10,8 @@
 #include <memory>
 #include <utility>
 
-#include "engine/board/fen.h"
 #include "engine/board/game_interface.h"
-#include "engine/engine.h"
+#include "engine/engine_fixture.h"
 #include "engine/eval/structure.h"
 #include "engine/search/tt.h"
 
@@ -49,7 +48,7 @@ inline int8_t code_of_letter(char letter) {
 
 class EvalTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_EQ(engine_initialize(), 1); }
+  static void SetUpTestSuite() { ASSERT_TRUE(start_engine()); }
 
   void set(Placement pieces) {
     int8_t board[BOARD_SQUARES] = {};
@@ -60,11 +59,7 @@ class EvalTest : public ::testing::Test {
     set_board_array(board);
   }
 
-  void set_fen(const char* fen) {
-    FenPosition position;
-    ASSERT_EQ(parse_fen(fen, &position), nullptr) << fen;
-    set_board_array(position.board);
-  }
+  void set_from_fen(const char* fen) { set_board_array(fen_position(fen).board); }
 
   void set_board_array(const int8_t board[BOARD_SQUARES]) {
     tt_clear();

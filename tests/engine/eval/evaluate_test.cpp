@@ -8,7 +8,7 @@ namespace {
 using EvaluateTest = EvalTest;
 
 TEST_F(EvaluateTest, InitialPositionIsLevelInEveryGroup) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   EvalBreakdown parts;
   EXPECT_EQ(evaluate_breakdown(tree, SIDE_RED, &parts), 0);
   EXPECT_EQ(parts.endgame, 0);

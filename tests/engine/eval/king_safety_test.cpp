@@ -7,7 +7,7 @@ namespace {
 using KingSafetyTest = EvalTest;
 
 TEST_F(KingSafetyTest, InitialPositionFindsNothing) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   EXPECT_EQ(king_safety(tree), 0);
   EXPECT_EQ(king_safety_end(tree), 0);
 }

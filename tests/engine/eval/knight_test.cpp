@@ -7,7 +7,7 @@ namespace {
 using KnightTest = EvalTest;
 
 TEST_F(KnightTest, InitialPositionCancels) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   EXPECT_EQ(evaluate_knights(tree), 0);
   EXPECT_EQ(evaluate_knights_end(tree), 0);
 }

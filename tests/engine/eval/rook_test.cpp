@@ -7,7 +7,7 @@ namespace {
 using RookTest = EvalTest;
 
 TEST_F(RookTest, InitialPositionCancels) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   EXPECT_EQ(evaluate_rooks(tree), 0);
 }
 

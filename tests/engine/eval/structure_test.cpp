@@ -8,7 +8,7 @@ namespace {
 using StructureTest = EvalTest;
 
 TEST_F(StructureTest, InitialPositionIsLevelWithNoPalacePoints) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   const StructureEntry& e = tree->structure_entry;
   EXPECT_EQ(e.score, 0);
   EXPECT_EQ(e.red_pawns, 5);
@@ -122,7 +122,7 @@ TEST_F(StructureTest, TableHitRestoresEveryField) {
 }
 
 TEST_F(StructureTest, DriverFindsTheScoreInTheTreeOnTheSecondCall) {
-  set_fen(START_FEN);
+  set_from_fen(START_FEN);
   tree->structure_entry = StructureEntry{};
   tt_clear();
   const uint64_t hits = tree->structure_hits;
