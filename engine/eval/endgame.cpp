@@ -80,8 +80,9 @@ Verdict lone_cannon(const Army& strong, const Army& weak, Verdict better) {
   return VERDICT_NONE;
 }
 
-// A rook without a cannon, or two cannons, or two knights: full defenders hold against it
-// without a pawn; broken defenders, or a pawn besides, lose.
+// Red's rook (without a cannon) or two knights, and Black's two cannons: full defenders hold
+// them off while the stronger side has no pawn; against broken defenders, or with one pawn
+// against full defenders, the stronger side is better. More pawns: no verdict.
 Verdict against_defenders(const Army& strong, const Army& weak, Verdict better) {
   if (strong.pawns == 0) return weak.full_defenders() ? VERDICT_DRAWN : better;
   if (strong.pawns == 1 && weak.full_defenders()) return better;
@@ -100,6 +101,7 @@ Verdict endgame_verdict(const SearchTree* tree) {
       return black.knights == 1 ? lone_knight(black, red, VERDICT_BLACK_BETTER)
                                 : lone_cannon(black, red, VERDICT_BLACK_BETTER);
     }
+    // A rook with any other pieces is held by full defenders while it has no pawn.
     if (black.rooks >= 1) {
       return black.pawns == 0 && red.full_defenders() ? VERDICT_DRAWN : VERDICT_NONE;
     }
@@ -117,6 +119,7 @@ Verdict endgame_verdict(const SearchTree* tree) {
       return red.knights == 1 ? lone_knight(red, black, VERDICT_RED_BETTER)
                               : lone_cannon(red, black, VERDICT_RED_BETTER);
     }
+    // Two rooks without a cannon: no verdict, the material speaks for itself.
     if (red.rooks <= 1) {
       if (red.cannons >= 1) return VERDICT_RED_BETTER;
       return against_defenders(red, black, VERDICT_RED_BETTER);
