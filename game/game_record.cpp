@@ -1,0 +1,150 @@
+#include "game/game_record.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "engine/engine.h"
+
+GameRecord* game_record = nullptr;
+
+namespace {
+
+// A take back gives the side that is not to move twelve seconds back on its clock.
+constexpr int TAKE_BACK_ALLOWANCE = 1200;
+const std::string DEFAULT_NAME = "Unknown";
+
+bool on_board(int square) {
+  return square >= 0 && square < BOARD_SQUARES;
+}
+
+}  // namespace
+
+void MoveList::Clear() {
+  while (first_ != nullptr) {
+    MoveNode* next = first_->next;
+    delete first_;
+    first_ = next;
+  }
+  last_ = nullptr;
+  count_ = 0;
+  std::memcpy(start_.squares, game_start_position, BOARD_SQUARES);
+}
+
+bool MoveList::Append(GuiMove move, int time) {
+  MoveNode* node = new (std::nothrow)
+      MoveNode{move.from, move.to, move.piece, move.captured, time, nullptr, last_};
+  if (node == nullptr) {
+    return false;
+  }
+  (last_ != nullptr ? last_->next : first_) = node;
+  last_ = node;
+  ++count_;
+  return true;
+}
+
+GuiMove MoveList::RemoveLast() {
+  MoveNode* node = last_;
+  const GuiMove move = gui_move_of(*node);
+  last_ = node->previous;
+  (last_ != nullptr ? last_->next : first_) = nullptr;
+  --count_;
+  delete node;
+  return move;
+}
+
+GameRecord::GameRecord() {
+  moves_.Clear();
+  std::memcpy(board_.squares, game_start_position, BOARD_SQUARES);
+}
+
+void GameRecord::NewGame(int first_side) {
+  side_to_move_ = first_side_ = first_side == SIDE_BLACK ? SIDE_BLACK : SIDE_RED;
+  move_count_ = 0;
+  last_move_word_ = NO_MOVE;
+  moves_.Clear();
+  std::memcpy(board_.squares, game_start_position, BOARD_SQUARES);
+  game_over_ = false;
+  red_name_ = black_name_ = DEFAULT_NAME;
+  remaining_time_ = 0;
+}
+
+bool GameRecord::AddMove(GuiMove move, int time) {
+  if (!on_board(move.from) || !on_board(move.to) || !moves_.Append(move, time)) {
+    return false;
+  }
+  ++move_count_;
+  board_.squares[move.from] = 0;
+  board_.squares[move.to] = move.piece;
+  last_move_word_ = engine_move_of(move);
+  side_to_move_ = side_to_move_ == SIDE_RED ? SIDE_BLACK : SIDE_RED;
+  return true;
+}
+
+void GameRecord::RemoveLastMove() {
+  const GuiMove restored = moves_.RemoveLast();
+  --move_count_;
+  board_.squares[restored.from] = restored.piece;
+  board_.squares[restored.to] = restored.captured;
+  const GuiMove new_last = moves_.last() != nullptr ? gui_move_of(*moves_.last()) : GuiMove{};
+  last_move_word_ = moves_.last() != nullptr ? engine_move_of(new_last) : NO_MOVE;
+  if (listener_ != nullptr) {
+    listener_->MoveRemoved();
+    listener_->TakebackDone(restored, new_last);
+  }
+}
+
+void GameRecord::TakeBack(int side) {
+  if (moves_.count() == 0) {
+    return;
+  }
+  const int piece = moves_.last()->piece;
+  RemoveLastMove();
+  const bool by_other_side = (piece > 0 && side == SIDE_BLACK) || (piece < 0 && side == SIDE_RED);
+  if (by_other_side && moves_.count() > 0) {
+    RemoveLastMove();
+    side_to_move_ = side;
+  } else {
+    side_to_move_ = side_to_move_ == SIDE_RED ? SIDE_BLACK : SIDE_RED;
+  }
+
+  std::vector<Move> words;
+  std::vector<int> times;
+  int used[2] = {0, 0};
+  int mover = first_side_;
+  for (const MoveNode* node = moves_.first(); node != nullptr; node = node->next) {
+    words.push_back(engine_move_of(gui_move_of(*node)));
+    times.push_back(node->time);
+    used[mover] += node->time;
+    mover ^= 1;
+  }
+  // The side to move is the human's: with Black to move the engine plays Red, whose moves
+  // mode 1 charges to the engine's own clock.
+  set_game(words.data(), times.data(), static_cast<int>(words.size()), side == SIDE_BLACK ? 1 : 0,
+           first_side_);
+
+  used[side_to_move_ ^ 1] += TAKE_BACK_ALLOWANCE;
+  if (listener_ != nullptr) {
+    listener_->ClocksAfterTakeBack(remaining_time_ - used[SIDE_RED],
+                                   remaining_time_ - used[SIDE_BLACK], side_to_move_);
+  }
+}
+
+void GameRecord::SetRedName(const std::string& name) {
+  if (!name.empty()) {
+    red_name_ = name;
+  }
+}
+
+void GameRecord::SetBlackName(const std::string& name) {
+  if (!name.empty()) {
+    black_name_ = name;
+  }
+}
+
+void GameRecord::MarkGameOver() {
+  game_over_ = true;
+  if (listener_ != nullptr) {
+    listener_->DisableInput();
+  }
+}

@@ -1,0 +1,502 @@
+#include "game/pgn_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "engine/engine.h"
+#include "game/notation.h"
+
+namespace {
+
+// Far above any game file; it keeps a wrong file from filling the memory.
+constexpr size_t MAX_FILE_SIZE = 64u << 20;
+constexpr std::string_view PIECE_LETTERS = "KRNCABP";  // codes 1-7
+
+// --- writing ---
+
+// A name may not break its tag line.
+std::string tag_text(const std::string& value) {
+  std::string text = value;
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      c = ' ';
+    }
+  }
+  return text;
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr) {
+    return "?";
+  }
+  return std::to_string(local->tm_year + 1900) + "." + std::to_string(local->tm_mon + 1) + "." +
+         std::to_string(local->tm_mday);
+}
+
+bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error) {
+  namespace fs = std::filesystem;
+  std::random_device random;
+  std::string temporary;
+  std::FILE* file = nullptr;
+  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
+    temporary = path + ".tmp" + std::to_string(random() % 1000000);
+    file = std::fopen(temporary.c_str(), "wbx");
+    if (file == nullptr && errno != EEXIST) {
+      break;
+    }
+  }
+  if (file == nullptr) {
+    *error = "无法在 " + path + " 旁创建文件（" + std::strerror(errno) + "）";
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  std::error_code code;
+  if (written && closed) {
+    // An existing file keeps its permissions.
+    const fs::file_status status = fs::status(path, code);
+    if (!code && fs::is_regular_file(status)) {
+      fs::permissions(temporary, status.permissions(), code);
+    }
+    code.clear();
+    fs::rename(temporary, path, code);
+    if (!code) {
+      return true;
+    }
+    *error = "无法替换 " + path + "（" + code.message() + "）";
+  } else {
+    *error = "无法写入 " + temporary + "（" + std::strerror(errno) + "）";
+  }
+  fs::remove(temporary, code);
+  return false;
+}
+
+// --- reading ---
+
+struct SourceLine {
+  std::string_view text;
+  size_t end;  // offset just past the line and its LF
+};
+
+SourceLine line_at(std::string_view text, size_t pos) {
+  const size_t lf = text.find('\n', pos);
+  const size_t end = lf == std::string_view::npos ? text.size() : lf;
+  std::string_view line = text.substr(pos, end - pos);
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return {line, lf == std::string_view::npos ? text.size() : lf + 1};
+}
+
+std::string_view trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// [Name "value"]: the name up to the first space, the value between the first two quotes.
+std::optional<GameFileTag> parse_tag(std::string_view line) {
+  line.remove_prefix(1);
+  const size_t name_end = line.find_first_of(" \t\"]");
+  const size_t open = line.find('"');
+  if (name_end == 0 || name_end == std::string_view::npos || open == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const size_t close = line.find('"', open + 1);
+  if (close == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return GameFileTag{std::string(line.substr(0, name_end)),
+                     std::string(line.substr(open + 1, close - open - 1))};
+}
+
+bool is_result_token(std::string_view token) {
+  return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "0.5-0.5" ||
+         token == "*" || token == "½-½";
+}
+
+// The move text's tokens: whitespace separates them, comments in braces and variations in
+// parentheses are dropped (an unclosed one drops the rest), and a line that starts with "["
+// begins the next game.
+std::vector<std::string_view> move_tokens(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  size_t start = std::string_view::npos;
+  bool line_start = true;
+  const auto flush = [&](size_t end) {
+    if (start != std::string_view::npos) {
+      tokens.push_back(text.substr(start, end - start));
+      start = std::string_view::npos;
+    }
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '{') {
+      flush(i);
+      const size_t close = text.find('}', i + 1);
+      i = close == std::string_view::npos ? text.size() : close + 1;
+    } else if (c == '(') {
+      flush(i);
+      int depth = 0;
+      for (; i < text.size(); ++i) {
+        if (text[i] == '(') {
+          ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+          break;
+        } else if (text[i] == '{') {
+          const size_t close = text.find('}', i + 1);
+          i = close == std::string_view::npos ? text.size() - 1 : close;
+        }
+      }
+      ++i;
+    } else if (c == '\n') {
+      flush(i);
+      line_start = true;
+      ++i;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      flush(i);
+      ++i;
+    } else if (text.substr(i, 3) == "\u3000") {  // the full-width space
+      flush(i);
+      i += 3;
+    } else if (line_start && c == '[') {
+      break;
+    } else {
+      if (start == std::string_view::npos) {
+        start = i;
+      }
+      line_start = false;
+      ++i;
+    }
+  }
+  flush(std::min(i, text.size()));
+  return tokens;
+}
+
+// One move as it will be read: its text, or a number token where Black's move was due.
+struct MoveItem {
+  std::string text;
+  bool number = false;  // a move number with one dot: Red's move comes next
+};
+
+// Splits a token into move numbers and moves: "12." and "12..." are numbers, "1.炮二平五" a number
+// and a move, "炮二平五马８进７" two moves of four characters each.
+void split_token(std::string_view token, std::vector<MoveItem>& items) {
+  if (is_result_token(token)) {
+    return;
+  }
+  size_t digits = 0;
+  while (digits < token.size() && token[digits] >= '0' && token[digits] <= '9') {
+    ++digits;
+  }
+  size_t dots = 0;
+  while (digits + dots < token.size() && token[digits + dots] == '.') {
+    ++dots;
+  }
+  if (digits > 0 && (dots > 0 || digits == token.size())) {
+    if (dots <= 1) {
+      items.push_back({std::string(token.substr(0, digits + dots)), true});
+    }
+    token.remove_prefix(digits + dots);
+  }
+  std::u32string chars = utf8_to_code_points(token);
+  while (!chars.empty() &&
+         std::u32string_view(U"!?+#！？").find(chars.back()) != std::u32string_view::npos) {
+    chars.pop_back();
+  }
+  if (chars.find_first_not_of(U".…") == std::u32string::npos) {
+    return;  // nothing, or the dots of "1. ... 马８进７"
+  }
+  const auto text_of = [](std::u32string_view part) {
+    std::string text;
+    for (char32_t c : part) {
+      append_utf8(text, c);
+    }
+    return text;
+  };
+  if (chars.size() % 4 != 0) {
+    items.push_back({text_of(chars), false});
+    return;
+  }
+  for (size_t i = 0; i < chars.size(); i += 4) {
+    items.push_back({text_of(std::u32string_view(chars).substr(i, 4)), false});
+  }
+}
+
+struct ParsedGame {
+  std::vector<GameFileTag> tags;
+  bool has_game_tag = false;  // at least one well-formed tag line
+  GuiBoard start{};
+  int first_side = SIDE_RED;
+  std::vector<MoveItem> items;
+};
+
+// Everything that needs no engine: tags, start position and the move items. Returns an error
+// text when the file holds nothing that can be loaded.
+std::string parse_game(std::string_view text, ParsedGame& game) {
+  std::memcpy(game.start.squares, initial_position, BOARD_SQUARES);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const SourceLine line = line_at(text, pos);
+    const std::string_view content = trim(line.text);
+    if (content.empty()) {
+      pos = line.end;
+      continue;
+    }
+    if (content.front() != '[') {
+      break;
+    }
+    pos = line.end;
+    const std::optional<GameFileTag> tag = parse_tag(content);
+    if (!tag) {
+      continue;
+    }
+    game.has_game_tag = true;
+    game.tags.push_back(*tag);
+    if (tag->name == "FEN" || tag->name == "fen") {
+      const char* refusal = read_fen_tag_value(tag->value, &game.start, &game.first_side);
+      if (refusal != nullptr) {
+        return std::string("FEN 局面无效（") + refusal + "）：" + tag->value;
+      }
+    }
+  }
+  for (std::string_view token : move_tokens(text.substr(pos))) {
+    split_token(token, game.items);
+  }
+  // Without tags, a file is a game only when it starts with a move.
+  if (!game.has_game_tag) {
+    const auto first_move = std::find_if(game.items.begin(), game.items.end(),
+                                         [](const MoveItem& item) { return !item.number; });
+    if (first_move == game.items.end() ||
+        ParseMoveCandidates(game.start, first_move->text, game.first_side).empty()) {
+      return "文件中没有棋谱";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string fen_tag_value(const GuiBoard& board, int first_side) {
+  std::string value;
+  for (int rank = RANKS - 1; rank >= 0; --rank) {
+    int empty = 0;
+    for (int file = 0; file < FILES; ++file) {
+      const int piece = board.squares[file * 10 + rank];
+      if (piece == 0 || std::abs(piece) > PAWN) {
+        ++empty;
+        continue;
+      }
+      if (empty > 0) {
+        value += static_cast<char>('0' + empty);
+        empty = 0;
+      }
+      const char letter = PIECE_LETTERS[std::abs(piece) - 1];
+      value += piece > 0 ? letter : static_cast<char>(letter - 'A' + 'a');
+    }
+    if (empty > 0) {
+      value += static_cast<char>('0' + empty);
+    }
+    if (rank > 0) {
+      value += '/';
+    }
+  }
+  return value + (first_side == SIDE_BLACK ? " b" : " r");
+}
+
+const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* first_side) {
+  value = trim(value);
+  const size_t space = value.find_first_of(" \t");
+  const std::string_view placement = value.substr(0, space);
+  std::string_view side_field;
+  if (space != std::string_view::npos) {
+    side_field = trim(value.substr(space));
+  }
+  *first_side =
+      !side_field.empty() && (side_field[0] == 'b' || side_field[0] == 'B') ? SIDE_BLACK : SIDE_RED;
+
+  // Rows from rank 9 down; a character that is neither a piece, a digit 2-9 nor "/" takes one
+  // point, and pieces beyond the board are dropped.
+  std::memset(board->squares, 0, BOARD_SQUARES);
+  int file = 0;
+  int row = 0;
+  for (char c : placement) {
+    if (c == '/') {
+      ++row;
+      file = 0;
+    } else if (c >= '2' && c <= '9') {
+      file += c - '0';
+    } else {
+      const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      const size_t kind = PIECE_LETTERS.find(upper);
+      if (kind != std::string_view::npos && upper != '\0' && file < FILES && row < RANKS) {
+        const int code = static_cast<int>(kind) + 1;
+        board->squares[file * 10 + (RANKS - 1 - row)] =
+            static_cast<int8_t>(c == upper ? code : -code);
+      }
+      ++file;
+    }
+    file = std::min(file, FILES + 1);
+  }
+  return board_refusal(board->squares);
+}
+
+std::string GameFileText(const GameRecord& record, const std::string& date) {
+  std::string text;
+  const auto tag = [&](const char* name, const std::string& value) {
+    text += std::string("[") + name + " \"" + tag_text(value) + "\"]\n";
+  };
+  tag("Event", "?");
+  tag("Site", "?");
+  tag("Date", date);
+  tag("Round", "?");
+  tag("Red", record.RedName());
+  tag("Black", record.BlackName());
+  const GuiBoard& start = record.Moves().start();
+  if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0) {
+    tag("FEN", fen_tag_value(start, record.FirstSide()));
+  }
+
+  std::vector<std::string> moves;
+  GuiBoard board = start;
+  for (const MoveNode* node = record.FirstNode(); node != nullptr; node = node->next) {
+    moves.push_back(MoveText(board, gui_move_of(*node)));
+    board.squares[node->from] = 0;
+    board.squares[node->to] = node->piece;
+  }
+  size_t next = 0;
+  int number = 1;
+  if (record.FirstSide() == SIDE_BLACK && !moves.empty()) {
+    text += "1... " + moves[next++] + "\n";
+    number = 2;
+  }
+  for (; next < moves.size(); ++number) {
+    text += std::to_string(number) + ".  " + moves[next++];
+    if (next < moves.size()) {
+      text += "   " + moves[next++];
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+bool SaveGame(const GameRecord& record, const std::string& path, std::string* error) {
+  std::string ignored;
+  return write_file_atomically(path, utf8_to_gbk(GameFileText(record, today())),
+                               error != nullptr ? error : &ignored);
+}
+
+LoadResult LoadGame(GameRecord& record, const std::string& path) {
+  LoadResult result;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    result.error = "无法打开 " + path + "（" + std::strerror(errno) + "）";
+    return result;
+  }
+  std::string bytes;
+  char buffer[65536];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
+         bytes.size() <= MAX_FILE_SIZE) {
+    bytes.append(buffer, count);
+  }
+  const bool failed = std::ferror(file) != 0;
+  const int failure = errno;
+  std::fclose(file);
+  if (failed) {
+    result.error = "无法读取 " + path + "（" + std::strerror(failure) + "）";
+  } else if (bytes.size() > MAX_FILE_SIZE) {
+    result.error = path + " 太大，不是棋谱";
+  } else {
+    return LoadGameText(record, bytes);
+  }
+  return result;
+}
+
+LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
+  LoadResult result;
+  const std::string text = decode_game_file(bytes, &result.encoding);
+  ParsedGame game;
+  result.error = parse_game(text, game);
+  result.tags = game.tags;
+  if (!result.error.empty()) {
+    return result;
+  }
+
+  std::memcpy(game_start_position, game.start.squares, BOARD_SQUARES);
+  record.NewGame(game.first_side);
+  set_game(nullptr, nullptr, 0, -1, game.first_side);
+  result.loaded = true;
+  GameListener* listener = record.Listener();
+  if (listener != nullptr) {
+    listener->NewGameFrame();
+    listener->NewGameView();
+  }
+  for (const MoveItem& item : game.items) {
+    const int side = record.SideToMove();
+    if (item.number) {
+      if (side == SIDE_BLACK && record.MoveCount() > 0) {
+        result.stop = LoadStop::MISSING_BLACK;
+      }
+    } else {
+      // The first reading that is legal; the engine is never handed any other.
+      const std::vector<GuiMove> readings = ParseMoveCandidates(record.Board(), item.text, side);
+      const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
+        return check_human_move(side, engine_move_of(move)) != 0;
+      });
+      if (readings.empty()) {
+        result.stop = LoadStop::UNREADABLE;
+      } else if (legal == readings.end()) {
+        result.stop = LoadStop::ILLEGAL;
+      } else if (!record.AddMove(*legal, 0)) {
+        result.stop = LoadStop::NO_MEMORY;
+      } else {
+        make_move_both(engine_move_of(*legal), side);
+        ++result.moves_read;
+        if (listener != nullptr) {
+          listener->MoveAdded(*legal);
+        }
+      }
+    }
+    if (result.stop != LoadStop::NONE) {
+      result.stop_token = item.text;
+      break;
+    }
+  }
+  if (result.stop != LoadStop::NONE) {
+    const int ply = result.moves_read + (game.first_side == SIDE_BLACK ? 1 : 0);
+    result.stop_move_number = ply / 2 + 1;
+    result.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
+  }
+  if (game_status(record.SideToMove()) != 0) {
+    record.MarkGameOver();
+  }
+  return result;
+}
+
+std::string load_message(const LoadResult& result) {
+  if (!result.loaded) {
+    return "打开棋谱失败：" + result.error;
+  }
+  std::string message = "读入 " + std::to_string(result.moves_read) + " 步";
+  if (result.stop == LoadStop::NONE) {
+    return message;
+  }
+  static constexpr const char* reasons[] = {"", "无法识别的着法", "不合规则的着法", "缺少黑方着法",
+                                            "内存不足"};
+  message += "；在第 " + std::to_string(result.stop_move_number) + " 回合" +
+             (result.stop_side == SIDE_RED ? "红方" : "黑方") + "的“" + result.stop_token +
+             "”处停止（" + reasons[static_cast<int>(result.stop)] + "）";
+  return message;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Game files: a few bracketed tags, a [FEN] tag when the game starts from another position,
+// then numbered move lines in Chinese notation. Written in GBK with LF line ends; read from
+// UTF-8, GBK or Big5, with LF or CRLF, in simplified or traditional glyphs.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game_record.h"
+#include "game/text_encoding.h"
+
+struct GameFileTag {
+  std::string name;
+  std::string value;  // UTF-8
+};
+
+// Why the reading of moves ended before the end of the move text.
+enum class LoadStop {
+  NONE,           // every move was read
+  UNREADABLE,     // a token that names no move of the side to move
+  ILLEGAL,        // a move the rules do not allow in the position
+  MISSING_BLACK,  // a new move number where Black's move should be
+  NO_MEMORY,      // the move could not be stored
+};
+
+struct LoadResult {
+  bool loaded = false;  // the record now holds the file's game
+  std::string error;    // why nothing was loaded (empty when loaded)
+  int moves_read = 0;   // moves (plies) added to the record
+  LoadStop stop = LoadStop::NONE;
+  std::string stop_token;    // the token at which reading stopped, as written in the file
+  int stop_move_number = 0;  // its move number (a Red and a Black move share one)
+  int stop_side = SIDE_RED;  // the side whose move it should have been
+  TextEncoding encoding = TextEncoding::UTF8;
+  std::vector<GameFileTag> tags;  // every tag line of the file, in order
+};
+
+// One line for the user: what was loaded and, when the reading stopped early, where and why.
+std::string load_message(const LoadResult& result);
+
+// Replaces the game in `record`, the engine's position and the process-wide start position with
+// the file's game. When nothing can be loaded (no file, no game in it, a start position the
+// engine refuses) all of them stay as they were. Moves are read up to the first one that cannot
+// be resolved or is not legal; the moves before it are kept.
+LoadResult LoadGame(GameRecord& record, const std::string& path);
+LoadResult LoadGameText(GameRecord& record, std::string_view bytes);
+
+// The file's text in UTF-8, laid out as written; `date` goes into the Date tag.
+std::string GameFileText(const GameRecord& record, const std::string& date);
+
+// Writes the game to `path` in GBK. The file is written beside the target under another name
+// and renamed over it, so a failure leaves any earlier file whole. On failure returns false and
+// sets `error`.
+bool SaveGame(const GameRecord& record, const std::string& path, std::string* error = nullptr);
+
+// The FEN tag's value: the placement rows from rank 9 down and "r" or "b" for the first side.
+std::string fen_tag_value(const GuiBoard& board, int first_side);
+
+// Reads a FEN tag's value: the placement, then the side in the second field ("b" Black, any
+// other letter Red; Red when absent). Returns nullptr on success, else why the engine cannot
+// take the position.
+const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* first_side);

@@ -1,0 +1,261 @@
+#include "game/text_encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// The iconv names; CP950 is the Big5 that Windows writes, a superset of plain Big5.
+const char* iconv_name(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::GBK:
+      return "GB18030";  // reads every GBK file, and the rare GB18030 four-byte sequences too
+    case TextEncoding::BIG5:
+      return "CP950";
+    case TextEncoding::UTF8:
+      break;
+  }
+  return "UTF-8";
+}
+
+struct Fold {
+  char32_t from;
+  char32_t to;
+};
+
+constexpr Fold glyph_folds[] = {
+    {U'車', U'车'}, {U'俥', U'车'}, {U'伡', U'车'}, {U'馬', U'马'}, {U'傌', U'马'}, {U'㐷', U'马'},
+    {U'砲', U'炮'}, {U'包', U'炮'}, {U'帥', U'帅'}, {U'將', U'将'}, {U'進', U'进'}, {U'後', U'后'},
+};
+
+// Characters that only notation text is made of: a decoding that yields many of them is the
+// right one.
+bool is_notation_character(char32_t c) {
+  switch (fold_notation_glyph(c)) {
+    case U'车':
+    case U'马':
+    case U'炮':
+    case U'帅':
+    case U'将':
+    case U'仕':
+    case U'士':
+    case U'相':
+    case U'象':
+    case U'兵':
+    case U'卒':
+    case U'进':
+    case U'退':
+    case U'平':
+    case U'前':
+    case U'后':
+      return true;
+    default:
+      return c >= U'１' && c <= U'９';
+  }
+}
+
+int notation_score(std::string_view utf8) {
+  int score = 0;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const char32_t c = next_code_point(utf8, pos);
+    if (c == REPLACEMENT) {
+      score -= 2;
+    } else if (is_notation_character(c)) {
+      ++score;
+    }
+  }
+  return score;
+}
+
+// Runs iconv over the whole input; an input character that does not convert is replaced by
+// `replacement` (already in the target encoding) and skipped: a whole code point of UTF-8
+// input, else one byte.
+std::string convert(std::string_view bytes, const char* from, const char* to,
+                    std::string_view replacement) {
+  const bool from_utf8 = std::string_view(from) == "UTF-8";
+  std::string out;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    return out;
+  }
+  std::string buffer(4096, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  size_t in_left = bytes.size();
+  while (in_left > 0) {
+    char* out_ptr = buffer.data();
+    size_t out_left = buffer.size();
+    const size_t result = iconv(cd, &in, &in_left, &out_ptr, &out_left);
+    out.append(buffer.data(), buffer.size() - out_left);
+    if (result != static_cast<size_t>(-1)) {
+      break;
+    }
+    if (errno == E2BIG) {
+      continue;
+    }
+    // EILSEQ (no such character) or EINVAL (truncated at the end).
+    size_t skip = 1;
+    if (from_utf8) {
+      skip = 0;
+      next_code_point(std::string_view(in, in_left), skip);
+    }
+    out.append(replacement);
+    in += skip;
+    in_left -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+const char* encoding_name(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::GBK:
+      return "GBK";
+    case TextEncoding::BIG5:
+      return "Big5";
+    case TextEncoding::UTF8:
+      break;
+  }
+  return "UTF-8";
+}
+
+char32_t next_code_point(std::string_view text, size_t& pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
+  int length = 0;
+  char32_t value = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, minimum = 0x10000;
+  }
+  if (length == 0 || pos + length > text.size()) {
+    ++pos;
+    return REPLACEMENT;
+  }
+  for (int i = 1; i < length; ++i) {
+    const unsigned char next = byte(pos + i);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return REPLACEMENT;
+    }
+    value = value << 6 | (next & 0x3F);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++pos;
+    return REPLACEMENT;
+  }
+  pos += length;
+  return value;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::u32string utf8_to_code_points(std::string_view text) {
+  std::u32string out;
+  for (size_t pos = 0; pos < text.size();) {
+    out += next_code_point(text, pos);
+  }
+  return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t start = pos;
+    // U+FFFD written out in the file is valid; a replacement for a bad byte consumes one byte.
+    if (next_code_point(bytes, pos) == REPLACEMENT && pos - start == 1) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string decode_text(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::UTF8) {
+    std::string out;
+    for (size_t pos = 0; pos < bytes.size();) {
+      append_utf8(out, next_code_point(bytes, pos));
+    }
+    return out;
+  }
+  return convert(bytes, iconv_name(encoding), "UTF-8", "\xEF\xBF\xBD");
+}
+
+std::string decode_game_file(std::string_view bytes, TextEncoding* found) {
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  TextEncoding best = TextEncoding::UTF8;
+  std::string best_text;
+  if (bytes.substr(0, bom.size()) == bom) {
+    best_text = decode_text(bytes.substr(bom.size()), TextEncoding::UTF8);
+  } else {
+    // Valid UTF-8 wins ties; GBK wins a tie with Big5 since it is what we write.
+    int best_score = 0;
+    bool have = false;
+    if (is_valid_utf8(bytes)) {
+      best_text = std::string(bytes);
+      best_score = notation_score(best_text);
+      have = true;
+    }
+    for (TextEncoding candidate : {TextEncoding::GBK, TextEncoding::BIG5}) {
+      std::string text = decode_text(bytes, candidate);
+      const int score = notation_score(text);
+      if (!have || score > best_score) {
+        best = candidate, best_text = std::move(text), best_score = score, have = true;
+      }
+    }
+  }
+  if (found != nullptr) {
+    *found = best;
+  }
+  return best_text;
+}
+
+std::string utf8_to_gbk(std::string_view text) {
+  return convert(text, "UTF-8", "GBK", "?");
+}
+
+char32_t fold_notation_glyph(char32_t c) {
+  for (const Fold& fold : glyph_folds) {
+    if (fold.from == c) {
+      return fold.to;
+    }
+  }
+  return c;
+}
+
+std::string fold_notation_glyphs(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    append_utf8(out, fold_notation_glyph(next_code_point(text, pos)));
+  }
+  return out;
+}

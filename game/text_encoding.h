@@ -1,0 +1,34 @@
+#pragma once
+// Text encodings of game files. Inside the program every text is UTF-8; game files are written
+// in GBK and read in whatever players have: UTF-8, GBK or Big5, with simplified, traditional or
+// variant glyphs for the pieces and directions.
+
+#include <string>
+#include <string_view>
+
+enum class TextEncoding { UTF8, GBK, BIG5 };
+
+const char* encoding_name(TextEncoding encoding);
+
+// Reads one code point starting at byte `pos` and moves `pos` past it. A malformed or truncated
+// sequence yields U+FFFD and consumes one byte, so every input ends in a bounded number of steps.
+char32_t next_code_point(std::string_view text, size_t& pos);
+void append_utf8(std::string& out, char32_t code_point);
+std::u32string utf8_to_code_points(std::string_view text);
+bool is_valid_utf8(std::string_view bytes);
+
+// Converts `bytes` from `encoding` to UTF-8; bytes that do not decode become U+FFFD.
+std::string decode_text(std::string_view bytes, TextEncoding encoding);
+
+// Guesses the encoding of a game file and converts it to UTF-8. A UTF-8 byte-order mark decides
+// at once; otherwise each decoding that applies is scored by how many Xiangqi notation
+// characters it yields, less the bytes it could not decode, and the best one is taken.
+std::string decode_game_file(std::string_view bytes, TextEncoding* found = nullptr);
+
+// Converts UTF-8 to GBK; a character that GBK lacks is written as "?".
+std::string utf8_to_gbk(std::string_view text);
+
+// Folds the traditional and variant glyphs of piece names and directions (車 俥 馬 傌 砲 包 帥
+// 將 進 後 ...) to the simplified forms of the notation tables; other characters stay.
+char32_t fold_notation_glyph(char32_t code_point);
+std::string fold_notation_glyphs(std::string_view text);

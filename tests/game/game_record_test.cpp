@@ -1,0 +1,100 @@
+#include "game/game_record.h"
+
+#include "game_fixture.h"
+
+namespace {
+
+using GameRecordTest = GameTest;
+
+TEST_F(GameRecordTest, NewGameStartsFromTheStartPosition) {
+  record.SetRedName("Tervalo");
+  record.MarkGameOver();
+  record.NewGame(SIDE_RED);
+  const GuiBoard& board = record.Board();
+  EXPECT_EQ(board.squares[40], 1);
+  EXPECT_EQ(board.squares[49], -1);
+  EXPECT_EQ(board.squares[12], 4);
+  EXPECT_EQ(board.squares[17], -4);
+  EXPECT_EQ(record.RedName(), "Unknown");
+  EXPECT_EQ(record.BlackName(), "Unknown");
+  EXPECT_FALSE(record.IsGameOver());
+  EXPECT_EQ(record.MoveCount(), 0);
+  EXPECT_EQ(record.SideToMove(), SIDE_RED);
+
+  // A start position set by a loaded file stays for every later new game.
+  game_start_position[12] = 0;
+  record.NewGame(SIDE_BLACK);
+  EXPECT_EQ(record.Board().squares[12], 0);
+  EXPECT_EQ(record.Moves().start().squares[12], 0);
+  EXPECT_EQ(record.SideToMove(), SIDE_BLACK);
+  EXPECT_EQ(record.FirstSide(), SIDE_BLACK);
+}
+
+TEST_F(GameRecordTest, AddMoveUpdatesBoardSideAndLastMoveWord) {
+  ASSERT_TRUE(record.AddMove(GuiMove{4, 0, 12, 42}, 250));
+  EXPECT_EQ(record.Board().squares[12], 0);
+  EXPECT_EQ(record.Board().squares[42], 4);
+  EXPECT_EQ(record.MoveCount(), 1);
+  EXPECT_EQ(record.SideToMove(), SIDE_BLACK);
+  EXPECT_EQ(record.LastMoveWord(), 12 | 42 << 7 | 4 << 14);
+  ASSERT_NE(record.FirstNode(), nullptr);
+  EXPECT_EQ(record.FirstNode()->time, 250);
+  EXPECT_EQ(record.FirstNode(), record.LastNode());
+}
+
+TEST_F(GameRecordTest, TakeBackRemovesOneMoveOfEachSideAndResetsTheEngine) {
+  record.SetRemainingTime(60000);
+  play(72, 42, 500);  // 炮二平五
+  play(77, 47, 700);  // 炮８平５
+  play(42, 46, 300);  // 炮五进四, taking the pawn
+  listener.events.clear();
+
+  record.TakeBack(SIDE_BLACK);
+
+  EXPECT_EQ(record.MoveCount(), 1);
+  EXPECT_EQ(record.SideToMove(), SIDE_BLACK);
+  EXPECT_EQ(record.Board().squares[46], -7);
+  EXPECT_EQ(record.Board().squares[77], -4);
+  EXPECT_EQ(record.Board().squares[42], 4);
+  EXPECT_EQ(record.LastMoveWord(), 72 | 42 << 7 | 4 << 14);
+  const std::vector<std::string> expected = {
+      "removed", "takeback 42-46 last 77-47", "removed", "takeback 77-47 last 72-42",
+      // Red used 500 and gets 1200 back as the side not to move.
+      "clocks 58300 60000 0"};
+  EXPECT_EQ(listener.events, expected);
+  // The engine stands where the record does: Black's cannon is home again.
+  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(77, 47, CANNON, 0)), 0);
+  EXPECT_EQ(check_human_move(SIDE_BLACK, make_move_word(47, 41, CANNON, 0)), 0);
+}
+
+TEST_F(GameRecordTest, TakeBackToTheInitialPosition) {
+  const GuiBoard initial = record.Board();
+  play(12, 42);  // 炮八平五
+  play(79, 67);  // 马８进７
+  record.TakeBack(SIDE_RED);
+  EXPECT_EQ(record.Board(), initial);
+  EXPECT_EQ(record.MoveCount(), 0);
+  EXPECT_EQ(record.SideToMove(), SIDE_RED);
+  EXPECT_EQ(record.FirstNode(), nullptr);
+  EXPECT_EQ(record.LastMoveWord(), NO_MOVE);
+
+  // With only the other side's move in the list that one move goes, and its side moves again.
+  play(12, 42);
+  record.TakeBack(SIDE_BLACK);
+  EXPECT_EQ(record.MoveCount(), 0);
+  EXPECT_EQ(record.SideToMove(), SIDE_RED);
+  EXPECT_NE(check_human_move(SIDE_RED, make_move_word(12, 42, CANNON, 0)), 0);
+}
+
+TEST_F(GameRecordTest, NamesAndGameOver) {
+  record.SetRedName("人类棋手");
+  record.SetRedName("");
+  record.SetBlackName("Tervalo");
+  EXPECT_EQ(record.RedName(), "人类棋手");
+  EXPECT_EQ(record.BlackName(), "Tervalo");
+  record.MarkGameOver();
+  EXPECT_TRUE(record.IsGameOver());
+  EXPECT_EQ(listener.events, std::vector<std::string>{"disable"});
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+#include "game/pgn_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "game/text_encoding.h"
+#include "game_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SIX_TAGS =
+    "[Event \"?\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"Unknown\"]\n"
+    "[Black \"Unknown\"]\n";
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class PgnFileTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    folder = fs::temp_directory_path() / ("hanborel-pgn-" + std::to_string(std::random_device()()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    GameTest::TearDown();
+  }
+
+  // Everything a failed load must leave alone.
+  struct Snapshot {
+    std::vector<GuiMove> moves;
+    GuiBoard board;
+    GuiBoard start;
+    int side;
+  };
+  Snapshot snapshot() const {
+    Snapshot s{moves_of(record), record.Board(), {}, record.SideToMove()};
+    std::memcpy(s.start.squares, game_start_position, BOARD_SQUARES);
+    return s;
+  }
+  void expect_unchanged(const Snapshot& before) const {
+    EXPECT_EQ(moves_of(record), before.moves);
+    EXPECT_EQ(record.Board(), before.board);
+    GuiBoard start;
+    std::memcpy(start.squares, game_start_position, BOARD_SQUARES);
+    EXPECT_EQ(start, before.start);
+    EXPECT_EQ(record.SideToMove(), before.side);
+  }
+
+  // Saves `record`, loads the file into a second record and expects the same game.
+  void expect_round_trip(const std::string& name) {
+    const fs::path path = folder / "round-trip.pgn";
+    std::string error;
+    ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
+    GameRecord again;
+    const LoadResult result = LoadGame(again, path.string());
+    ASSERT_TRUE(result.loaded) << name << ": " << result.error;
+    EXPECT_EQ(result.stop, LoadStop::NONE) << name << ": " << load_message(result);
+    EXPECT_EQ(moves_of(again), moves_of(record)) << name;
+    EXPECT_EQ(again.FirstSide(), record.FirstSide()) << name;
+    EXPECT_EQ(again.Moves().start(), record.Moves().start()) << name;
+    EXPECT_EQ(GameFileText(again, "d"), GameFileText(record, "d")) << name;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(PgnFileTest, InitialPositionWithoutMovesIsSixTagLines) {
+  EXPECT_EQ(GameFileText(record, "2024.3.7"), SIX_TAGS);
+}
+
+TEST_F(PgnFileTest, RedFirstLayoutAndGbkBytes) {
+  play(72, 42);  // 炮二平五
+  play(79, 67);  // 马８进７
+  play(70, 62);  // 马二进三
+  EXPECT_EQ(GameFileText(record, "2024.3.7"),
+            SIX_TAGS + "1.  炮二平五    马８进７ \n2.  马二进三 \n");
+
+  const fs::path path = folder / "red.pgn";
+  ASSERT_TRUE(SaveGame(record, path.string()));
+  const std::string bytes = read_bytes(path);
+  EXPECT_TRUE(
+      std::regex_search(bytes, std::regex("\\[Date \"\\d{4}\\.\\d{1,2}\\.\\d{1,2}\"\\]\n")));
+  EXPECT_NE(bytes.find("\n1.  \xc5\xda\xb6\xfe\xc6\xbd\xce\xe5    \xc2\xed\xa3\xb8\xbd\xf8\xa3\xb7 "
+                       "\n2.  \xc2\xed\xb6\xfe\xbd\xf8\xc8\xfd \n"),
+            std::string::npos);
+  EXPECT_EQ(bytes.find('\r'), std::string::npos);
+  expect_round_trip("red first");
+}
+
+TEST_F(PgnFileTest, BlackFirstLayoutFromAFenStart) {
+  GuiBoard start;
+  int side;
+  ASSERT_EQ(read_fen_tag_value("4k4/9/9/9/9/9/9/9/4A4/3AK4 b", &start, &side), nullptr);
+  start.squares[26] = -7;  // a Black pawn on file 2, rank 6
+  start.squares[63] = 7;   // a Red pawn on file 6, rank 3
+  std::memcpy(game_start_position, start.squares, BOARD_SQUARES);
+  record.NewGame(SIDE_BLACK);
+  set_game(nullptr, nullptr, 0, -1, SIDE_BLACK);
+  play(26, 25);  // 卒３进１
+  play(63, 64);  // 兵三进一
+  play(25, 24);  // 卒３进１
+  EXPECT_EQ(GameFileText(record, "2024.3.7"), SIX_TAGS +
+                                                  "[FEN \"4k4/9/9/2p6/9/9/6P2/9/4A4/3AK4 b\"]\n"
+                                                  "1... 卒３进１ \n2.  兵三进一    卒３进１ \n");
+  expect_round_trip("black first");
+}
+
+TEST_F(PgnFileTest, ReadsTheFormsOfMoveText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int moves;
+    LoadStop stop;
+    std::string stop_token;
+  };
+  const Case cases[] = {
+      {"single spaces, no trailing space", "1. 炮二平五 马８进７", 2, LoadStop::NONE, ""},
+      {"no tag line", "\n  \n1.  炮二平五    马８进７ \n2.  马二进三 \n", 3, LoadStop::NONE, ""},
+      {"comments and results", "1. 炮二平五 {好棋 1-0} 马８进７ 1/2-1/2\n2. 马二进三 0-1 *", 3,
+       LoadStop::NONE, ""},
+      {"unclosed comment", "1. 炮二平五 马８进７ {rest\n2. 马二进三", 2, LoadStop::NONE, ""},
+      {"variation", "1. 炮二平五 (1. 马二进三 {x} (1. 兵七进一)) 马８进７", 2, LoadStop::NONE, ""},
+      {"glued moves", "1.炮二平五马８进７ 2.马二进三", 3, LoadStop::NONE, ""},
+      {"CRLF", "[Event \"x\"]\r\n\r\n1. 炮二平五 马８进７\r\n2. 马二进三\r\n", 3, LoadStop::NONE,
+       ""},
+      {"traditional glyphs", "1. 炮二平五 馬８進７ 2. 傌二進三 車９平８", 4, LoadStop::NONE, ""},
+      {"annotations", "1. 炮二平五! 马８进７?! 2... 马二进三", 3, LoadStop::NONE, ""},
+      {"next game", "1. 炮二平五 马８进７\n\n[Event \"2\"]\n1. 兵七进一", 2, LoadStop::NONE, ""},
+      {"unreadable", "1. 炮二平五 马８进７ 2. 马二进三 炮九平十", 3, LoadStop::UNREADABLE,
+       "炮九平十"},
+      {"own piece taken", "1. 炮二平五 马８进７ 2. 车一平二", 2, LoadStop::ILLEGAL, "车一平二"},
+      {"rook jumps a pawn", "1. 俥九進五", 0, LoadStop::ILLEGAL, "俥九進五"},
+      {"missing Black move", "1. 炮二平五\n2. 马二进三 马８进７", 1, LoadStop::MISSING_BLACK, "2."},
+  };
+  for (const Case& c : cases) {
+    const LoadResult result = LoadGameText(record, utf8_to_gbk(c.text));
+    EXPECT_TRUE(result.loaded) << c.name;
+    EXPECT_EQ(result.moves_read, c.moves) << c.name;
+    EXPECT_EQ(record.MoveCount(), c.moves) << c.name;
+    EXPECT_EQ(result.stop, c.stop) << c.name;
+    EXPECT_EQ(result.stop_token, c.stop_token) << c.name;
+  }
+}
+
+TEST_F(PgnFileTest, StopReportSaysWhereAndWhy) {
+  const LoadResult result =
+      LoadGameText(record, "[Event \"x\"]\n1. 炮二平五 马８进７\n2. 马二进三 车１进３\n");
+  EXPECT_EQ(result.stop, LoadStop::ILLEGAL);
+  EXPECT_EQ(result.stop_move_number, 2);
+  EXPECT_EQ(result.stop_side, SIDE_BLACK);
+  EXPECT_EQ(load_message(result), "读入 3 步；在第 2 回合黑方的“车１进３”处停止（不合规则的着法）");
+  // The engine holds the three moves that were read: Black is to move there.
+  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(89, 88, ROOK, 0)), 0);
+}
+
+TEST_F(PgnFileTest, LoadTellsTheWindowsAndIgnoresNames) {
+  const LoadResult result =
+      LoadGameText(record, "[Red \"许银川\"]\n[Black \"吕钦\"]\n1. 炮二平五 马８进７\n");
+  ASSERT_TRUE(result.loaded);
+  ASSERT_EQ(result.tags.size(), 2u);
+  EXPECT_EQ(result.tags[0].value, "许银川");
+  EXPECT_EQ(record.RedName(), "Unknown");
+  EXPECT_EQ(record.BlackName(), "Unknown");
+  const std::vector<std::string> expected = {"newgame frame", "newgame view", "added 72-42",
+                                             "added 79-67"};
+  EXPECT_EQ(listener.events, expected);
+}
+
+TEST_F(PgnFileTest, FenTagSetsTheStartForLaterNewGames) {
+  // A full six-field FEN with Black to move, as real files carry it.
+  const LoadResult result = LoadGameText(
+      record,
+      "[FEN \"4kc3/4a4/b2a4b/2P2RP2/4r4/7N1/9/5A3/5K3/9 b - - 0 1\"]\n\n1.     士５进６\n"
+      "2. 车四进一 车５进４\n");
+  ASSERT_TRUE(result.loaded) << result.error;
+  EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
+  EXPECT_EQ(record.FirstSide(), SIDE_BLACK);
+  EXPECT_EQ(record.MoveCount(), 3);
+  EXPECT_EQ(record.SideToMove(), SIDE_RED);
+  GuiBoard fen_start;
+  int side;
+  ASSERT_EQ(read_fen_tag_value("4kc3/4a4/b2a4b/2P2RP2/4r4/7N1/9/5A3/5K3/9 b", &fen_start, &side),
+            nullptr);
+  EXPECT_EQ(record.Moves().start(), fen_start);
+  record.NewGame(SIDE_RED);
+  EXPECT_EQ(record.Board(), fen_start);
+}
+
+TEST_F(PgnFileTest, FenPlacementRule) {
+  GuiBoard board;
+  int side = -1;
+  // "x" and "1" take one point each, a tenth file and an eleventh row are dropped, and a value
+  // without a side field means Red.
+  ASSERT_EQ(read_fen_tag_value("3k1x3r/9/9/9/9/9/9/9/9/4K4/p8", &board, &side), nullptr);
+  EXPECT_EQ(side, SIDE_RED);
+  GuiBoard expected{};
+  expected.squares[39] = -1;
+  expected.squares[40] = 1;
+  EXPECT_EQ(board, expected);
+  EXPECT_EQ(fen_tag_value(expected, SIDE_BLACK), "3k5/9/9/9/9/9/9/9/9/4K4 b");
+  ASSERT_EQ(read_fen_tag_value("3k5/9/9/9/9/9/9/9/9/4K4 r", &board, &side), nullptr);
+  EXPECT_EQ(side, SIDE_RED);
+  ASSERT_EQ(read_fen_tag_value("3k5/9/9/9/9/9/9/9/9/4K4 w - - 0 1", &board, &side), nullptr);
+  EXPECT_EQ(side, SIDE_RED);
+}
+
+TEST_F(PgnFileTest, GameOverAfterLoadingAMate) {
+  const LoadResult result = LoadGameText(record, "[FEN \"3k5/3R5/3R5/9/9/9/9/9/9/4K4 b\"]\n");
+  ASSERT_TRUE(result.loaded) << result.error;
+  EXPECT_TRUE(record.IsGameOver());
+  EXPECT_EQ(listener.events.back(), "disable");
+}
+
+TEST_F(PgnFileTest, BadFilesLeaveTheGameAlone) {
+  play(12, 42);
+  std::mt19937 random(11);
+  std::string garbage(4096, '\0');
+  for (char& c : garbage) {
+    c = static_cast<char>(random());
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"binary garbage", garbage},
+      {"no king in the FEN", "[FEN \"rnbaaabnr/9/9/9/9/9/9/9/9/RNBAKABNR r\"]\n1. 炮二平五\n"},
+      {"FEN of nothing", "[FEN \"\"]\n"},
+      {"text without moves", "这不是棋谱。\nhello world\n"},
+  };
+  for (const Case& c : cases) {
+    const Snapshot before = snapshot();
+    const LoadResult result = LoadGameText(record, c.bytes);
+    EXPECT_FALSE(result.loaded) << c.name;
+    EXPECT_FALSE(result.error.empty()) << c.name;
+    expect_unchanged(before);
+  }
+  const Snapshot before = snapshot();
+  const LoadResult missing = LoadGame(record, (folder / "missing.pgn").string());
+  EXPECT_FALSE(missing.loaded);
+  EXPECT_NE(load_message(missing).find("打开棋谱失败"), std::string::npos);
+  EXPECT_FALSE(LoadGame(record, folder.string()).loaded);  // a folder
+  expect_unchanged(before);
+}
+
+TEST_F(PgnFileTest, RandomBytesNeverBreakTheReader) {
+  std::mt19937 random(5);
+  const std::string alphabet[] = {"炮", "二", "平", "五", "马",   "８", "进", "７",
+                                  "前", "兵", "一", " ",  "\n",   "1.", "{",  "}",
+                                  "(",  ")",  "[",  "\"", "\xff", "車"};
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 80);
+    for (int i = 0; i < length; ++i) {
+      text += alphabet[random() % std::size(alphabet)];
+    }
+    const LoadResult result = LoadGameText(record, text);
+    if (result.loaded) {
+      EXPECT_EQ(record.MoveCount(), result.moves_read);
+    }
+    EXPECT_FALSE(load_message(result).empty());
+  }
+}
+
+TEST_F(PgnFileTest, RoundTripsCrowdedFilesAndLongGames) {
+  // Three Red pawns on file 2 and two Black pairs, so the texts need ordinals and file marks.
+  const LoadResult result =
+      LoadGameText(record,
+                   "[FEN \"3k5/9/2P6/2P6/2P5P/9/3p1p3/3p1p3/9/4K4 r\"]\n"
+                   "1. 兵一进一 前４平３ 2. 一兵进一 后６平７ 3. 三兵平六 卒４进１");
+  ASSERT_TRUE(result.loaded) << result.error;
+  EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
+  EXPECT_EQ(record.MoveCount(), 6);
+  expect_round_trip("crowded pawns");
+}
+
+TEST_F(PgnFileTest, SaveReplacesAFileWholeAndFailsWithoutHarm) {
+  play(72, 42);
+  const fs::path path = folder / "game.pgn";
+  write_bytes(path, "old game");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::string error;
+  ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
+  EXPECT_NE(read_bytes(path).find("\xc5\xda\xb6\xfe\xc6\xbd\xce\xe5"), std::string::npos);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A target that is a folder cannot be replaced; nothing is left behind.
+  const fs::path taken = folder / "taken.pgn";
+  fs::create_directory(taken);
+  EXPECT_FALSE(SaveGame(record, taken.string(), &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_FALSE(SaveGame(record, (folder / "no" / "such.pgn").string(), &error));
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+    ++files;
+  }
+  EXPECT_EQ(files, 2);  // game.pgn and the folder taken.pgn
+}
+
+// Every real record must load completely, move by move as the file has them, and come back
+// unchanged from our own file; the same games in UTF-8 and GBK read the same.
+TEST_F(PgnFileTest, EveryCcpdRecordLoadsAndRoundTrips) {
+  int files = 0;
+  int black_first = 0;
+  for (const char* sub : {"games", "positions"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(HANBOREL_TESTDATA) / "ccpd" / sub)) {
+      const std::string name = entry.path().filename().string();
+      const std::string bytes = read_bytes(entry.path());
+      const LoadResult result = LoadGameText(record, bytes);
+      ASSERT_TRUE(result.loaded) << name << ": " << result.error;
+      EXPECT_EQ(result.encoding, TextEncoding::BIG5) << name;
+      EXPECT_EQ(result.stop, LoadStop::NONE) << name << ": " << load_message(result);
+      // One direction character per move in the move lines.
+      const std::string text = decode_text(bytes, TextEncoding::BIG5);
+      const std::string moves_part = text.substr(text.rfind("]\n") + 2);
+      int directions = 0;
+      for (char32_t c : utf8_to_code_points(moves_part)) {
+        directions += c == U'進' || c == U'退' || c == U'平';
+      }
+      EXPECT_EQ(result.moves_read, directions) << name;
+      black_first += record.FirstSide() == SIDE_BLACK;
+      expect_round_trip(name);
+
+      const std::vector<GuiMove> moves = moves_of(record);
+      for (const std::string& other : {text, utf8_to_gbk(text)}) {
+        const LoadResult again = LoadGameText(record, other);
+        EXPECT_NE(again.encoding, TextEncoding::BIG5) << name;
+        EXPECT_EQ(moves_of(record), moves) << name;
+      }
+      ++files;
+    }
+  }
+  EXPECT_EQ(files, 250);
+  EXPECT_GT(black_first, 0);
+}
+
+TEST_F(PgnFileTest, TruncatedFilesKeepTheMovesBeforeTheCut) {
+  const std::string bytes =
+      read_bytes(fs::path(HANBOREL_TESTDATA) / "ccpd" / "games" / "game0001.pgn");
+  ASSERT_TRUE(LoadGameText(record, bytes).loaded);
+  const std::vector<GuiMove> full = moves_of(record);
+  for (size_t cut = bytes.size() / 2; cut < bytes.size(); cut += 7) {
+    const LoadResult result = LoadGameText(record, bytes.substr(0, cut));
+    ASSERT_TRUE(result.loaded);
+    const std::vector<GuiMove> read = moves_of(record);
+    ASSERT_LE(read.size(), full.size());
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), full.begin())) << cut;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "game/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// "炮二平五 马８进７" as the three kinds of files players have.
+const std::string utf8_simplified = "炮二平五 马８进７";
+const std::string gbk_simplified =
+    "\xc5\xda\xb6\xfe\xc6\xbd\xce\xe5\x20\xc2\xed\xa3\xb8\xbd\xf8\xa3\xb7";
+const std::string big5_traditional =  // 炮二平五 馬８進７
+    "\xac\xb6\xa4\x47\xa5\xad\xa4\xad\x20\xb0\xa8\xa2\xb7\xb6\x69\xa2\xb6";
+
+TEST(TextEncoding, DetectsEachEncodingOfAMoveLine) {
+  struct Case {
+    std::string bytes;
+    TextEncoding encoding;
+  };
+  const Case cases[] = {
+      {utf8_simplified, TextEncoding::UTF8},
+      {"\xEF\xBB\xBF" + utf8_simplified, TextEncoding::UTF8},
+      {gbk_simplified, TextEncoding::GBK},
+      {big5_traditional, TextEncoding::BIG5},
+      {"[Event \"?\"]\n1.  " + big5_traditional + "\n", TextEncoding::BIG5},
+  };
+  for (const Case& c : cases) {
+    TextEncoding found;
+    const std::string text = decode_game_file(c.bytes, &found);
+    EXPECT_EQ(found, c.encoding) << encoding_name(c.encoding);
+    EXPECT_NE(fold_notation_glyphs(text).find(utf8_simplified), std::string::npos) << text;
+  }
+}
+
+TEST(TextEncoding, BadBytesNeverEscapeAsInvalidUtf8) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(random() % 64, '\0');
+    for (char& c : bytes) {
+      c = static_cast<char>(random());
+    }
+    // Truncated characters at the end as well as random bytes.
+    bytes += gbk_simplified.substr(0, 1 + random() % 3);
+    const std::string text = decode_game_file(bytes);
+    EXPECT_TRUE(is_valid_utf8(text));
+    EXPECT_TRUE(is_valid_utf8(fold_notation_glyphs(text)));
+  }
+}
+
+TEST(TextEncoding, Utf8ReaderRejectsMalformedSequences) {
+  const std::string cases[] = {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                               "\xE7\x82", "\x80",         "\xFF"};
+  for (const std::string& bytes : cases) {
+    EXPECT_FALSE(is_valid_utf8(bytes)) << bytes.size();
+    for (char32_t c : utf8_to_code_points(bytes)) {
+      EXPECT_EQ(c, 0xFFFD);
+    }
+  }
+  EXPECT_TRUE(is_valid_utf8("炮\xEF\xBF\xBD"));  // a written-out U+FFFD is fine
+}
+
+TEST(TextEncoding, GbkOutputMarksMissingCharactersOnce) {
+  EXPECT_EQ(utf8_to_gbk("炮二平五 "), "\xc5\xda\xb6\xfe\xc6\xbd\xce\xe5 ");
+  // An emoji has no GBK code; one "?" takes its place, not one per byte.
+  EXPECT_EQ(utf8_to_gbk("A\U0001F600B"), "A?B");
+  EXPECT_EQ(utf8_to_gbk("A\xFF"
+                        "B"),
+            "A?B");
+}
+
+TEST(TextEncoding, FoldsTraditionalAndVariantGlyphs) {
+  EXPECT_EQ(fold_notation_glyphs("車馬砲包傌俥帥將進後"), "车马炮炮马车帅将进后");
+  EXPECT_EQ(fold_notation_glyphs("仕士相象兵卒退平前１九 x"), "仕士相象兵卒退平前１九 x");
+}
+
+}  // namespace
