@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 
+#include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/notation.h"
 
@@ -289,30 +290,8 @@ std::string parse_game(std::string_view text, ParsedGame& game) {
 }  // namespace
 
 std::string fen_tag_value(const GuiBoard& board, int first_side) {
-  std::string value;
-  for (int rank = RANKS - 1; rank >= 0; --rank) {
-    int empty = 0;
-    for (int file = 0; file < FILES; ++file) {
-      const int piece = board.squares[file * 10 + rank];
-      if (piece == 0 || std::abs(piece) > PAWN) {
-        ++empty;
-        continue;
-      }
-      if (empty > 0) {
-        value += static_cast<char>('0' + empty);
-        empty = 0;
-      }
-      const char letter = PIECE_LETTERS[std::abs(piece) - 1];
-      value += piece > 0 ? letter : static_cast<char>(letter - 'A' + 'a');
-    }
-    if (empty > 0) {
-      value += static_cast<char>('0' + empty);
-    }
-    if (rank > 0) {
-      value += '/';
-    }
-  }
-  return value + (first_side == SIDE_BLACK ? " b" : " r");
+  const std::string fen = format_fen(board.squares, first_side);
+  return fen.substr(0, fen.find(' ')) + (first_side == SIDE_BLACK ? " b" : " r");
 }
 
 const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* first_side) {
@@ -327,7 +306,8 @@ const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* fir
       !side_field.empty() && (side_field[0] == 'b' || side_field[0] == 'B') ? SIDE_BLACK : SIDE_RED;
 
   // Rows from rank 9 down; a character that is neither a piece, a digit 2-9 nor "/" takes one
-  // point, and pieces beyond the board are dropped.
+  // point, and pieces beyond the board are dropped. E and H, which some programs write for the
+  // elephant and the knight, are read too.
   std::memset(board->squares, 0, BOARD_SQUARES);
   int file = 0;
   int row = 0;
@@ -338,18 +318,19 @@ const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* fir
     } else if (c >= '2' && c <= '9') {
       file += c - '0';
     } else {
-      const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      upper = upper == 'E' ? 'B' : upper == 'H' ? 'N' : upper;
       const size_t kind = PIECE_LETTERS.find(upper);
-      if (kind != std::string_view::npos && upper != '\0' && file < FILES && row < RANKS) {
+      if (kind != std::string_view::npos && file < FILES && row < RANKS) {
         const int code = static_cast<int>(kind) + 1;
         board->squares[file * 10 + (RANKS - 1 - row)] =
-            static_cast<int8_t>(c == upper ? code : -code);
+            static_cast<int8_t>(c >= 'a' && c <= 'z' ? -code : code);
       }
       ++file;
     }
     file = std::min(file, FILES + 1);
   }
-  return board_refusal(board->squares);
+  return position_refusal(board->squares, *first_side);
 }
 
 std::string GameFileText(const GameRecord& record, const std::string& date) {

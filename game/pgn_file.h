@@ -58,6 +58,6 @@ bool SaveGame(const GameRecord& record, const std::string& path, std::string* er
 std::string fen_tag_value(const GuiBoard& board, int first_side);
 
 // Reads a FEN tag's value: the placement, then the side in the second field ("b" Black, any
-// other letter Red; Red when absent). Returns nullptr on success, else why the engine cannot
-// take the position.
+// other letter Red; Red when absent); the fields after the side are ignored. Returns nullptr on
+// success, else why the engine cannot take the position with that side to move.
 const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* first_side);
