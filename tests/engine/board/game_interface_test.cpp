@@ -1,0 +1,241 @@
+#include <cstring>
+#include <vector>
+
+#include "engine/board/make_move.h"
+#include "engine/board/repetition.h"
+#include "engine/engine_fixture.h"
+#include "engine/search/search_state.h"
+#include "engine/search/tt.h"
+
+namespace {
+
+class GameInterfaceTest : public EngineTest {};
+
+bool trees_agree() {
+  return std::memcmp(main_tree->board, gui_tree->board, BOARD_SQUARES) == 0 &&
+         main_tree->hash_key == gui_tree->hash_key &&
+         main_tree->repetition_index == gui_tree->repetition_index &&
+         main_tree->ply_state[0].reversible_count == gui_tree->ply_state[0].reversible_count;
+}
+
+// A rook shuffle that repeats every four plies without a capture.
+const char* const SHUFFLE_FEN = "3k5/9/9/9/9/9/9/9/9/R3K4 w";
+const char* const SHUFFLE[4] = {"a0a1", "d9d8", "a1a0", "d8d9"};
+
+TEST_F(GameInterfaceTest, NewGameStartsFromTheStartPositionWithEmptyTablesAndFullClocks) {
+  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0};
+  make_move_both(find_move(main_tree, SIDE_RED, "h2e2"), SIDE_RED);
+  transposition_table[5].entries[0] = TtEntry{1, 2, 3, 4};
+  out_of_book_moves = 3;
+  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+  EXPECT_EQ(std::memcmp(main_tree->board, initial_position, BOARD_SQUARES), 0);
+  EXPECT_TRUE(trees_agree());
+  EXPECT_EQ(main_tree->repetition_index, 0);
+  EXPECT_EQ(main_tree->last_game_moves[0], NO_MOVE);
+  EXPECT_EQ(transposition_table[5].entries[0].w1, 0xe0000000u);
+  EXPECT_EQ(transposition_table[5].entries[0].w0, 0u);
+  EXPECT_EQ(tt_age, 0);
+  EXPECT_EQ(out_of_book_moves, 0);
+  EXPECT_EQ(tc_time_remaining, 60000u);
+  EXPECT_EQ(tc_opponent_time, 60000u);
+}
+
+TEST_F(GameInterfaceTest, ReplayKeepsOnlyThePositionsSinceTheLastCapture) {
+  // b2b9 takes a knight on the third move.
+  const int side = play_game(START_FEN, {"h2e2", "h9g7", "b2b9", "b7e7", "b0c2"});
+  EXPECT_EQ(side, SIDE_BLACK);
+  EXPECT_TRUE(trees_agree());
+  EXPECT_EQ(main_tree->repetition_index, 2);
+  EXPECT_EQ(main_tree->ply_state[0].reversible_count, 2);
+  EXPECT_EQ(main_tree->repetition_keys[2], main_tree->hash_key);
+  EXPECT_EQ(move_to_iccs(main_tree->last_game_moves[0]), "b0c2");
+  EXPECT_EQ(move_to_iccs(main_tree->last_game_moves[1]), "b7e7");
+}
+
+TEST_F(GameInterfaceTest, ReplayChargesTheMovesToTheClocksOnce) {
+  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0};
+  const Move h2e2 = make_move_word(72, 42, CANNON, 0);
+  const Move h9g7 = make_move_word(79, 67, KNIGHT, 0);
+  const Move moves[2] = {h2e2, h9g7};
+  const int times[2] = {1000, 300};
+  set_game(moves, times, 2, 1, SIDE_RED);  // mode 1: Red's moves go to the engine's clock
+  EXPECT_EQ(tc_time_remaining, 59000u);
+  EXPECT_EQ(tc_opponent_time, 59700u);
+  set_game(moves, times, 2, 0, SIDE_RED);  // mode 0: Black's moves go to the engine's clock
+  EXPECT_EQ(tc_time_remaining, 59700u);
+  EXPECT_EQ(tc_opponent_time, 59000u);
+  set_game(moves, times, 2, -1, SIDE_RED);
+  EXPECT_EQ(tc_time_remaining, 60000u);
+}
+
+TEST_F(GameInterfaceTest, ReplayStopsAtAMoveThatCannotBePlayed) {
+  const Move moves[3] = {make_move_word(72, 42, CANNON, 0), make_move_word(72, 42, CANNON, 0),
+                         make_move_word(79, 67, KNIGHT, 0)};
+  set_game(moves, nullptr, 3, -1, SIDE_RED);
+  EXPECT_EQ(main_tree->repetition_index, 1);
+  EXPECT_EQ(main_tree->board[42], CANNON);
+  EXPECT_TRUE(trees_agree());
+  make_move_both(make_move_word(72, 42, CANNON, 0), SIDE_BLACK);  // not Black's piece: ignored
+  EXPECT_EQ(main_tree->repetition_index, 1);
+}
+
+TEST_F(GameInterfaceTest, GameStatus) {
+  struct Case {
+    const char* fen;
+    int status;
+  };
+  const Case cases[] = {
+      {START_FEN, 0},
+      {"3k5/3R5/3R5/9/9/9/9/9/9/4K4 b", 1},  // checkmated
+      {"3k5/2R6/4R4/9/9/9/9/9/9/4K4 b", 1},  // no legal move, not in check
+      {"3k5/9/4R4/9/9/9/9/9/9/4K4 b", 0},
+  };
+  for (const Case& c : cases) {
+    const int side = set_fen(c.fen);
+    EXPECT_EQ(game_status(side), c.status) << c.fen;
+    EXPECT_EQ(tree_game_status(gui_tree, side), c.status) << c.fen;
+  }
+}
+
+TEST_F(GameInterfaceTest, HundredPliesWithoutCaptureDrawBeforeMovesAreCounted) {
+  std::vector<const char*> moves;
+  for (int i = 0; i < 100; ++i) moves.push_back(SHUFFLE[i % 4]);
+  FenPosition start = fen_position(SHUFFLE_FEN);
+  std::memcpy(game_start_position, start.board, BOARD_SQUARES);
+  std::vector<Move> words;
+  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+  int side = SIDE_RED;
+  for (int i = 0; i < 99; ++i, side ^= 1) {
+    words.push_back(find_move(main_tree, side, moves[i]));
+    make_move_both(words.back(), side);
+  }
+  EXPECT_EQ(game_status(side), 0);
+  words.push_back(find_move(main_tree, side, moves[99]));
+  make_move_both(words.back(), side);
+  EXPECT_EQ(game_status(side ^ 1), 3);
+  set_game(words.data(), nullptr, 100, -1, SIDE_RED);
+  EXPECT_EQ(game_status(side ^ 1), 3);
+}
+
+TEST_F(GameInterfaceTest, ALongLoadedGameStaysInsideTheRepetitionList) {
+  std::vector<Move> words;
+  FenPosition start = fen_position(SHUFFLE_FEN);
+  std::memcpy(game_start_position, start.board, BOARD_SQUARES);
+  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+  int side = SIDE_RED;
+  for (int i = 0; i < 1000; ++i, side ^= 1) {
+    words.push_back(find_move(main_tree, side, SHUFFLE[i % 4]));
+    make_move_both(words.back(), side);
+    ASSERT_LE(main_tree->repetition_index + MAX_PLY, REPETITION_SIZE);
+  }
+  set_game(words.data(), nullptr, 1000, -1, SIDE_RED);
+  EXPECT_TRUE(trees_agree());
+  EXPECT_EQ(std::memcmp(main_tree->board, start.board, BOARD_SQUARES), 0);
+  EXPECT_LE(main_tree->repetition_index + MAX_PLY, REPETITION_SIZE);
+  EXPECT_EQ(main_tree->ply_state[0].reversible_count, 1000);
+  EXPECT_EQ(repeat_distance, 4);
+  EXPECT_EQ(game_status(side), 3);
+  EXPECT_EQ(position_repeats(main_tree, 1), 1);
+}
+
+TEST_F(GameInterfaceTest, RookShuffleRepeatsAfterFourPlies) {
+  play_game(SHUFFLE_FEN, {"a0a1", "d9d8", "a1a0"});
+  EXPECT_EQ(repeat_distance, 0);
+  make_move_both(find_move(main_tree, SIDE_BLACK, "d8d9"), SIDE_BLACK);
+  EXPECT_EQ(repeat_distance, 4);
+  EXPECT_EQ(move_to_iccs(repeated_move), "a0a1");  // what followed the earlier occurrence
+  make_move_both(find_move(main_tree, SIDE_RED, "a0a2"), SIDE_RED);
+  EXPECT_EQ(repeat_distance, 0);
+}
+
+TEST_F(GameInterfaceTest, CheckHumanMove) {
+  struct Case {
+    const char* fen;
+    const char* move;
+    int answer;
+  };
+  const Case cases[] = {
+      {START_FEN, "h2e2", 1},
+      {START_FEN, "h2h8", 0},                      // over a piece without taking
+      {"4k4/9/9/9/4N4/9/9/9/9/4K4 w", "e5c6", 0},  // opens the file between the kings
+      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "a0a9", 2},   // legal and gives check
+      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "a0b1", 0},   // no such rook move
+      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "e0d0", 0},   // onto the other king's open file
+  };
+  for (const Case& c : cases) {
+    const int side = set_fen(c.fen);
+    int from = 0, to = 0;
+    ASSERT_TRUE(iccs_squares(c.move, &from, &to));
+    const int piece = main_tree->board[from] < 0 ? -main_tree->board[from] : main_tree->board[from];
+    const int captured = main_tree->board[to] < 0 ? -main_tree->board[to] : main_tree->board[to];
+    const uint64_t key = gui_tree->hash_key;
+    EXPECT_EQ(check_human_move(side, make_move_word(from, to, piece, captured)), c.answer)
+        << c.move;
+    EXPECT_EQ(gui_tree->hash_key, key);
+  }
+  set_fen("3k5/9/9/9/9/9/9/9/9/R3K4 w");
+  EXPECT_EQ(side_gives_check(SIDE_RED), 0);
+  make_move_both(find_move(main_tree, SIDE_RED, "a0a9"), SIDE_RED);
+  EXPECT_EQ(side_gives_check(SIDE_RED), 1);
+  EXPECT_EQ(side_gives_check(SIDE_BLACK), 0);
+}
+
+TEST_F(GameInterfaceTest, RefusedBoardsLeaveTheTreesAlone) {
+  struct Case {
+    const char* fen;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"9/9/9/9/9/9/9/9/9/4K4 w", "Black has no king"},
+      {"3k5/9/9/9/9/9/9/9/9/9 w", "Red has no king"},
+      {"3kk4/9/9/9/9/9/9/9/9/4K4 w", "Black has more than one king"},
+      {"3k5/9/9/9/9/9/9/9/9/RRR1K4 w", "Red has more than 2 rooks"},
+      {"3k5/9/9/P1P1P1P1P/4P4/9/9/9/9/4K4 w", "Red has more than 5 pawns"},
+      {"3k5/9/9/9/9/9/9/9/9/K8 w", "the Red king stands outside its palace"},
+      {"3k5/9/9/9/9/9/9/9/9/A3K4 w", "a Red advisor stands off the advisor points"},
+      {"3k5/9/9/9/2B6/9/9/9/9/4K4 w", "a Red elephant stands off the elephant points"},
+      {"3k5/9/9/9/9/9/9/9/P8/4K4 w", "a Red pawn stands where no pawn can get"},
+      {"3k5/9/9/9/9/9/1P7/9/9/4K4 w", "a Red pawn stands where no pawn can get"},
+      {"3k5/p8/9/9/9/9/9/9/9/4K4 w", "a Black pawn stands where no pawn can get"},
+  };
+  for (const Case& c : cases) {
+    FenPosition position{};
+    ASSERT_EQ(parse_fen(c.fen, &position), nullptr) << c.fen;
+    const char* reason = board_refusal(position.board);
+    ASSERT_NE(reason, nullptr) << c.fen;
+    EXPECT_STREQ(reason, c.reason);
+    EXPECT_EQ(set_board(position.board), 0);
+    EXPECT_EQ(std::memcmp(main_tree->board, initial_position, BOARD_SQUARES), 0);
+  }
+  int8_t junk[BOARD_SQUARES];
+  std::memcpy(junk, initial_position, BOARD_SQUARES);
+  junk[44] = 9;
+  EXPECT_STREQ(board_refusal(junk), "a square holds an unknown piece code");
+  EXPECT_EQ(board_refusal(initial_position), nullptr);
+}
+
+TEST_F(GameInterfaceTest, PositionRefusalKnowsTheSideToMove) {
+  FenPosition position{};
+  ASSERT_EQ(parse_fen("3k5/9/9/9/9/9/9/9/9/R3K4 w", &position), nullptr);
+  EXPECT_EQ(position_refusal(position.board, SIDE_RED), nullptr);
+  ASSERT_EQ(parse_fen("R2k5/9/9/9/9/9/9/9/9/4K4 w", &position), nullptr);
+  EXPECT_STREQ(position_refusal(position.board, SIDE_RED), "Black is in check with Red to move");
+  EXPECT_EQ(position_refusal(position.board, SIDE_BLACK), nullptr);
+  ASSERT_EQ(parse_fen("4k4/9/9/9/9/9/9/9/9/4K4 w", &position), nullptr);
+  EXPECT_STREQ(position_refusal(position.board, SIDE_RED), "the kings face each other");
+}
+
+int fake_clock(int kind) {
+  return kind == 0 ? 7 : 1234;
+}
+
+TEST_F(GameInterfaceTest, ReadClockRunsForwardAndCanBeDriven) {
+  const int before = read_clock(1);
+  EXPECT_GE(read_clock(1), before);
+  EXPECT_GE(read_clock(0), 0);
+  read_clock_hook = fake_clock;
+  EXPECT_EQ(read_clock(1), 1234);
+  EXPECT_EQ(read_clock(0), 7);
+}
+
+}  // namespace
