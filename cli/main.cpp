@@ -4,6 +4,7 @@
 
 #include "cli/eval_cmd.h"
 #include "cli/perft.h"
+#include "cli/pgn_cmd.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Command {
 const Command commands[] = {
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
+    {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
 };
 
 void print_usage() {
