@@ -8,32 +8,44 @@ namespace {
 
 constexpr int SCRATCH_PLY = MAX_PLY;  // the spare ply above the search's range
 
-inline bool holds(const int8_t* board, int base, uint8_t point, int code) {
-  return point != LINE_NONE && board[base + point] == code;
-}
-
 }  // namespace
 
 int square_attacked(const SearchTree* tree, int square, int side) {
   const int8_t* board = tree->board;
-  const int sign = side == SIDE_RED ? 1 : -1;
-  const int rook = sign * ROOK, cannon = sign * CANNON;
+  const uint8_t* pieces = tree->piece_square + side * SIDE_INDEX_OFFSET;
+  const int file = file_of[square], rank = rank_of[square];
+  const int file_word = tree->file_occupancy[file], rank_word = tree->rank_occupancy[rank];
 
-  const LineEntry& file = file_line(square, tree->file_occupancy[file_of[square]]);
-  const LineEntry& rank = rank_line(square, tree->rank_occupancy[rank_of[square]]);
-  const int fb = file_base(square), rb = rank_base(square);
-  if (holds(board, fb, file.nearest[0], rook) || holds(board, fb, file.nearest[1], rook)) return 1;
-  if (holds(board, rb, rank.nearest[0], rook) || holds(board, rb, rank.nearest[1], rook)) return 1;
-  if (holds(board, fb, file.second[0], cannon) || holds(board, fb, file.second[1], cannon))
-    return 1;
-  if (holds(board, rb, rank.second[0], cannon) || holds(board, rb, rank.second[1], cannon))
-    return 1;
+  // Rooks and cannons are asked where they stand: a piece on the square's file or rank sees it
+  // with nothing between (rook) or exactly one piece between (cannon). A captured piece stands on
+  // NO_SQUARE, which is on no line.
+  for (int i = BLACK_ROOK_INDEX; i < BLACK_ROOK_INDEX + 2; ++i) {
+    const int from = pieces[i];
+    if (from == square) continue;
+    if (file_of[from] == file) {
+      if (!(between_on_file[from][square] & file_word)) return 1;
+    } else if (rank_of[from] == rank) {
+      if (!(between_on_rank[from][square] & rank_word)) return 1;
+    }
+  }
+  for (int i = BLACK_CANNON_INDEX; i < BLACK_CANNON_INDEX + 2; ++i) {
+    const int from = pieces[i];
+    if (from == square) continue;
+    int screens = 0;
+    if (file_of[from] == file) {
+      screens = between_on_file[from][square] & file_word;
+    } else if (rank_of[from] == rank) {
+      screens = between_on_rank[from][square] & rank_word;
+    } else {
+      continue;
+    }
+    if (screens != 0 && (screens & (screens - 1)) == 0) return 1;
+  }
 
   // A captured knight stands on NO_SQUARE, whose leg row holds no jump.
-  const int knights = side * SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX;
-  const int leg1 = knight_leg[tree->piece_square[knights]][square];
+  const int leg1 = knight_leg[pieces[BLACK_KNIGHT_INDEX]][square];
   if (leg1 != NO_SQUARE && board[leg1] == 0) return 1;
-  const int leg2 = knight_leg[tree->piece_square[knights + 1]][square];
+  const int leg2 = knight_leg[pieces[BLACK_KNIGHT_INDEX + 1]][square];
   if (leg2 != NO_SQUARE && board[leg2] == 0) return 1;
 
   return square_sets_meet(tree->pawns[side], pawn_attacker_set[side][square]);

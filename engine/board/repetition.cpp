@@ -80,8 +80,9 @@ bool take_back(SearchTree* copy, Move move, int side) {
   return true;
 }
 
-// Chase of one side over its two moves: 2 when one enemy piece was newly threatened after each
-// of them (newly_threatened gives the new threats of each position, none when in check).
+// Chase of one side over its two moves (positions `first` and `second`): 2 when the same enemy
+// piece was newly threatened after each of them; a position where the chased side was in
+// check does not count.
 int chase(const ThreatSet* fresh, const bool* checked, int first, int second) {
   ThreatSet common{};
   bool started = false;

@@ -9,8 +9,9 @@
 
 #include "engine/board/types.h"
 
-// rank_of[s] = s % 10 and file_of[s] = s / 10 for the 90 squares; 10 for the 30 entries after.
-constexpr int SQUARE_TABLE_SIZE = 120;
+// rank_of[s] = s % 10 and file_of[s] = s / 10 for the 90 squares; 10 (no file, no rank) for the
+// entries after, up to NO_SQUARE, so that a captured piece is on no line.
+constexpr int SQUARE_TABLE_SIZE = NO_SQUARE + 1;
 inline constexpr std::array<uint8_t, SQUARE_TABLE_SIZE> rank_of = [] {
   std::array<uint8_t, SQUARE_TABLE_SIZE> t{};
   for (int s = 0; s < SQUARE_TABLE_SIZE; ++s) t[s] = s < BOARD_SQUARES ? s % 10 : 10;
