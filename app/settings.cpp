@@ -1,0 +1,95 @@
+#include "app/settings.h"
+
+#include <QDir>
+
+#include "app/ini_file.h"
+#include "engine/search/time_control.h"
+
+BoardScheme board_scheme;
+WindowSettings window_settings;
+
+namespace {
+
+// Values outside a scheme setting's range would select pictures that do not exist.
+uint8_t SchemeValue(const IniFile& ini, const char* section, const char* key, int count) {
+  const int value = ini.ReadInt(section, key);
+  return value >= 0 && value < count ? static_cast<uint8_t>(value) : 0;
+}
+
+}  // namespace
+
+QString SettingsPath() {
+  return QDir::current().filePath(QStringLiteral("config.ini"));
+}
+
+void LoadSettings() {
+  IniFile ini;
+  ini.Load(SettingsPath());
+
+  TimeControlSettings& t = time_settings;
+  t.style = ini.ReadInt("TIME", "STYLE");
+  t.increment = ini.ReadInt("TIME", "INCREMENT");
+  t.operation = ini.ReadInt("TIME", "OPERATION");
+  t.total_time = ini.ReadInt("LIMIT", "TOTAL_TIME");
+  t.total_moves = ini.ReadInt("LIMIT", "TOTAL_MOVES");
+  t.first_time = ini.ReadInt("SPLIT", "FIRST_TOTAL_TIME");
+  t.first_moves = ini.ReadInt("SPLIT", "FIRST_TOTAL_MOVES");
+  t.second_time = ini.ReadInt("SPLIT", "SECOND_TOTAL_TIME");
+  t.second_moves = ini.ReadInt("SPLIT", "SECOND_TOTAL_MOVES");
+
+  board_scheme.size = SchemeValue(ini, "CHESSSIZE", "SIZE", 3);
+  board_scheme.board = SchemeValue(ini, "CHESSBOARD", "BOARD ", 3);
+  board_scheme.background = SchemeValue(ini, "BACKGROUND", "GROUD ", 3);
+  board_scheme.piece_set = SchemeValue(ini, "CHESSMAN", "STYLE ", 3);
+  board_scheme.location = SchemeValue(ini, "OUTPUT", "LOCATION", 4);
+
+  window_settings.x = ini.ReadInt("WINDOWPOS", "POSX");
+  window_settings.y = ini.ReadInt("WINDOWPOS", "POSY ");
+  window_settings.width = ini.ReadInt("WINDOWPOS", "POSCX ");
+  window_settings.height = ini.ReadInt("WINDOWPOS", "POSCY ");
+  window_settings.info_width = ini.ReadInt("WINDOWINFOPOS", "POSCX ");
+  window_settings.info_height = ini.ReadInt("WINDOWINFOPOS", "POSCY ");
+}
+
+void SaveWindowSettings(const QRect& frame, const QSize& info_panel) {
+  window_settings = {frame.left(),   frame.top(),        frame.width(),
+                     frame.height(), info_panel.width(), info_panel.height()};
+  IniFile ini;
+  ini.Load(SettingsPath());
+  ini.WriteInt("WINDOWPOS", "POSX", window_settings.x);
+  ini.WriteInt("WINDOWPOS", "POSY", window_settings.y);
+  ini.WriteInt("WINDOWPOS", "POSCX", window_settings.width);
+  ini.WriteInt("WINDOWPOS", "POSCY", window_settings.height);
+  ini.WriteInt("WINDOWINFOPOS", "POSCX", window_settings.info_width);
+  ini.WriteInt("WINDOWINFOPOS", "POSCY", window_settings.info_height);
+  ini.Save(SettingsPath());  // a failed write keeps the old file; nothing to tell the user
+}
+
+void SaveSettings() {
+  const TimeControlSettings& t = time_settings;
+  IniFile ini;
+  ini.Load(SettingsPath());
+  ini.WriteInt("TIME", "STYLE", t.style);
+  ini.WriteInt("TIME", "INCREMENT", t.increment);
+  ini.WriteInt("TIME", "OPERATION", t.operation);
+  ini.WriteInt("LIMIT", "TOTAL_TIME", t.total_time);
+  ini.WriteInt("LIMIT", "TOTAL_MOVES", t.total_moves);
+  ini.WriteInt("SPLIT", "FIRST_TOTAL_TIME", t.first_time);
+  ini.WriteInt("SPLIT", "FIRST_TOTAL_MOVES", t.first_moves);
+  ini.WriteInt("SPLIT", "SECOND_TOTAL_TIME", t.second_time);
+  ini.WriteInt("SPLIT", "SECOND_TOTAL_MOVES", t.second_moves);
+  ini.WriteInt("CHESSSIZE", "SIZE", board_scheme.size);
+  ini.WriteInt("CHESSBOARD", "BOARD", board_scheme.board);
+  ini.WriteInt("BACKGROUND", "GROUD", board_scheme.background);
+  ini.WriteInt("CHESSMAN", "STYLE", board_scheme.piece_set);
+  ini.WriteInt("OUTPUT", "LOCATION", board_scheme.location);
+  ini.Save(SettingsPath());
+}
+
+QRect MainWindowRect() {
+  const WindowSettings& w = window_settings;
+  if (w.width <= 0 || w.height <= 0) {
+    return QRect(w.x, w.y, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
+  }
+  return QRect(w.x, w.y, w.width, w.height);
+}

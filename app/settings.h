@@ -1,0 +1,47 @@
+#pragma once
+// The user's settings in config.ini in the current directory: the time control (kept in the
+// engine's TimeControlSettings), the board scheme and the sizes of the main window and the info
+// panel. Read once at start, the window sizes written when the main window closes, the rest at
+// exit. A missing file or key reads as 0.
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+
+// Scheme values; each is clamped to its range when read.
+struct BoardScheme {
+  uint8_t board;       // 0-2: 棋盘1-3
+  uint8_t piece_set;   // 0-2: 棋子1-3
+  uint8_t background;  // 0 模纱, 1 大理石, 2 绿色
+  uint8_t size;        // 0 large, 1 medium, 2 small
+  uint8_t location;    // info panel: 0 right, 1 bottom, 2 left, 3 top
+};
+
+struct WindowSettings {
+  int x;
+  int y;
+  int width;
+  int height;
+  int info_width;
+  int info_height;
+};
+
+extern BoardScheme board_scheme;
+extern WindowSettings window_settings;
+
+// Size of a main window that shows the large board and the info panel, used when config.ini
+// holds no window size.
+constexpr int DEFAULT_WINDOW_WIDTH = 900;
+constexpr int DEFAULT_WINDOW_HEIGHT = 640;
+
+QString SettingsPath();
+
+void LoadSettings();
+// frame: the main window's screen rectangle; info_panel: the info panel's client size.
+void SaveWindowSettings(const QRect& frame, const QSize& info_panel);
+void SaveSettings();
+
+// Where the main window opens: the saved rectangle, or the default size at (x, y) when no size
+// was saved.
+QRect MainWindowRect();

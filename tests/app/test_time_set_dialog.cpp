@@ -1,0 +1,187 @@
+// The dialog "时间设置": what it shows for each stored style, the radios that change the style
+// at once, what OK copies for each style, and the two refusals.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/dialogs/time_set_dialog.h"
+#include "app/message_box.h"
+
+namespace {
+
+QStringList messages;
+void RecordMessage(QWidget*, const QString& text) {
+  messages.append(text);
+}
+
+const TimeControlSettings stored = {0, 600, 40, 3600, 40, 1800, 20, 300, 50};
+
+}  // namespace
+
+class TestTimeSetDialog : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { SetMessageBoxHook(RecordMessage); }
+  void init() { messages.clear(); }
+  void ShowsTheStoredStyle_data();
+  void ShowsTheStoredStyle();
+  void StyleRadioChangesTheStyleAtOnce();
+  void OkCopiesThePeriodTimes();
+  void OkCopiesTheTotalTime();
+  void UnparsableNumberKeepsTheDialogOpen();
+  void InconsistentRadiosAreRefused();
+
+ private:
+  static QRadioButton* Radio(QDialog& dialog, const char* id) {
+    return dialog.findChild<QRadioButton*>(QLatin1String(id));
+  }
+  static QLineEdit* Edit(QDialog& dialog, const char* id) {
+    return dialog.findChild<QLineEdit*>(QLatin1String(id));
+  }
+};
+
+void TestTimeSetDialog::ShowsTheStoredStyle_data() {
+  QTest::addColumn<int>("style");
+  QTest::addColumn<QString>("checked");       // 1006, 1007, 1010
+  QTest::addColumn<bool>("total_enabled");    // 1008
+  QTest::addColumn<bool>("periods_enabled");  // 1011-1014
+  QTest::newRow("no config.ini") << 0 << "100" << false << false;
+  QTest::newRow("no limit") << 1 << "100" << false << false;
+  QTest::newRow("total time") << 2 << "010" << true << false;
+  QTest::newRow("periods") << 3 << "001" << false << true;
+}
+
+void TestTimeSetDialog::ShowsTheStoredStyle() {
+  QFETCH(int, style);
+  QFETCH(QString, checked);
+  QFETCH(bool, total_enabled);
+  QFETCH(bool, periods_enabled);
+  TimeControlSettings settings = stored;
+  settings.style = style;
+  CTimeSetDlg dialog(settings);
+  QCOMPARE(Radio(dialog, "1006")->isChecked(), checked[0] == '1');
+  QCOMPARE(Radio(dialog, "1007")->isChecked(), checked[1] == '1');
+  QCOMPARE(Radio(dialog, "1010")->isChecked(), checked[2] == '1');
+  QVERIFY(!Radio(dialog, "1006")->isEnabled());  // never selectable
+  QCOMPARE(Edit(dialog, "1008")->isEnabled(), total_enabled);
+  for (const char* id : {"1011", "1012", "1013", "1014"}) {
+    QCOMPARE(Edit(dialog, id)->isEnabled(), periods_enabled);
+  }
+  QVERIFY(Edit(dialog, "1029")->isEnabled());
+  QVERIFY(Edit(dialog, "1030")->isEnabled());
+  QCOMPARE(Edit(dialog, "1008")->text(), QStringLiteral("600"));
+  QCOMPARE(Edit(dialog, "1011")->text(), QStringLiteral("40"));
+  QCOMPARE(Edit(dialog, "1012")->text(), QStringLiteral("3600"));
+  QCOMPARE(Edit(dialog, "1013")->text(), QStringLiteral("20"));
+  QCOMPARE(Edit(dialog, "1014")->text(), QStringLiteral("1800"));
+  QCOMPARE(Edit(dialog, "1029")->text(), QStringLiteral("300"));
+  QCOMPARE(Edit(dialog, "1030")->text(), QStringLiteral("50"));
+}
+
+void TestTimeSetDialog::StyleRadioChangesTheStyleAtOnce() {
+  TimeControlSettings settings = stored;
+  CTimeSetDlg dialog(settings);
+  Radio(dialog, "1007")->click();
+  QCOMPARE(settings.style, 2);
+  QVERIFY(Radio(dialog, "1007")->isChecked());
+  QVERIFY(!Radio(dialog, "1006")->isChecked());
+  QVERIFY(Edit(dialog, "1008")->isEnabled());
+  Edit(dialog, "1008")->setText("900");
+  dialog.reject();
+  // Cancel keeps the new style with the old times.
+  QCOMPARE(settings.style, 2);
+  QCOMPARE(settings.total_time, 600);
+
+  Radio(dialog, "1010")->click();
+  QCOMPARE(settings.style, 3);
+  QVERIFY(!Radio(dialog, "1007")->isChecked());
+  QVERIFY(!Edit(dialog, "1008")->isEnabled());
+  QVERIFY(Edit(dialog, "1012")->isEnabled());
+  Radio(dialog, "1010")->click();  // clicking the checked radio again leaves it checked
+  QVERIFY(Radio(dialog, "1010")->isChecked());
+}
+
+void TestTimeSetDialog::OkCopiesThePeriodTimes() {
+  TimeControlSettings settings = stored;
+  CTimeSetDlg dialog(settings);
+  Radio(dialog, "1010")->click();
+  Edit(dialog, "1011")->setText("30");
+  Edit(dialog, "1012")->setText("2400");
+  Edit(dialog, "1013")->setText("15");
+  Edit(dialog, "1014")->setText("900");
+  Edit(dialog, "1029")->setText("-100");  // no range check: stored as typed
+  Edit(dialog, "1030")->setText("0");
+  Edit(dialog, "1008")->setText("1");  // not the chosen style: not stored
+  dialog.accept();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(settings.style, 3);
+  QCOMPARE(settings.first_moves, 30);
+  QCOMPARE(settings.first_time, 2400);
+  QCOMPARE(settings.second_moves, 15);
+  QCOMPARE(settings.second_time, 900);
+  QCOMPARE(settings.increment, -100);
+  QCOMPARE(settings.operation, 0);
+  QCOMPARE(settings.total_time, 600);
+  QVERIFY(messages.isEmpty());
+}
+
+void TestTimeSetDialog::OkCopiesTheTotalTime() {
+  TimeControlSettings settings = stored;
+  settings.style = 2;
+  settings.total_moves = 33;  // only config.ini sets it; the dialog carries it through
+  CTimeSetDlg dialog(settings);
+  settings.total_moves = 0;
+  Edit(dialog, "1008")->setText("1200");
+  Edit(dialog, "1012")->setText("1");
+  Edit(dialog, "1029")->setText("200");
+  dialog.accept();
+  QCOMPARE(settings.style, 2);
+  QCOMPARE(settings.total_time, 1200);
+  QCOMPARE(settings.total_moves, 33);
+  QCOMPARE(settings.increment, 200);
+  QCOMPARE(settings.first_time, 3600);
+}
+
+void TestTimeSetDialog::UnparsableNumberKeepsTheDialogOpen() {
+  TimeControlSettings settings = stored;
+  settings.style = 2;
+  CTimeSetDlg dialog(settings);
+  dialog.show();
+  Edit(dialog, "1008")->setText("1200");
+  Edit(dialog, "1029")->setText("abc");
+  dialog.findChild<QPushButton*>("1")->click();
+  QCOMPARE(messages, QStringList{QStringLiteral("请输入一个整数。")});
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(settings.total_time, 600);
+  QCOMPARE(settings.increment, 300);
+
+  Edit(dialog, "1029")->setText("");  // an empty field does not parse either
+  dialog.findChild<QPushButton*>("1")->click();
+  QCOMPARE(messages.size(), 2);
+  QVERIFY(dialog.isVisible());
+
+  Edit(dialog, "1029")->setText(" 250 ");
+  dialog.findChild<QPushButton*>("1")->click();
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(settings.increment, 250);
+  QCOMPARE(settings.total_time, 1200);
+}
+
+void TestTimeSetDialog::InconsistentRadiosAreRefused() {
+  TimeControlSettings settings = stored;
+  settings.style = 2;
+  CTimeSetDlg dialog(settings);
+  dialog.show();
+  Radio(dialog, "1007")->setChecked(false);  // neither style chosen
+  Edit(dialog, "1008")->setText("1200");
+  dialog.accept();
+  QCOMPARE(messages, QStringList{QStringLiteral("时间设置有错")});
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(settings.style, 2);
+  QCOMPARE(settings.total_time, 600);
+}
+
+QTEST_MAIN(TestTimeSetDialog)
+#include "test_time_set_dialog.moc"
