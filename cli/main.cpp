@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/bench_cmd.h"
 #include "cli/eval_cmd.h"
+#include "cli/go_cmd.h"
 #include "cli/perft.h"
 #include "cli/pgn_cmd.h"
 
@@ -15,7 +17,10 @@ struct Command {
 };
 
 const Command commands[] = {
+    {"bench", run_bench, "bench [DEPTH]                  node count of a fixed set of searches"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
+    {"go", run_go,
+     "go [--depth N | --movetime MS | --time MS --inc MS] [--nodes N] [FEN [MOVES...]]"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
     {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
 };

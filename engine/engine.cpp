@@ -7,6 +7,7 @@
 #include "engine/board/keys.h"
 #include "engine/board/tables.h"
 #include "engine/eval/evaluate.h"
+#include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
 #include "engine/search/tt.h"
 
@@ -45,6 +46,7 @@ int engine_initialize() {
 }
 
 void engine_shutdown() {
+  stop_pondering();  // the ponder thread searches the main tree and the tables
   // The opening books are closed here.
   tt_free();
   free_trees();

@@ -4,3 +4,9 @@
 
 #include "engine/board/game_interface.h"
 #include "engine/board/types.h"
+#include "engine/search/log.h"
+#include "engine/search/mailbox.h"
+#include "engine/search/ponder.h"
+#include "engine/search/search_state.h"
+#include "engine/search/think.h"
+#include "engine/search/time_control.h"

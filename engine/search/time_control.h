@@ -55,3 +55,17 @@ void set_time_control(int style, int total_time, int total_moves, int first_time
 void set_time_control_from_settings();
 // Charges `used` hundredths to the engine's own clock when `clock` is 1, else to the opponent's.
 void charge_move_time(int used, int clock);
+
+// Without a time limit (style 1) every move gets this target, and three times it at most.
+constexpr uint32_t UNLIMITED_STYLE_MOVE_TIME = 1000;
+// When a period's move count is not positive, the allocation plans for this many moves.
+constexpr int PLANNED_MOVES_TO_GO = 40;
+
+// Sets time_limit and hard_time_limit for a search starting now: type 1 for a normal search, 2
+// for the ponder thread's search for a reply to expect (a tenth of the time).
+void allocate_time(int type);
+// At a clock look: 1 when the search should stop. `busy` is the answer where the rules leave it
+// open: the search passes 0, the root passes 1 before it starts another root move.
+int check_time(int busy);
+// The clock the search is timed with, in hundredths of a second.
+uint32_t search_clock();

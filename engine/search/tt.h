@@ -21,8 +21,35 @@ static_assert(sizeof(TtBucket) == 48);
 
 extern TtBucket* transposition_table;
 extern StructureEntry* structure_table;
-extern int tt_age; // 1-7 during searches, 0 after a clear
+extern int tt_age;  // 1-7 during searches, 0 after a clear
 
-int tt_allocate(); // 1 on success, 0 when memory could not be had
+// Bound types of an entry.
+constexpr int TT_NO_BOUND = 0;  // the entry only holds a move
+constexpr int TT_LOWER = 1;     // score >= value
+constexpr int TT_UPPER = 2;     // score <= value
+constexpr int TT_EXACT = 3;
+
+// Probe results.
+constexpr int PROBE_NONE = 0;
+constexpr int PROBE_LOWER_CUT = 1;  // a lower bound >= beta: the caller returns beta
+constexpr int PROBE_UPPER_CUT = 2;  // an upper bound <= alpha: the caller returns alpha
+constexpr int PROBE_EXACT = 3;      // *alpha holds the exact score
+constexpr int PROBE_NO_NULL = 4;    // no cut, but a null move would fail here
+
+int tt_allocate();  // 1 on success, 0 when memory could not be had
 void tt_free();
 void tt_clear();
+
+// Looks the position (with `side` to move) up; sets hash_move[ply] and *threat from a matching
+// entry and returns one of the PROBE_ codes.
+int tt_probe(SearchTree* tree, int ply, int depth, int side, int* alpha, int beta, int* threat);
+// Stores a search result of bound `type`. Repetition rulings are never stored; mate scores are
+// stored relative to the node.
+void tt_store(SearchTree* tree, int ply, int depth, int side, int type, int score, int threat);
+// Makes pv[0].path[ply], the previous iteration's move here, the stored move of the position.
+void tt_store_pv_move(SearchTree* tree, int ply, int side);
+// Keeps every entry's key, depth, move, age and threat but forgets its score and bound; empties
+// the structure table and makes the tree's structure entry miss.
+void tt_forget_scores(SearchTree* tree);
+// Moves the age on by one (1 to 7, never 0) for a new search.
+void tt_new_search();

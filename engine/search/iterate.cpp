@@ -1,0 +1,473 @@
+#include "engine/search/iterate.h"
+
+#include <algorithm>
+
+#include "engine/board/attacks.h"
+#include "engine/board/game_interface.h"
+#include "engine/board/make_move.h"
+#include "engine/board/movegen.h"
+#include "engine/book/book_probe.h"
+#include "engine/eval/evaluate.h"
+#include "engine/search/mailbox.h"
+#include "engine/search/move_order.h"
+#include "engine/search/quiescence.h"
+#include "engine/search/search.h"
+#include "engine/search/search_state.h"
+#include "engine/search/time_control.h"
+#include "engine/search/tt.h"
+
+RootMove root_moves[MAX_MOVES];
+int root_move_count = 0;
+
+namespace {
+
+constexpr int ROOT_PLY = 1;
+constexpr int WIDE = 32769;  // beyond every score: an open window bound
+constexpr int DROPPED = -4000000;
+constexpr int DROP_BELOW = -2999999;
+constexpr int KEPT_LINE_BONUS = 2000000;
+constexpr int EASY_MARGIN = 200;
+constexpr int EASY_QUIET_SCORE = 40;
+constexpr int FIRST_WINDOW = 40;
+constexpr int NEXT_WINDOW = 80;
+constexpr int SMALL_WIDENING = 125;
+constexpr int LARGE_WIDENING = 400;
+constexpr int DISPLAY_NODES = 100000;
+constexpr int REPORT_DEPTH = 7;
+constexpr int DEFINITE_DEPTH = 4;  // forced results end the search from this depth on
+constexpr int RULING_WIN = 28700;
+constexpr int MIN_POSITIONAL_MARGIN = 300;
+constexpr int ROOT_DEPTH_BONUS = 30;
+constexpr int SLOW_ITERATION = 11;  // hundredths; faster iterations say nothing about speed
+constexpr int GUESSED_SPEED = 5000;
+constexpr int MIN_CHECK_INTERVAL = 5000, MAX_CHECK_INTERVAL = 30000;
+
+SearchTree* tree() {
+  return main_tree;
+}
+
+inline bool aborted() {
+  return abort_search.load(std::memory_order_relaxed) != 0;
+}
+
+// Sides alternate along a line: ply 1 is `side`'s move.
+inline int side_at(int side, int ply) {
+  return ply % 2 == 1 ? side : side ^ 1;
+}
+
+bool is_banned(Move move) {
+  for (int i = 0; i < search_limits.banned_count; ++i)
+    if ((search_limits.banned[i] & MOVE_BITS_MASK) == (move & MOVE_BITS_MASK)) return true;
+  return false;
+}
+
+uint8_t next_bit(uint8_t status, uint8_t first, uint8_t second, uint8_t third) {
+  if (!(status & first)) return first;
+  if (!(status & second)) return second;
+  return third;
+}
+
+// The next clock-look interval, from the speed of the last iteration.
+void adjust_check_interval() {
+  int interval = std::clamp(nodes_per_second, MIN_CHECK_INTERVAL, MAX_CHECK_INTERVAL);
+  if (time_limit <= 50)
+    interval /= 100;
+  else if (time_limit <= 100)
+    interval /= 20;
+  else if (time_limit <= 300)
+    interval /= 10;
+  time_check_interval = interval;
+}
+
+// Seeds the table with the previous line, so that each iteration starts along it.
+void seed_previous_line(SearchTree* t, int side) {
+  int made = 0;
+  for (int i = 1; i <= t->pv[0].path_length && i < MAX_PLY - 1; ++i) {
+    t->pv[i] = t->pv[i - 1];
+    const int mover = side_at(side, i);
+    if (!move_is_legal(t, i, mover, t->pv[i].path[i])) break;
+    tt_store_pv_move(t, i, mover);
+    make_move(t, i, t->pv[i].path[i], mover);
+    made = i;
+  }
+  for (int i = made; i >= 1; --i) unmake_move(t, i, t->pv[i].path[i], side_at(side, i));
+}
+
+void root_best_changed(SearchTree* t, int value, int beta) {
+  if (t->nodes > DISPLAY_NODES) display_flag = 1;
+  if (aborted()) return;
+  const RootMove current = root_moves[t->root_move_index];
+  for (int i = t->root_move_index; i > 0; --i) root_moves[i] = root_moves[i - 1];
+  root_moves[0] = current;
+  t->root_move_index = 0;
+  easy_move = 0;
+  const Move move = t->current_move[ROOT_PLY];
+  if (value < beta) {
+    unmake_move(t, ROOT_PLY, move, root_side);
+    extend_pv_from_table(t, root_side, &t->pv[1]);
+    make_move(t, ROOT_PLY, move, root_side);
+  } else if (t->pv[1].path[1] != move) {
+    PvRecord& pv = t->pv[1];
+    pv.path[1] = move;
+    pv.path_length = 1;
+    pv.path_hash = 0;
+    pv.path_depth = static_cast<uint8_t>(iteration_depth);
+  }
+  t->pv[0] = t->pv[1];
+}
+
+void sort_root_moves_by_nodes() {
+  // Exchange sort of the moves after the first, most nodes first; ties keep their order.
+  for (int i = 1; i < root_move_count - 1; ++i) {
+    for (int j = i + 1; j < root_move_count; ++j) {
+      if (root_moves[j].nodes > root_moves[i].nodes) std::swap(root_moves[i], root_moves[j]);
+    }
+  }
+}
+
+bool forced_result(int value) {
+  if (value <= last_mate_value) return false;
+  return (value > MATE_BOUND && value >= 32767 - iteration_depth) ||
+         (value > RULING_WIN && value >= RULING_SCORE - 1 - iteration_depth);
+}
+
+}  // namespace
+
+int searched_root_moves() {
+  int count = 0;
+  for (int i = 0; i < root_move_count; ++i) count += (root_moves[i].status & ROOT_SEARCHED) != 0;
+  return count;
+}
+
+void build_root_move_list(int side) {
+  SearchTree* t = tree();
+  easy_move = 0;
+  Move moves[MAX_MOVES];
+  int scores[MAX_MOVES];
+  Move* end = generate_captures(t, ROOT_PLY, side, moves);
+  end = generate_quiet_moves(t, ROOT_PLY, side, end);
+  const int count = static_cast<int>(end - moves);
+  t->move_list_end[ROOT_PLY + 1] = t->move_list_end[ROOT_PLY];
+
+  // The legal moves first; the bans (a protocol's, and the repeated move the user wants
+  // avoided) only apply while another legal move remains.
+  bool legal[MAX_MOVES];
+  int allowed_count = 0;
+  const bool avoid_repeat = force_different_move.load() != 0;
+  const Move repeated = repeated_move.load();
+  for (int i = 0; i < count; ++i) {
+    make_move(t, ROOT_PLY, moves[i], side);
+    legal[i] = move_was_legal(t, side);
+    unmake_move(t, ROOT_PLY, moves[i], side);
+    if (legal[i] && !is_banned(moves[i]) && !(avoid_repeat && moves[i] == repeated))
+      ++allowed_count;
+  }
+  const bool apply_bans = allowed_count > 0;
+  if (avoid_repeat && !pondering.load() && !puzzling.load()) force_different_move = 0;
+
+  const Move kept_first = kept_variation.path_length >= 1 ? kept_variation.path[1] : NO_MOVE;
+  for (int i = 0; i < count; ++i) {
+    const Move move = moves[i];
+    if (!legal[i] || (apply_bans && (is_banned(move) || (avoid_repeat && move == repeated)))) {
+      scores[i] = DROPPED;
+      continue;
+    }
+    make_move(t, ROOT_PLY, move, side);
+    t->current_move[ROOT_PLY] = move;
+    scores[i] = -quiescence(t, -MATE_SCORE, MATE_SCORE, side ^ 1, ROOT_PLY + 1);
+    if (move == kept_first) scores[i] += KEPT_LINE_BONUS;
+    unmake_move(t, ROOT_PLY, move, side);
+  }
+
+  // Exchange sort, best first.
+  for (int i = 0; i < count - 1; ++i) {
+    for (int j = i + 1; j < count; ++j) {
+      if (scores[j] > scores[i]) {
+        std::swap(scores[i], scores[j]);
+        std::swap(moves[i], moves[j]);
+      }
+    }
+  }
+  root_move_count = 0;
+  while (root_move_count < count && scores[root_move_count] >= DROP_BELOW) {
+    root_moves[root_move_count] = RootMove{0, moves[root_move_count], 0};
+    ++root_move_count;
+  }
+
+  if (root_move_count >= 2) {
+    int best = scores[0];
+    if (best > KEPT_LINE_BONUS / 2) best -= KEPT_LINE_BONUS;
+    const int second = scores[1];
+    const Move first = root_moves[0].move;
+    const Move last = opponent_last_move;
+    const bool recaptures = last != NO_MOVE && move_to(first) == move_to(last) &&
+                            move_captured(first) == move_piece(last);
+    if (best > second + EASY_MARGIN && (recaptures || best < EASY_QUIET_SCORE)) easy_move = 1;
+  }
+}
+
+int select_root_move(SearchTree* t) {
+  time_abort_count += check_time(1);
+  if (time_abort_count != 0) return 0;
+  if (!pondering.load() && !book_search.load() && root_move_count == 1 && iteration_depth > 4) {
+    abort_search = 1;
+    return 0;
+  }
+  if (searched_root_moves() == 1 && (root_moves[0].status & ROOT_SEARCHED) &&
+      root_value == root_alpha && !(root_moves[0].status & ROOT_FAIL_HIGH)) {
+    return 0;  // the first move failed low: the iteration is repeated with a lower alpha
+  }
+  for (int i = 0; i < root_move_count; ++i) {
+    if (root_moves[i].status & ROOT_SEARCHED) continue;
+    t->root_move_index = i;
+    t->current_move[ROOT_PLY] = root_moves[i].move;
+    root_moves[i].status |= ROOT_SEARCHED;
+    return PHASE_ROOT;
+  }
+  return 0;
+}
+
+int root_search(SearchTree* t, int alpha, int beta, int side, int depth) {
+  t->in_check[ROOT_PLY] = static_cast<uint8_t>(side_in_check(t, side));
+  t->next_status[ROOT_PLY].phase = PHASE_ROOT;
+  int handed_out = 0;
+  while (select_root_move(t)) {
+    const Move move = t->current_move[ROOT_PLY];
+    make_move(t, ROOT_PLY, move, side);
+    const int check = gives_check(t, side);
+    t->in_check[ROOT_PLY + 1] = static_cast<uint8_t>(check);
+    const int d = depth + (check ? CHECK_EXTENSION : 0) - ONE_PLY;
+    const uint64_t nodes_before = t->nodes;
+    auto child = [&](int a, int b) {
+      return d >= ONE_PLY ? -search(t, -b, -a, side ^ 1, d, ROOT_PLY + 1, 1, 0)
+                          : -quiescence(t, -b, -a, side ^ 1, ROOT_PLY + 1);
+    };
+    int value;
+    if (handed_out == 0) {
+      value = child(alpha, beta);
+    } else {
+      value = child(alpha, alpha + 1);
+      if (value > alpha && value < beta && !aborted()) value = child(alpha, beta);
+    }
+    ++handed_out;
+    if (aborted()) {
+      unmake_move(t, ROOT_PLY, move, side);
+      return alpha;
+    }
+    root_moves[t->root_move_index].nodes = static_cast<int>(t->nodes - nodes_before);
+    if (value > alpha) {
+      root_best_changed(t, value, beta);
+      if (value >= beta) {
+        record_cutoff(t, ROOT_PLY, depth, side, move);
+        unmake_move(t, ROOT_PLY, move, side);
+        return value;
+      }
+      alpha = value;
+      root_value = alpha;
+    }
+    unmake_move(t, ROOT_PLY, move, side);
+  }
+  if (aborted() || time_abort_count != 0) return 0;
+  if (handed_out == 0) return NO_LEGAL_MOVE_SCORE;
+  record_cutoff(t, ROOT_PLY, depth, side, t->pv[1].path[1]);
+  return alpha;
+}
+
+void extend_pv_from_table(SearchTree* t, int side, PvRecord* pv) {
+  int made = 0;
+  for (int i = 1; i <= pv->path_length; ++i) {
+    const int mover = side_at(side, i);
+    if (!move_is_legal(t, i, mover, pv->path[i])) {
+      pv->path_length = static_cast<uint8_t>(i - 1);  // a stale tail is cut off
+      pv->path_hash = 0;
+      break;
+    }
+    make_move(t, i, pv->path[i], mover);
+    made = i;
+  }
+  if (pv->path_hash == 1) {
+    for (int i = pv->path_length + 1; i < MAX_PLY - 1; ++i) {
+      const int mover = side_at(side, i);
+      int alpha = -MATE_SCORE, threat = 0;
+      tt_probe(t, i, 0, mover, &alpha, MATE_SCORE, &threat);
+      const Move move = t->hash_move[i];
+      if (move == NO_MOVE || !move_is_legal(t, i, mover, move)) break;
+      bool seen = false;
+      for (int j = 1; j < i; ++j) seen = seen || pv->path[j] == move;
+      if (seen) break;
+      pv->path[i] = move;
+      pv->path_length = static_cast<uint8_t>(i);
+      make_move(t, i, move, mover);
+      made = i;
+    }
+  }
+  for (int i = made; i >= 1; --i) unmake_move(t, i, pv->path[i], side_at(side, i));
+}
+
+int ensure_playable_line(int side) {
+  SearchTree* t = tree();
+  PvRecord& pv = t->pv[0];
+  if (pv.path_length >= 1 && move_is_legal(t, ROOT_PLY, side, pv.path[1])) return 1;
+  // A root list from another position (the search stopped before it built one) is no use.
+  bool list_fits = root_move_count > 0;
+  for (int i = 0; i < root_move_count && list_fits; ++i)
+    list_fits = move_is_legal(t, ROOT_PLY, side, root_moves[i].move);
+  if (!list_fits) build_root_move_list(side);
+  if (root_move_count == 0) {
+    pv.path_length = 0;
+    pv.path_depth = 0;
+    return 0;
+  }
+  pv.path[1] = root_moves[0].move;
+  pv.path_length = 1;
+  pv.path_hash = 0;
+  pv.path_depth = 0;
+  return 1;
+}
+
+int iterate(int side, int kind, int skip_root_list) {
+  SearchTree* t = tree();
+  const uint32_t speed_start = static_cast<uint32_t>(read_clock(2));
+  max_positional_score = std::max(MIN_POSITIONAL_MARGIN, max_positional_score * 3 / 4);
+  draw_score[side] = 1;
+  draw_score[side ^ 1] = -1;
+  time_abort_count = 0;
+  clear_abort();
+  book_move_flag = 0;
+  search_start = search_clock();
+  root_side = side;
+
+  // The root's own move list is kept in root_moves; the tree's list starts empty at ply 2.
+  t->move_list_end[ROOT_PLY] = t->move_list;
+  t->move_list_end[ROOT_PLY + 1] = t->move_list;
+  if (stage_by_weight[t->major_weight[0] + t->major_weight[1]] != t->stage_at_setup)
+    tt_forget_scores(t);
+  t->structure_entry.key_low = ~static_cast<uint32_t>(t->structure_key);
+  t->nodes = 0;
+  t->evaluation_count = 0;
+  t->structure_hits = 0;
+
+  if (!book_search.load() && use_book.load() && book_move(t, side, skip_root_list)) {
+    last_value = 0;
+    root_value = 0;
+    book_move_flag = 1;
+    t->pv[0] = t->pv[1];
+    return 0;
+  }
+  if (aborted()) {
+    // Stopped before it began: no line of this position is known.
+    t->pv[0].path_length = 0;
+    t->pv[0].path_depth = 0;
+    return last_value;
+  }
+
+  if (!skip_root_list) build_root_move_list(side);
+  tt_new_search();
+  t->next_time_check = time_check_interval / 2;
+  search_start = search_clock();
+
+  if (root_move_count == 0) {
+    t->pv[0].path_length = 0;
+    t->pv[0].path_depth = 0;
+    if (!puzzling.load()) last_value = NO_LEGAL_MOVE_SCORE;
+    return NO_LEGAL_MOVE_SCORE;
+  }
+
+  allocate_time(kind);
+  time_abort_count = 0;
+  clear_abort();
+  search_start = search_clock();
+
+  const int last_depth = std::min({MAX_ITERATIONS, search_limits.depth, max_search_depth.load()});
+  // Go on from where the expected line came from, but search at least once.
+  const int first_depth = kept_variation.path_depth > 1 ? kept_variation.path_depth + 1 : 1;
+  t->pv[0] = kept_variation;
+  display_flag = 0;
+  int depth = std::min(first_depth, std::max(last_depth, 1));
+  iteration_depth = depth;
+  if (depth == 1) {
+    root_alpha = -WIDE;
+    root_beta = WIDE;
+  } else {
+    root_alpha = previous_result - FIRST_WINDOW;
+    root_beta = previous_result + FIRST_WINDOW;
+  }
+  root_value = root_alpha;
+
+  for (;; ++depth) {
+    iteration_depth = depth;
+    seed_previous_line(t, side);
+    if (t->nodes != 0) adjust_check_interval();
+
+    int value;
+    for (;;) {
+      value = root_search(t, root_alpha, root_beta, side, ONE_PLY * depth + ROOT_DEPTH_BONUS);
+      if (t->nodes > DISPLAY_NODES) display_flag = 1;
+      if (aborted() || time_abort_count != 0) break;
+      RootMove& first = root_moves[0];
+      if (value >= root_beta) {
+        first.status |=
+            next_bit(first.status, ROOT_FAIL_HIGH_1, ROOT_FAIL_HIGH_2, ROOT_FAIL_HIGH_3);
+        if (first.status & ROOT_FAIL_HIGH_3)
+          root_beta = WIDE;
+        else if (first.status & ROOT_FAIL_HIGH_2)
+          root_beta += LARGE_WIDENING;
+        else
+          root_beta += SMALL_WIDENING;
+        if (first.status & ROOT_FAIL_LOW_3)
+          root_alpha = -WIDE;
+        else if (first.status & ROOT_FAIL_LOW_2)
+          root_alpha -= LARGE_WIDENING;
+        else if (first.status & ROOT_FAIL_LOW_1)
+          root_alpha -= SMALL_WIDENING;
+        first.status &= static_cast<uint8_t>(~ROOT_SEARCHED);
+        first.nodes = 0;
+        continue;
+      }
+      if (value <= root_alpha) {
+        if (first.status & ROOT_FAIL_HIGH) break;
+        first.status |= next_bit(first.status, ROOT_FAIL_LOW_1, ROOT_FAIL_LOW_2, ROOT_FAIL_LOW_3);
+        root_alpha = -WIDE;
+        easy_move = 0;
+        first.status &= static_cast<uint8_t>(~ROOT_SEARCHED);
+        first.nodes = 0;
+        continue;
+      }
+      break;
+    }
+    if (root_alpha < root_value && root_value < root_beta) last_value = root_value;
+
+    sort_root_moves_by_nodes();
+    for (int i = 0; i < root_move_count; ++i) root_moves[i].status = 0;
+
+    if (depth >= REPORT_DEPTH) {
+      const PvRecord& line = t->pv[1];
+      post_pv_info(depth, &line.path[1], line.path_length, root_value, side);
+      const int elapsed = static_cast<int>(static_cast<uint32_t>(read_clock(2)) - speed_start);
+      const int knps = elapsed > 0 ? static_cast<int>(t->nodes / (10ull * elapsed)) : -1;
+      post_search_stats(side, depth, line.path[1], root_value, knps);
+    }
+    for (int i = 0; i < root_move_count; ++i) root_moves[i].nodes = 0;
+
+    const uint32_t elapsed = search_clock() - search_start;
+    nodes_per_second =
+        elapsed < SLOW_ITERATION
+            ? GUESSED_SPEED
+            : static_cast<int>(std::min<uint64_t>(t->nodes * 100 / elapsed, 1u << 30));
+
+    const bool stopped = aborted() || time_abort_count != 0;
+    if (!stopped && (display_flag || value > MATE_BOUND) && value != NO_LEGAL_MOVE_SCORE)
+      extend_pv_from_table(t, side, &t->pv[0]);
+
+    root_alpha = value - NEXT_WINDOW;
+    root_beta = value + NEXT_WINDOW;
+    root_value = root_alpha;
+
+    if (depth >= DEFINITE_DEPTH && forced_result(value)) break;
+    if (depth >= last_depth || stopped) break;
+    if (search_limits.nodes != 0 && t->nodes >= search_limits.nodes) break;
+    if (timed_search.load() && search_clock() - search_start >= time_limit) break;
+  }
+  ensure_playable_line(side);
+  return last_value;
+}

@@ -1,0 +1,100 @@
+#include "engine/search/quiescence.h"
+
+#include "engine/board/attacks.h"
+#include "engine/board/make_move.h"
+#include "engine/board/movegen.h"
+#include "engine/board/tables.h"
+#include "engine/eval/evaluate.h"
+#include "engine/search/move_order.h"
+#include "engine/search/search_state.h"
+#include "engine/search/see.h"
+
+namespace {
+
+constexpr int LAST_SEARCH_PLY = MAX_PLY - 1;  // ply 64 and beyond return at once
+constexpr int LOW_WEIGHT = 2;  // an opponent this light may still lose its last pawns
+constexpr int WEIGHT_UNIT_VALUE = 400;
+
+// Drops the hopeless captures, scores the others and keeps them at the front of the list;
+// returns the end of the kept ones, or nullptr when a capture takes the king.
+Move* filter_captures(SearchTree* tree, int side, int delta, Move* first, Move* end) {
+  int* keys = tree->sort_values;
+  const int opponent_weight = tree->major_weight[red_first(side ^ 1)];
+  Move* kept = first;
+  for (Move* m = first; m != end; ++m) {
+    const Move move = *m;
+    const int victim = piece_value[move_captured(move)];
+    if (victim < delta) {
+      if (opponent_weight > LOW_WEIGHT) continue;
+      if (opponent_weight * WEIGHT_UNIT_VALUE - victim > WEIGHT_UNIT_VALUE) continue;
+    }
+    if ((move & CAPTURE_MASK) == KING_CAPTURE) return nullptr;
+    const int capturer = piece_value[move_piece(move)];
+    int key;
+    if (capturer < victim || (capturer == victim && delta <= 0)) {
+      key = victim;
+    } else {
+      key = static_exchange(tree, move_from(move), move_to(move), side);
+      if (key < 0) continue;
+    }
+    keys[kept - first] = key;
+    *kept++ = move;
+  }
+  return kept;
+}
+
+}  // namespace
+
+int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
+  ++tree->nodes;
+  --tree->next_time_check;
+  if (ply >= LAST_SEARCH_PLY) return beta;
+  if (kings_facing(tree)) return beta;
+  tree->move_list_end[ply + 1] = tree->move_list_end[ply];
+
+  const int alpha_in = alpha;
+  const int stand_pat = evaluate(tree, side);
+  if (stand_pat > alpha) {
+    if (stand_pat >= beta) return stand_pat;
+    alpha = stand_pat;
+    PvRecord& pv = tree->pv[ply];
+    pv.path_length = static_cast<uint8_t>(ply - 1);
+    pv.path_hash = 0;
+    pv.path_depth = static_cast<uint8_t>(iteration_depth);
+  }
+  // Too deep a line to have room for its captures: the evaluation has to do.
+  if (!move_list_has_room(tree, ply)) return alpha;
+
+  Move* first = tree->move_list_end[ply];
+  Move* end = generate_captures(tree, ply, side, first);
+  const int balance = side == SIDE_RED ? tree->material : -tree->material;
+  const int delta = alpha - balance - max_positional_score;
+  end = filter_captures(tree, side, delta, first, end);
+  if (!end) return beta;
+  const int count = static_cast<int>(end - first);
+  tree->move_list_end[ply + 1] = end;
+  sort_by_key(first, tree->sort_values, count);
+
+  for (int i = 0; i < count; ++i) {
+    const Move move = first[i];
+    tree->current_move[ply] = move;
+    make_move(tree, ply, move, side);
+    const int value = -quiescence(tree, -beta, -alpha, side ^ 1, ply + 1);
+    unmake_move(tree, ply, move, side);
+    if (value > alpha) {
+      if (value >= beta) return value;
+      alpha = value;
+    }
+  }
+  if (alpha == alpha_in) return alpha;
+
+  // Hand the line found below up to the parent: it starts with the move into this node.
+  const PvRecord& below = tree->pv[ply];
+  PvRecord& above = tree->pv[ply - 1];
+  for (int p = ply; p <= below.path_length; ++p) above.path[p] = below.path[p];
+  above.path_hash = below.path_hash;
+  above.path_length = below.path_length;
+  above.path_depth = below.path_depth;
+  above.path[ply - 1] = tree->current_move[ply - 1];
+  return alpha;
+}

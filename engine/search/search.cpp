@@ -1,0 +1,247 @@
+#include "engine/search/search.h"
+
+#include "engine/board/attacks.h"
+#include "engine/board/make_move.h"
+#include "engine/board/repetition.h"
+#include "engine/search/move_order.h"
+#include "engine/search/ponder.h"
+#include "engine/search/quiescence.h"
+#include "engine/search/search_state.h"
+#include "engine/search/time_control.h"
+#include "engine/search/tt.h"
+
+namespace {
+
+constexpr int LAST_SEARCH_PLY = MAX_PLY - 1;
+constexpr int MATE_THREAT_OFFSET = 32766;  // a null-move score of ply - 32766: mated next move
+
+inline bool aborted() {
+  return abort_search.load(std::memory_order_relaxed) != 0;
+}
+
+// The line of the parent ends with the move into this node.
+void end_parent_line(SearchTree* tree, int ply, int path_hash) {
+  PvRecord& pv = tree->pv[ply - 1];
+  pv.path[ply - 1] = tree->current_move[ply - 1];
+  pv.path_length = static_cast<uint8_t>(ply - 1);
+  pv.path_hash = static_cast<uint8_t>(path_hash);
+  pv.path_depth = static_cast<uint8_t>(iteration_depth);
+}
+
+// The parent's line: the move into this node, then this node's best line.
+void copy_line_to_parent(SearchTree* tree, int ply) {
+  const PvRecord& below = tree->pv[ply];
+  PvRecord& above = tree->pv[ply - 1];
+  for (int p = ply; p <= below.path_length; ++p) above.path[p] = below.path[p];
+  above.path_hash = below.path_hash;
+  above.path_length = below.path_length;
+  above.path_depth = below.path_depth;
+  above.path[ply - 1] = tree->current_move[ply - 1];
+}
+
+int ruling_value(int ruling, int side, int ply) {
+  switch (ruling) {
+    case RULING_NO_CAPTURE_DRAW:
+    case RULING_DRAW:
+      return draw_score[side];
+    case RULING_SIDE_CHECKS:
+    case RULING_SIDE_CHASES:
+      return ply - RULING_SCORE;
+    default:
+      return RULING_SCORE - ply;
+  }
+}
+
+// Is (alpha, beta) the root window as seen from this ply?
+bool root_window(int alpha, int beta, int ply) {
+  return ply % 2 == 1 ? alpha == root_alpha && beta == root_beta
+                      : alpha == -root_beta && beta == -root_alpha;
+}
+
+// Below one ply, and not in check, the quiescence search answers.
+inline int child_value(SearchTree* tree, int alpha, int beta, int side, int depth, int ply,
+                       int recapture) {
+  if (depth >= ONE_PLY || tree->in_check[ply + 1])
+    return -search(tree, -beta, -alpha, side ^ 1, depth, ply + 1, 1, recapture);
+  return -quiescence(tree, -beta, -alpha, side ^ 1, ply + 1);
+}
+
+int extension_for(SearchTree* tree, int ply, int side, int threat, int recapture_done, int searched,
+                  int* recapture) {
+  int extension = threat ? MATE_THREAT_EXTENSION : 0;
+  if (gives_check(tree, side)) {
+    tree->in_check[ply + 1] = 1;
+    extension += CHECK_EXTENSION;
+  } else {
+    tree->in_check[ply + 1] = 0;
+  }
+  *recapture = 0;
+  const Move move = tree->current_move[ply], previous = tree->current_move[ply - 1];
+  if (extension == 0 && !recapture_done && move_is_capture(previous) &&
+      move_to(move) == move_to(previous) &&
+      piece_value[move_captured(move)] == piece_value[move_captured(previous)]) {
+    extension = RECAPTURE_EXTENSION;
+    *recapture = 1;
+  }
+  if (searched == 0 && tree->in_check[ply] &&
+      tree->move_list_end[ply + 1] - tree->move_list_end[ply] == 1) {
+    extension += ONE_REPLY_EXTENSION;
+  }
+  if (extension > EXTENSION_CAP) extension = EXTENSION_CAP;
+  // Deep in the tree the extensions fade out, so that check sequences end.
+  const int d = iteration_depth;
+  if (ply > 2 * d) extension = ply > 4 * d ? 0 : extension * (4 * d - ply) / (2 * d);
+  return extension;
+}
+
+}  // namespace
+
+int clock_look(SearchTree* tree) {
+  if (opponent_move.load() != NO_MOVE && !ponder_compared.load() && pondering.load())
+    check_ponder_hit();
+  tree->next_time_check = time_check_interval / 2;
+  const bool node_limit_reached = search_limits.nodes != 0 && tree->nodes >= search_limits.nodes;
+  if (node_limit_reached || check_time(0)) {
+    abort_search = 1;
+    ++time_abort_count;
+    return 1;
+  }
+  return 0;
+}
+
+int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, int do_null,
+           int recapture_done) {
+  ++tree->nodes;
+  if (--tree->next_time_check <= 0 && clock_look(tree)) return 0;
+  if (ply >= LAST_SEARCH_PLY) return beta;
+
+  if (const int ruling = check_repetition(tree, ply, side)) {
+    const int value = ruling_value(ruling, side, ply);
+    if (value < beta) end_parent_line(tree, ply, 0);
+    return value;
+  }
+
+  int threat = 0;
+  switch (tt_probe(tree, ply, depth, side, &alpha, beta, &threat)) {
+    case PROBE_LOWER_CUT:
+      return beta;
+    case PROBE_UPPER_CUT:
+      return alpha;
+    case PROBE_EXACT:
+      if (alpha < beta) end_parent_line(tree, ply, 1);
+      return alpha;
+    case PROBE_NO_NULL:
+      do_null = 0;
+      break;
+  }
+  const int alpha_in = alpha;
+
+  tree->in_check[ply + 1] = 0;
+  tree->move_list_end[ply + 1] = tree->move_list_end[ply];
+  // A line this long leaves no room for the moves of its nodes.
+  if (!move_list_has_room(tree, ply)) return quiescence(tree, alpha, beta, side, ply);
+
+  const int weights = tree->major_weight[0] + tree->major_weight[1];
+  if (do_null && !tree->in_check[ply] && (weights >= NULL_MIN_WEIGHT || depth < NULL_DEPTH_LIMIT)) {
+    tree->current_move[ply] = NO_MOVE;
+    tree->phase_of_move[ply] = PHASE_DONE;
+    tree->captured_index[ply] = 0;
+    const int reduction = depth > LARGE_NULL_MIN_DEPTH && weights >= NULL_MIN_WEIGHT
+                              ? LARGE_NULL_REDUCTION
+                              : SMALL_NULL_REDUCTION;
+    tree->ply_state[ply + 1] = tree->ply_state[ply];
+    const uint64_t key = tree->hash_key;
+    const int value =
+        depth - reduction >= ONE_PLY
+            ? -search(tree, -beta, -beta + 1, side ^ 1, depth - reduction, ply + 1, 0, 0)
+            : -quiescence(tree, -beta, -beta + 1, side ^ 1, ply + 1);
+    tree->hash_key = key;
+    if (aborted()) return 0;
+    if (value >= beta) {
+      tt_store(tree, ply, depth, side, TT_LOWER, value, threat);
+      return value;
+    }
+    if (value == ply - MATE_THREAT_OFFSET) threat = 1;
+  }
+
+  if (tree->hash_move[ply] == NO_MOVE && do_null && depth >= IID_MIN_DEPTH &&
+      root_window(alpha, beta, ply)) {
+    tree->current_move[ply] = NO_MOVE;
+    const int d = depth - IID_REDUCTION;
+    auto shallow = [&](int a) {
+      return d >= ONE_PLY ? search(tree, a, beta, side, d, ply, 1, 0)
+                          : quiescence(tree, a, beta, side, ply);
+    };
+    int value = shallow(alpha);
+    if (aborted()) return 0;
+    if (value <= alpha) {
+      value = shallow(-MATE_SCORE);
+      if (aborted()) return 0;
+    }
+    if (value >= beta) {
+      tree->hash_move[ply] = tree->current_move[ply];
+    } else if (tree->pv[ply - 1].path_length >= ply) {
+      tree->hash_move[ply] = tree->pv[ply - 1].path[ply];
+    }
+    tree->move_list_end[ply + 1] = tree->move_list_end[ply];
+  }
+
+  tree->next_status[ply].phase = PHASE_HASH_MOVE;
+  int searched = 0;
+  const bool evading = tree->in_check[ply];
+  for (;;) {
+    const int phase =
+        evading ? select_next_evasion(tree, ply, side) : select_next_move(tree, ply, side);
+    tree->phase_of_move[ply] = static_cast<uint8_t>(phase);
+    if (phase == PHASE_DONE) break;
+    const Move move = tree->current_move[ply];
+    make_move(tree, ply, move, side);
+    if (!evading && !move_was_legal(tree, side)) {
+      ++tree->nodes;
+      unmake_move(tree, ply, move, side);
+      continue;
+    }
+    int recapture;
+    const int extension =
+        extension_for(tree, ply, side, threat, recapture_done, searched, &recapture);
+    const int d = depth + extension - ONE_PLY;
+
+    int value;
+    if (searched == 0) {
+      value = child_value(tree, alpha, beta, side, d, ply, recapture);
+    } else {
+      value = child_value(tree, alpha, alpha + 1, side, d, ply, recapture);
+      if (value > alpha && value < beta && !aborted())
+        value = child_value(tree, alpha, beta, side, d, ply, recapture);
+    }
+    if (aborted()) {
+      unmake_move(tree, ply, move, side);
+      return 0;
+    }
+    if (value > alpha) {
+      if (value >= beta) {
+        record_cutoff(tree, ply, depth, side, move);
+        unmake_move(tree, ply, move, side);
+        tt_store(tree, ply, depth, side, TT_LOWER, value, threat);
+        return value;
+      }
+      alpha = value;
+    }
+    ++searched;
+    unmake_move(tree, ply, move, side);
+  }
+
+  if (searched == 0) {
+    // No legal move: in Xiangqi that loses, in check or not.
+    const int value = ply - MATE_SCORE;
+    if (alpha <= value && value < beta) end_parent_line(tree, ply, 0);
+    return value;
+  }
+  const bool raised = alpha > alpha_in;
+  if (raised) {
+    copy_line_to_parent(tree, ply);
+    record_cutoff(tree, ply, depth, side, tree->pv[ply].path[ply]);
+  }
+  tt_store(tree, ply, depth, side, raised ? TT_EXACT : TT_UPPER, alpha, threat);
+  return alpha;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The principal-variation alpha-beta search below the root: repetition rulings, the
+// transposition table, null move, internal iterative deepening and the moves from the move
+// selector, with extensions for checks, mate threats, recaptures and single replies. Depth is
+// in sixtieths of a ply; below one ply the quiescence search takes over.
+
+#include "engine/board/types.h"
+
+// Search extensions and reductions, in sixtieths of a ply.
+constexpr int CHECK_EXTENSION = 60;
+constexpr int ONE_REPLY_EXTENSION = 45;
+constexpr int RECAPTURE_EXTENSION = 45;
+constexpr int MATE_THREAT_EXTENSION = 45;
+constexpr int EXTENSION_CAP = 60;
+constexpr int SMALL_NULL_REDUCTION = 180;
+constexpr int LARGE_NULL_REDUCTION = 240;
+constexpr int LARGE_NULL_MIN_DEPTH = 360;  // the large reduction needs more depth than this
+constexpr int NULL_DEPTH_LIMIT = 420;      // no null move this deep with little material
+constexpr int NULL_MIN_WEIGHT = 4;         // major-piece weights that make null moves safe
+constexpr int IID_MIN_DEPTH = 180;
+constexpr int IID_REDUCTION = 120;
+
+// The score of the position for `side` (to move) at `ply` (2 or more), searched `depth` deep
+// within (alpha, beta). Returns 0 when the search was aborted: callers look at the abort flag
+// before they use a result.
+int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, int do_null,
+           int recapture_done);
+
+// The clock look every few thousand nodes: the ponder-hit check, the time control and the node
+// limit. Returns 1 (with the abort flag raised) when the search must stop.
+int clock_look(SearchTree* tree);

@@ -1,0 +1,120 @@
+#include "engine/search/think.h"
+
+#include "engine/board/attacks.h"
+#include "engine/board/game_interface.h"
+#include "engine/search/iterate.h"
+#include "engine/search/ponder.h"
+#include "engine/search/search_state.h"
+
+namespace {
+
+bool is_mate_score(int score) {
+  return score > MATE_BOUND || score < -MATE_BOUND;
+}
+
+// The think's outputs when the game has ended; returns the status.
+int game_ends(ThinkRequest* request, int status) {
+  request->game_over = 1;
+  request->status = status;
+  return status;
+}
+
+// Keeps the line after the engine's move and the expected reply for the next search, and
+// returns the reply to ponder on (0 when the line has none that is legal now).
+Move take_expected_reply(int side) {
+  PvRecord& kept = kept_variation;
+  if (kept.path_length > 1 && move_is_legal(main_tree, 0, side ^ 1, kept.path[2])) {
+    const Move reply = kept.path[2];
+    const int length = kept.path_length - 2;
+    for (int i = 1; i <= length; ++i) kept.path[i] = kept.path[i + 2];
+    // The depth byte wraps like the line's other bytes: a depth of 0 or 1 gives the length.
+    const uint8_t depth = static_cast<uint8_t>(kept.path_depth - 2);
+    kept.path_length = static_cast<uint8_t>(length);
+    kept.path_depth = length == 0 ? 0 : static_cast<uint8_t>(depth < length ? depth : length);
+    return reply;
+  }
+  kept.path_length = 0;
+  kept.path_depth = 0;
+  return NO_MOVE;
+}
+
+}  // namespace
+
+int choose_move(int side, Move* move) {
+  kept_variation.path_length = 0;
+  kept_variation.path_depth = 0;
+  timed_search = search_limits.untimed ? 0 : 1;
+  const int result = iterate(side, SEARCH_NORMAL, 0);
+  out_of_book_moves = book_move_flag ? 0 : out_of_book_moves + 1;
+  // A search stopped before its first root move finished has no line of its own yet.
+  const int playable = ensure_playable_line(side);
+  kept_variation = main_tree->pv[0];
+  previous_result = result;
+  if (is_mate_score(result)) last_mate_value = result;
+  timed_search = 0;
+  *move = playable ? main_tree->pv[0].path[1] : NO_MOVE;
+  if (kept_variation.path_length == 0) ponder_disabled = 1;
+  return result;
+}
+
+int think_thread(ThinkRequest* request) {
+  const int side = request->side;
+  const Move played = request->opponent_move;
+  book_search = 0;
+  opponent_move = played;
+  opponent_last_move = played;
+  request->best_move = NO_MOVE;
+  request->game_over = 0;
+  request->status = 0;
+
+  bool hit = false;
+  if (wait_for_ponder_thread()) {
+    hit = ponder_search_done && played != NO_MOVE && played == ponder_move.load() &&
+          !force_different_move.load();
+  }
+  ponder_search_done = 0;
+
+  if (played != NO_MOVE) {
+    make_move_both(played, side ^ 1);
+    if (const int status = game_status(side)) return game_ends(request, status);
+  }
+  // On a hit the ponder search has become this move's search; its line must fit the board.
+  if (hit && !(main_tree->pv[0].path_length >= 1 &&
+               move_is_legal(main_tree, 0, side, main_tree->pv[0].path[1]))) {
+    hit = false;
+  }
+
+  Move move;
+  if (hit) {
+    move = main_tree->pv[0].path[1];
+    kept_variation = main_tree->pv[0];
+    previous_result = ponder_score;
+    if (is_mate_score(ponder_score)) last_mate_value = ponder_score;
+  } else {
+    first_think = 0;
+    choose_move(side, &move);
+  }
+  // Whoever waited for this think's search has been served; its ponder search may run.
+  release_stop_request(STOP_THINK);
+
+  request->best_move = move;
+  if (move == NO_MOVE) return game_ends(request, game_status(side));
+  make_move_both(move, side);
+  if (const int status = game_status(side ^ 1)) return game_ends(request, status);
+
+  ponder_move = take_expected_reply(side);
+  opponent_move = NO_MOVE;
+  const Move reply = ponder_move.load();
+  if (ponder_enabled.load() && reply != NO_MOVE) {
+    const int8_t piece = main_tree->board[move_from(reply)];
+    if (side == SIDE_RED ? piece < 0 : piece > 0) start_ponder_thread(side);
+  }
+  return 0;
+}
+
+void stop_engine_thread(std::thread& thread) {
+  if (!thread.joinable()) return;
+  hold_stop_request(STOP_THINK);
+  thread.join();
+  release_stop_request(STOP_THINK);
+}

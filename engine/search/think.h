@@ -1,0 +1,30 @@
+#pragma once
+// One engine move. The game control fills a ThinkRequest and runs think_thread on a thread of
+// its own; the think plays the opponent's move into the engine, takes over the ponder search on
+// a hit, otherwise asks the book or searches, plays its move on both trees and starts pondering.
+
+#include <thread>
+
+#include "engine/board/types.h"
+
+struct ThinkRequest {
+  Move opponent_move = NO_MOVE;  // in: the opponent's move just played, 0 for none
+  int side = SIDE_RED;           // in: the side the engine plays
+  Move best_move = NO_MOVE;      // out: the engine's move, 0 when it has none
+  int game_over = 0;             // out: 1 when the game has ended
+  int status = 0;                // out: the game status (1 a side has no move, 3 no-capture draw)
+};
+
+// The think thread's procedure. Returns the game status when the game is over, else 0.
+int think_thread(ThinkRequest* request);
+
+// Searches the game position for `side` without playing anything (the core of a think, also
+// used by `tervalo go` and `tervalo bench`): book or iterative deepening, then a legal move.
+// Returns the score; the chosen line is in pv[0] of the main tree and its first move in *move
+// (0 when `side` has no legal move).
+int choose_move(int side, Move* move);
+
+// Stops a think thread and waits for it: the search ends at once and the think plays the best
+// move found so far. Use it (not a bare join after raising abort) for "move now", a new game and
+// exit, so that the abort cannot be lost while the think starts its search.
+void stop_engine_thread(std::thread& thread);
