@@ -4,8 +4,8 @@
 
 namespace {
 
-// Rectangles as (left, top, right, bottom) with right and bottom outside, as listed in the
-// design of the view.
+// Rectangles given by their edges (left, top, right, bottom), right and bottom just outside, the
+// way window rectangles are usually written down.
 constexpr QRect Edges(int left, int top, int right, int bottom) {
   return QRect(left, top, right - left, bottom - top);
 }

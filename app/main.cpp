@@ -40,7 +40,9 @@ bool UseFenPosition(const QString& text, int* side) {
 class MainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override {
-    SaveWindowSettings(frameGeometry(),
+    // The frame's position but the client's size: that is what move() and resize() take
+    // back at the next start, so the window does not grow by its title bar each time.
+    SaveWindowSettings(QRect(frameGeometry().topLeft(), size()),
                        QSize(window_settings.info_width, window_settings.info_height));
     QMainWindow::closeEvent(event);
   }

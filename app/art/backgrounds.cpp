@@ -38,8 +38,8 @@ QColor MarblePixel(int x, int y) {
   const double cloud = FractalNoise(x / 16.0, y / 16.0, T / 16, 3, 19);
   const QColor white(238, 236, 230);
   const QColor grey(150, 150, 152);
-  const double dark = 0.75 * std::pow(1.0 - main_vein, 6.0) +
-                      0.35 * std::pow(1.0 - cross_vein, 10.0) + 0.25 * (cloud - 0.5);
+  const double dark = 0.5 * std::pow(1.0 - main_vein, 6.0) +
+                      0.2 * std::pow(1.0 - cross_vein, 10.0) + 0.3 * (cloud - 0.5);
   return Mix(white, grey, dark);
 }
 
