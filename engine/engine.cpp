@@ -6,6 +6,7 @@
 
 #include "engine/board/keys.h"
 #include "engine/board/tables.h"
+#include "engine/book/book_file.h"
 #include "engine/eval/evaluate.h"
 #include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
@@ -38,7 +39,7 @@ int engine_initialize() {
   board_initialize();
   eval_initialize();
   keys_initialize();
-  // The opening books are opened here.
+  open_books();
   set_board(initial_position);
   max_search_depth = MAX_SEARCH_DEPTH;
   book_search = 0;
@@ -47,7 +48,7 @@ int engine_initialize() {
 
 void engine_shutdown() {
   stop_pondering();  // the ponder thread searches the main tree and the tables
-  // The opening books are closed here.
+  close_books();
   tt_free();
   free_trees();
 }

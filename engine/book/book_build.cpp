@@ -1,0 +1,518 @@
+#include "engine/book/book_build.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/book/book_file.h"
+#include "engine/book/pgn_reader.h"
+#include "engine/search/log.h"
+
+BookBuildParameters book_build_parameters;
+
+namespace {
+
+constexpr int LOG_BOOK = 0x80;
+constexpr int SORT_RECORD_BYTES = 10;
+constexpr int MERGE_BUFFER_RECORDS = 1000;
+constexpr int MOVER_RED = 128;
+constexpr int64_t DOT_RECORDS = 100'000;
+constexpr int64_t LINE_RECORDS = 6'000'000;
+
+// key_low, key_high, flag byte, mover (128 for Red) | start-book percentage; little-endian, as
+// in the sort files.
+struct SortRecord {
+  uint8_t bytes[SORT_RECORD_BYTES];
+};
+static_assert(sizeof(SortRecord) == SORT_RECORD_BYTES);
+
+uint64_t sort_key(const SortRecord& record) {
+  return get_le32(record.bytes) | static_cast<uint64_t>(get_le32(record.bytes + 4)) << 32;
+}
+
+bool parse_number(const char* text, long low, long high, long* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || number < low || number > high) return false;
+  *value = number;
+  return true;
+}
+
+bool parse_percent(const char* text, double* value) {
+  char* end = nullptr;
+  const double number = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(number >= 0 && number <= 100)) return false;
+  *value = number;
+  return true;
+}
+
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Everything a build holds: whatever way it ends, the destructor closes the files and removes
+// the sort files, their directory and an unfinished book.
+struct BookBuild {
+  BookBuildControl* control = nullptr;
+  BookBuildStats stats;
+  FILE* pgn = nullptr;
+  std::string sort_directory;
+  int sort_files = 0;
+  SortRecord* buffer = nullptr;
+  size_t buffer_capacity = 0;
+  size_t buffer_count = 0;
+  int64_t records = 0;
+  bool failed = false;
+  PgnReader* reader = nullptr;
+  std::string temporary_book;
+  FILE* book = nullptr;
+
+  ~BookBuild() {
+    if (control) control->stats = stats;
+    if (pgn) std::fclose(pgn);
+    if (book) std::fclose(book);
+    if (!temporary_book.empty()) unlink(temporary_book.c_str());
+    std::free(buffer);
+    for (int i = 1; i <= sort_files; ++i) unlink(sort_path(i).c_str());
+    if (!sort_directory.empty()) rmdir(sort_directory.c_str());
+  }
+
+  std::string sort_path(int number) const {
+    return sort_directory + "/sort." + std::to_string(number);
+  }
+
+  bool cancelled() const { return control && control->cancel.load(); }
+
+  void report(BookBuildPhase phase, int64_t merged) const {
+    if (!control || !control->report) return;
+    const BookBuildProgress progress{phase, reader ? reader->games : 0, records, sort_files,
+                                     merged};
+    control->report(progress, control->context);
+  }
+
+  // Sorts the buffer and writes it as the next sort file.
+  bool write_sort_file() {
+    std::sort(buffer, buffer + buffer_count,
+              [](const SortRecord& a, const SortRecord& b) { return sort_key(a) < sort_key(b); });
+    const std::string path = sort_path(sort_files + 1);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+      engine_log(LOG_BOOK, "ERROR.  unable to open sort output file\n");
+      return false;
+    }
+    ++sort_files;
+    const bool written = std::fwrite(buffer, SORT_RECORD_BYTES, buffer_count, file) == buffer_count;
+    if (std::fclose(file) != 0 || !written) {
+      engine_log(LOG_BOOK, "ERROR!  write failed, disk probably full.\n");
+      return false;
+    }
+    buffer_count = 0;
+    return true;
+  }
+
+  static void store(void* context, const PgnBookMove& move) {
+    auto* build = static_cast<BookBuild*>(context);
+    if (build->failed) return;
+    SortRecord& record = build->buffer[build->buffer_count++];
+    put_le32(record.bytes, static_cast<uint32_t>(move.key));
+    put_le32(record.bytes + 4, static_cast<uint32_t>(move.key >> 32));
+    record.bytes[8] = static_cast<uint8_t>(move.flags);
+    record.bytes[9] = static_cast<uint8_t>((move.side ? MOVER_RED : 0) | move.percentage);
+    ++build->records;
+    if (build->records % DOT_RECORDS == 0) {
+      engine_log(LOG_BOOK, ".");
+      if (build->records % LINE_RECORDS == 0)
+        engine_log(LOG_BOOK, " (%dk)\n", static_cast<int>(build->records / 1000));
+      build->report(BOOK_PHASE_PARSING, 0);
+    }
+    if (build->buffer_count == build->buffer_capacity && !build->write_sort_file())
+      build->failed = true;
+  }
+};
+
+// Reads one sort file through a small buffer.
+struct SortFileReader {
+  FILE* file = nullptr;
+  SortRecord records[MERGE_BUFFER_RECORDS];
+  size_t count = 0;
+  size_t next = 0;
+  bool read_error = false;
+
+  ~SortFileReader() {
+    if (file) std::fclose(file);
+  }
+
+  // The current record, or null when the file is used up.
+  const SortRecord* current() {
+    if (next == count) {
+      if (!file) return nullptr;
+      count = std::fread(records, SORT_RECORD_BYTES, MERGE_BUFFER_RECORDS, file);
+      next = 0;
+      if (count < MERGE_BUFFER_RECORDS) {
+        read_error = std::ferror(file) != 0;
+        std::fclose(file);
+        file = nullptr;
+      }
+      if (count == 0) return nullptr;
+    }
+    return &records[next];
+  }
+};
+
+// Equal keys gathered into one book entry.
+struct Aggregate {
+  uint64_t key = 0;
+  int64_t occurrences = 0;
+  int flags = 0;
+  int percentage = 0;
+  int64_t wins = 0, draws = 0, losses = 0;
+
+  void add(const SortRecord& record) {
+    const int record_flags = record.bytes[8];
+    const bool red_moved = record.bytes[9] & MOVER_RED;
+    ++occurrences;
+    flags |= record_flags;
+    percentage |= record.bytes[9] & ~MOVER_RED;
+    const int won = red_moved ? BOOK_RED_WON : BOOK_BLACK_WON;
+    const int lost = red_moved ? BOOK_BLACK_WON : BOOK_RED_WON;
+    if (record_flags & won) ++wins;
+    if (record_flags & lost) ++losses;
+    if (record_flags & BOOK_DRAWN) ++draws;
+  }
+};
+
+// Writes the clustered book from the merged records.
+struct BookWriter {
+  FILE* file;
+  int32_t index[BOOK_CLUSTERS];
+  std::vector<std::pair<int64_t, int32_t>> counts;  // count slot offset and count per cluster
+  int cluster = -1;
+  int32_t cluster_count = 0;
+  int64_t position = BOOK_INDEX_BYTES;
+  bool ok = true;
+
+  explicit BookWriter(FILE* f) : file(f) {
+    std::fill(std::begin(index), std::end(index), -1);
+    const std::vector<uint8_t> blank(BOOK_INDEX_BYTES, 0xff);
+    ok = std::fwrite(blank.data(), 1, blank.size(), file) == blank.size();
+  }
+
+  void finish_cluster() {
+    if (cluster >= 0) counts.back().second = cluster_count;
+  }
+
+  bool write_bytes(const void* bytes, size_t size) {
+    if (!ok) return false;
+    ok = std::fwrite(bytes, 1, size, file) == size;
+    position += static_cast<int64_t>(size);
+    // Offsets in the index are 32-bit.
+    if (position > INT32_MAX) ok = false;
+    return ok;
+  }
+
+  void add(const BookRecord& record, BookBuildStats* stats) {
+    const int record_cluster = book_cluster(record.key);
+    if (record_cluster != cluster) {
+      finish_cluster();
+      cluster = record_cluster;
+      cluster_count = 0;
+      index[cluster] = static_cast<int32_t>(position);
+      counts.emplace_back(position, 0);
+      const uint8_t slot[4] = {0, 0, 0, 0};
+      write_bytes(slot, 4);
+    }
+    uint8_t bytes[BOOK_RECORD_BYTES];
+    encode_book_record(record, bytes);
+    write_bytes(bytes, sizeof bytes);
+    ++cluster_count;
+    stats->longest_cluster = std::max(stats->longest_cluster, static_cast<int>(cluster_count));
+    ++stats->unique_positions;
+  }
+
+  // The version word at the end, then the counts and the index.
+  bool finish() {
+    finish_cluster();
+    uint8_t word[4];
+    put_le32(word, static_cast<uint32_t>(BOOK_VERSION));
+    write_bytes(word, 4);
+    for (const auto& [offset, count] : counts) {
+      put_le32(word, static_cast<uint32_t>(count));
+      ok = ok && std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(word, 1, 4, file) == 4;
+    }
+    std::vector<uint8_t> index_bytes(BOOK_INDEX_BYTES);
+    for (int i = 0; i < BOOK_CLUSTERS; ++i)
+      put_le32(index_bytes.data() + 4 * i, static_cast<uint32_t>(index[i]));
+    ok = ok && std::fseek(file, 0, SEEK_SET) == 0 &&
+         std::fwrite(index_bytes.data(), 1, index_bytes.size(), file) == index_bytes.size();
+    ok = ok && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    return ok;
+  }
+};
+
+// A new file beside `target` that no one else has; created with the usual permissions.
+FILE* create_beside(const std::string& target, std::string* path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *path = target + ".new" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      FILE* file = fdopen(fd, "wb+");
+      if (!file) {
+        close(fd);
+        unlink(path->c_str());
+      }
+      return file;
+    }
+    if (errno != EEXIST) break;
+  }
+  path->clear();
+  return nullptr;
+}
+
+int played_value(const Aggregate& entry, bool start_book, int mode) {
+  if (start_book) return entry.percentage;
+  int64_t value = 0;
+  switch (mode) {
+    case 1:
+      value = entry.wins + entry.draws + entry.losses;
+      break;
+    case 3:
+      value = 3 * entry.wins + entry.draws - entry.losses;
+      break;
+    default:
+      value = 2 * entry.wins + entry.draws;
+      break;
+  }
+  // A negative sum would spill into the flag byte.
+  return static_cast<int>(std::clamp<int64_t>(value, 0, BOOK_PLAYED_MASK));
+}
+
+void print_usage_create() {
+  engine_log(LOG_BOOK, "usage:  <binfile> create <pgn-filename> ");
+  engine_log(LOG_BOOK, "maxply [minplay] [win/lose %%]\n");
+}
+
+}  // namespace
+
+int build_book(int argc, char** argv, BookBuildControl* control) {
+  if (argc < 2 || std::strcmp(argv[1], "create") != 0) {
+    engine_log(LOG_BOOK, "usage:  book [option] [filename] [maxply] [minplay]\n");
+    return BOOK_BUILD_USAGE;
+  }
+  long max_ply = 0, min_play = 1;
+  double win_lose = book_build_parameters.win_lose_percent;
+  if (argc < 4 || !parse_number(argv[3], 1, 1000000, &max_ply) ||
+      (argc > 4 && !parse_number(argv[4], 0, INT_MAX, &min_play)) ||
+      (argc > 5 && !parse_percent(argv[5], &win_lose))) {
+    print_usage_create();
+    return BOOK_BUILD_USAGE;
+  }
+  std::string target = argv[0];
+  if (target.find(".bin") == std::string::npos) target += ".bin";
+  const bool start_book = target.find(MAIN_BOOK_NAME) == std::string::npos;
+  const double win_lose_ratio = win_lose / 100;
+  const int mode = book_build_parameters.weight_mode;
+
+  BookBuild build;
+  build.control = control;
+  build.pgn = std::fopen(argv[2], "rb");
+  if (!build.pgn) {
+    engine_log(LOG_BOOK, "file %s does not exist.\n", argv[2]);
+    return BOOK_BUILD_NO_INPUT;
+  }
+
+  // The sort files go into a directory of their own beside the book.
+  std::string directory = directory_of(target) + "/.book-sort-XXXXXX";
+  if (!mkdtemp(directory.data())) {
+    engine_log(LOG_BOOK, "ERROR.  unable to open sort output file\n");
+    return BOOK_BUILD_FAILED;
+  }
+  build.sort_directory = directory;
+
+  // Pages of the buffer are only touched as records arrive, so a small collection costs little.
+  build.buffer_capacity = control ? std::max<size_t>(control->buffer_records, 1) : 10'000'000;
+  build.buffer = static_cast<SortRecord*>(std::malloc(build.buffer_capacity * SORT_RECORD_BYTES));
+  if (!build.buffer) {
+    engine_log(LOG_BOOK, "out of memory.  aborting. \n");
+    return BOOK_BUILD_FAILED;
+  }
+
+  engine_log(LOG_BOOK, "parsing pgn move file (100k moves/dot)\n");
+  PgnReader reader;
+  build.reader = &reader;
+  reader.max_plies = static_cast<int>(max_ply);
+  reader.sink = &BookBuild::store;
+  reader.sink_context = &build;
+  reader.cancel = control ? &control->cancel : nullptr;
+  build.report(BOOK_PHASE_PARSING, 0);
+  for (int pass = 0; pass < 2 && !build.failed && !build.cancelled(); ++pass) {
+    pgn_reset(&reader, nullptr);
+    reader.pass = pass;
+    // The mirrored pass meets the same games and the same errors again.
+    reader.report_errors = pass == 0;
+    if (pass == 1 && std::fseek(build.pgn, 0, SEEK_SET) != 0) {
+      engine_log(LOG_BOOK, "file %s does not exist.\n", argv[2]);
+      return BOOK_BUILD_NO_INPUT;
+    }
+    pgn_read_games(&reader, build.pgn);
+    if (pass == 0) {
+      build.stats.games = reader.games;
+      build.stats.moves = reader.moves;
+      build.stats.errors = reader.errors;
+      build.stats.deepest_line = reader.deepest_line;
+    }
+  }
+  if (build.failed) return BOOK_BUILD_FAILED;
+  if (build.cancelled()) {
+    engine_log(LOG_BOOK, "book building cancelled\n");
+    return BOOK_BUILD_CANCELLED;
+  }
+  if (build.buffer_count > 0 && !build.write_sort_file()) return BOOK_BUILD_FAILED;
+  engine_log(LOG_BOOK, "S  <done>\n");
+  if (build.records == 0) {
+    engine_log(LOG_BOOK, "ERROR - empty input PGN file\n");
+    return BOOK_BUILD_EMPTY;
+  }
+  std::free(build.buffer);
+  build.buffer = nullptr;
+  build.stats.sort_files = build.sort_files;
+
+  engine_log(LOG_BOOK, "merging sorted files (%d) (100k/dot)\n", build.sort_files);
+  build.report(BOOK_PHASE_MERGING, 0);
+  std::vector<std::unique_ptr<SortFileReader>> inputs;
+  for (int i = 1; i <= build.sort_files; ++i) {
+    auto input = std::unique_ptr<SortFileReader>(new (std::nothrow) SortFileReader());
+    if (!input) {
+      engine_log(LOG_BOOK, "out of memory.  aborting. \n");
+      return BOOK_BUILD_FAILED;
+    }
+    input->file = std::fopen(build.sort_path(i).c_str(), "rb");
+    if (!input->file) {
+      engine_log(LOG_BOOK, "unable to open sort.%d file, may be too many files open.\n", i);
+      return BOOK_BUILD_FAILED;
+    }
+    inputs.push_back(std::move(input));
+  }
+  build.book = create_beside(target, &build.temporary_book);
+  if (!build.book) {
+    engine_log(LOG_BOOK, "ERROR.  unable to create book file %s\n", target.c_str());
+    return BOOK_BUILD_FAILED;
+  }
+  auto writer = std::unique_ptr<BookWriter>(new (std::nothrow) BookWriter(build.book));
+  if (!writer) {
+    engine_log(LOG_BOOK, "Unable to malloc() index block, aborting\n");
+    return BOOK_BUILD_FAILED;
+  }
+
+  BookBuildStats& stats = build.stats;
+  int64_t merged = 0;
+  Aggregate entry;
+  const auto flush_entry = [&]() {
+    if (entry.occurrences == 0) return;
+    if (entry.occurrences < min_play) {
+      ++stats.discarded_minplay;
+    } else if (static_cast<double>(entry.wins) <
+               static_cast<double>(entry.losses) * win_lose_ratio) {
+      ++stats.discarded_win_lose;
+    } else {
+      const uint32_t played = static_cast<uint32_t>(played_value(entry, start_book, mode));
+      const BookRecord record{entry.key, static_cast<uint32_t>(entry.flags) << 24 | played, 0.0f,
+                              BOOK_NO_CAP};
+      writer->add(record, &stats);
+    }
+    entry = Aggregate{};
+  };
+  for (;;) {
+    // The smallest current key; the first file wins ties.
+    SortFileReader* smallest = nullptr;
+    uint64_t smallest_key = 0;
+    for (auto& input : inputs) {
+      const SortRecord* record = input->current();
+      if (!record) continue;
+      const uint64_t key = sort_key(*record);
+      if (!smallest || key < smallest_key) {
+        smallest = input.get();
+        smallest_key = key;
+      }
+    }
+    if (!smallest) break;
+    const SortRecord& record = smallest->records[smallest->next++];
+    if (entry.occurrences > 0 && entry.key != smallest_key) flush_entry();
+    entry.key = smallest_key;
+    entry.add(record);
+    if (++merged % DOT_RECORDS == 0) {
+      engine_log(LOG_BOOK, ".");
+      build.report(BOOK_PHASE_MERGING, merged);
+      if (build.cancelled()) {
+        engine_log(LOG_BOOK, "book building cancelled\n");
+        return BOOK_BUILD_CANCELLED;
+      }
+    }
+  }
+  flush_entry();
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    if (inputs[i]->read_error) {
+      engine_log(LOG_BOOK, "unable to open sort.%d file, may be too many files open.\n",
+                 static_cast<int>(i) + 1);
+      return BOOK_BUILD_FAILED;
+    }
+  }
+  const bool written = writer->finish();
+  const int closed = std::fclose(build.book);
+  build.book = nullptr;
+  if (!written || closed != 0) {
+    engine_log(LOG_BOOK, "ERROR!  write failed, disk probably full.\n");
+    return BOOK_BUILD_FAILED;
+  }
+  if (build.cancelled()) {
+    engine_log(LOG_BOOK, "book building cancelled\n");
+    return BOOK_BUILD_CANCELLED;
+  }
+  if (std::rename(build.temporary_book.c_str(), target.c_str()) != 0) {
+    engine_log(LOG_BOOK, "ERROR.  unable to replace %s: %s\n", target.c_str(),
+               std::strerror(errno));
+    return BOOK_BUILD_FAILED;
+  }
+  build.temporary_book.clear();
+
+  // A book built over one of the engine's books takes its place at once.
+  const std::string main_path = std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME;
+  const std::string start_path = std::string(BOOK_DIRECTORY) + "/" + START_BOOK_NAME;
+  if (same_file(target, main_path)) open_book(MAIN_BOOK, main_path);
+  if (same_file(target, start_path)) open_book(START_BOOK, start_path);
+
+  engine_log(LOG_BOOK, "\n\nparsed %d moves (%d games).\n", static_cast<int>(stats.moves),
+             stats.games);
+  engine_log(LOG_BOOK, "found %d errors during parsing.\n", stats.errors);
+  engine_log(LOG_BOOK, "discarded %d moves (maxply=%d).\n",
+             static_cast<int>(stats.discarded_maxply), static_cast<int>(max_ply));
+  engine_log(LOG_BOOK, "discarded %d moves (minplayed=%d).\n",
+             static_cast<int>(stats.discarded_minplay), static_cast<int>(min_play));
+  engine_log(LOG_BOOK, "discarded %d moves (win/lose=%.1f%%).\n",
+             static_cast<int>(stats.discarded_win_lose), win_lose);
+  engine_log(LOG_BOOK, "book contains %d unique positions.\n",
+             static_cast<int>(stats.unique_positions));
+  engine_log(LOG_BOOK, "deepest book line was %d plies.\n", stats.deepest_line);
+  engine_log(LOG_BOOK, "longest cluster of moves was %d.\n", stats.longest_cluster);
+  build.report(BOOK_PHASE_DONE, merged);
+  return BOOK_BUILT;
+}

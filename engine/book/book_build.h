@@ -1,0 +1,73 @@
+#pragma once
+// Building an opening book from a PGN collection. The collection is read twice, the second
+// time mirrored left to right; every move becomes a 10-byte sort record (book key, flag byte,
+// mover and start-book percentage). Full buffers are sorted into sort files, the files are
+// merged, equal keys are aggregated into one book record each, weak entries are discarded and
+// the clustered book is written.
+//
+// The book is written beside the target under a temporary name and renamed over it only when
+// the whole build succeeded, so a failed or cancelled build leaves the user's book as it was.
+// The sort files live in a private directory beside the target that is removed on every way
+// out. Progress and statistics go to the engine log.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The make-book dialog's values; they persist while the program runs.
+struct BookBuildParameters {
+  double win_lose_percent = 50;  // a move is kept when wins >= losses * percent / 100
+  int weight_mode = 2;           // played value: 1 w + d + l, 2 2w + d, 3 3w + d - l
+  std::string pgn_path = "c:";   // the collection the dialog last named
+};
+extern BookBuildParameters book_build_parameters;
+
+enum BookBuildPhase : int { BOOK_PHASE_PARSING, BOOK_PHASE_MERGING, BOOK_PHASE_DONE };
+
+struct BookBuildProgress {
+  BookBuildPhase phase;
+  int games;        // games read so far (both passes)
+  int64_t records;  // sort records made so far
+  int sort_files;   // sort files written so far
+  int64_t merged;   // sort records merged so far
+};
+
+// The figures of the statistics lines.
+struct BookBuildStats {
+  int64_t moves = 0;  // moves of the collection stored (each gives two records, one mirrored)
+  int games = 0;
+  int errors = 0;
+  int64_t discarded_maxply = 0;
+  int64_t discarded_minplay = 0;
+  int64_t discarded_win_lose = 0;
+  int64_t unique_positions = 0;  // book records written
+  int deepest_line = 0;
+  int longest_cluster = 0;
+  int sort_files = 0;
+};
+
+// Lets a caller on another thread follow and stop a build.
+struct BookBuildControl {
+  std::atomic<int> cancel{0};  // raised: the build stops at the next game or block of records
+  void (*report)(const BookBuildProgress& progress, void* context) = nullptr;
+  void* context = nullptr;
+  BookBuildStats stats;                // filled by the build
+  size_t buffer_records = 10'000'000;  // sort records held in memory before a sort file
+};
+
+enum BookBuildResult : int {
+  BOOK_BUILT = 0,
+  BOOK_BUILD_USAGE,     // wrong arguments
+  BOOK_BUILD_NO_INPUT,  // the collection cannot be opened
+  BOOK_BUILD_EMPTY,     // no move could be read from it
+  BOOK_BUILD_FAILED,    // a file could not be written or memory was short
+  BOOK_BUILD_CANCELLED,
+};
+
+// argv[0] the book name (".bin" is appended when missing; a name that does not contain
+// "openingbook.bin" makes a start book, whose played values are the {play N} percentages),
+// argv[1] "create", argv[2] the collection, argv[3] the plies read per game, argv[4] (optional)
+// the fewest occurrences a move needs, argv[5] (optional) the win/lose percentage in place of
+// the dialog's. A book built over the engine's main or start book is opened in its place.
+int build_book(int argc, char** argv, BookBuildControl* control = nullptr);

@@ -1,0 +1,127 @@
+#include "engine/book/book_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "engine/board/keys.h"
+
+static_assert(std::numeric_limits<float>::is_iec559, "the learn field is an IEEE single");
+
+namespace {
+
+struct OpenBook {
+  int fd = -1;
+  int64_t size = 0;
+};
+
+// The think thread reads the books while the book builder may put a new main book in place.
+std::mutex books_mutex;
+OpenBook books[2];
+
+bool read_exactly(int fd, void* buffer, size_t bytes, int64_t offset) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (bytes > 0) {
+    const ssize_t got = pread(fd, out, bytes, offset);
+    if (got <= 0) return false;
+    out += got;
+    bytes -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+void close_locked(BookId book) {
+  if (books[book].fd >= 0) ::close(books[book].fd);
+  books[book] = OpenBook{};
+}
+
+}  // namespace
+
+uint64_t book_key(uint64_t child_hash, uint64_t parent_hash, int mover) {
+  constexpr uint64_t high16 = 0xffffull << 48;
+  return ((child_hash ^ key_tables.side[mover]) & ~high16) | (parent_hash & high16);
+}
+
+void encode_book_record(const BookRecord& record, uint8_t out[BOOK_RECORD_BYTES]) {
+  uint32_t learn_bits;
+  std::memcpy(&learn_bits, &record.learn, 4);
+  put_le32(out, static_cast<uint32_t>(record.key));
+  put_le32(out + 4, static_cast<uint32_t>(record.key >> 32));
+  put_le32(out + 8, record.status_played);
+  put_le32(out + 12, learn_bits);
+  put_le32(out + 16, static_cast<uint32_t>(record.cap));
+  put_le32(out + 20, 0);
+}
+
+BookRecord decode_book_record(const uint8_t in[BOOK_RECORD_BYTES]) {
+  BookRecord record;
+  record.key = get_le32(in) | static_cast<uint64_t>(get_le32(in + 4)) << 32;
+  record.status_played = get_le32(in + 8);
+  const uint32_t learn_bits = get_le32(in + 12);
+  std::memcpy(&record.learn, &learn_bits, 4);
+  record.cap = static_cast<int32_t>(get_le32(in + 16));
+  return record;
+}
+
+bool open_book(BookId book, const std::string& path) {
+  // Opened for update when allowed, as the book format foresees learning; nothing writes yet.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  std::lock_guard<std::mutex> lock(books_mutex);
+  close_locked(book);
+  if (fd < 0) return false;
+  books[book].fd = fd;
+  books[book].size = info.st_size;
+  return true;
+}
+
+void close_book(BookId book) {
+  std::lock_guard<std::mutex> lock(books_mutex);
+  close_locked(book);
+}
+
+bool book_is_open(BookId book) {
+  std::lock_guard<std::mutex> lock(books_mutex);
+  return books[book].fd >= 0;
+}
+
+void open_books() {
+  open_book(MAIN_BOOK, std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME);
+  open_book(START_BOOK, std::string(BOOK_DIRECTORY) + "/" + START_BOOK_NAME);
+}
+
+void close_books() {
+  close_book(MAIN_BOOK);
+  close_book(START_BOOK);
+}
+
+void read_book_cluster(BookId book, uint64_t parent_hash, std::vector<BookRecord>* records) {
+  records->clear();
+  std::lock_guard<std::mutex> lock(books_mutex);
+  const OpenBook& open = books[book];
+  // The clusters lie between the index and the version word.
+  const int64_t clusters_end = open.size - 4;
+  if (open.fd < 0 || clusters_end < BOOK_INDEX_BYTES) return;
+  uint8_t word[4];
+  if (!read_exactly(open.fd, word, 4, 4 * static_cast<int64_t>(parent_hash >> 49))) return;
+  const int64_t offset = static_cast<int32_t>(get_le32(word));
+  if (offset < BOOK_INDEX_BYTES || offset + 4 > clusters_end) return;
+  if (!read_exactly(open.fd, word, 4, offset)) return;
+  const int64_t count = static_cast<int32_t>(get_le32(word));
+  if (count <= 0 || count > (clusters_end - offset - 4) / BOOK_RECORD_BYTES) return;
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * BOOK_RECORD_BYTES);
+  if (!read_exactly(open.fd, bytes.data(), bytes.size(), offset + 4)) return;
+  records->resize(static_cast<size_t>(count));
+  for (int64_t i = 0; i < count; ++i)
+    (*records)[i] = decode_book_record(bytes.data() + i * BOOK_RECORD_BYTES);
+}

@@ -1,0 +1,787 @@
+#include "engine/book/pgn_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/board/attacks.h"
+#include "engine/board/fen.h"
+#include "engine/board/game_interface.h"
+#include "engine/board/keys.h"
+#include "engine/board/make_move.h"
+#include "engine/board/movegen.h"
+#include "engine/book/book_file.h"
+#include "engine/search/log.h"
+
+namespace {
+
+constexpr int LOG_BOOK = 0x80;
+constexpr size_t BLOCK_BYTES = 256 * 1024;
+constexpr int RUNAWAY_LINES = 100;
+
+}  // namespace
+
+// The collection's bytes, read a block at a time and handed out as UTF-8 lines. Blocks end at
+// a line feed, which is never part of a multi-byte character in UTF-8, GBK or Big5.
+struct PgnInput {
+  FILE* file = nullptr;
+  std::string pending;  // bytes read but not yet decoded
+  std::string decoded;  // the current block as UTF-8
+  size_t decoded_pos = 0;
+  bool at_start = true;  // nothing handed out yet (a byte-order mark may follow)
+  bool at_end = false;
+
+  // Decodes one block of the collection to UTF-8.
+  std::string decode(std::string_view raw) { return std::string(raw); }
+
+  bool refill() {
+    size_t cut = std::string::npos;
+    while (!at_end) {
+      cut = pending.rfind('\n');
+      if (cut != std::string::npos || pending.size() >= BLOCK_BYTES) break;
+      const size_t old = pending.size();
+      pending.resize(old + BLOCK_BYTES);
+      const size_t got = std::fread(pending.data() + old, 1, BLOCK_BYTES, file);
+      pending.resize(old + got);
+      if (got < BLOCK_BYTES) at_end = true;
+    }
+    if (pending.empty()) return false;
+    cut = pending.rfind('\n');
+    const size_t length = at_end || cut == std::string::npos ? pending.size() : cut + 1;
+    std::string_view raw(pending.data(), length);
+    if (at_start && raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
+    at_start = false;
+    decoded = decode(raw);
+    decoded_pos = 0;
+    pending.erase(0, length);
+    return true;
+  }
+
+  // The next line without its line feed, carriage returns turned into spaces.
+  bool next_line(std::string* line) {
+    if (decoded_pos >= decoded.size() && !refill()) return false;
+    size_t end = decoded.find('\n', decoded_pos);
+    if (end == std::string::npos) end = decoded.size();
+    line->assign(decoded, decoded_pos, end - decoded_pos);
+    decoded_pos = end + 1;
+    for (char& c : *line)
+      if (c == '\r') c = ' ';
+    return true;
+  }
+};
+
+PgnReader::PgnReader() : tree(new SearchTree()) {}
+PgnReader::~PgnReader() = default;
+
+namespace {
+
+// ---- Characters -------------------------------------------------------------------------
+
+bool is_space(const std::string& text, size_t pos, size_t* width) {
+  const unsigned char c = static_cast<unsigned char>(text[pos]);
+  if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+    *width = 1;
+    return true;
+  }
+  // The ideographic space U+3000 of Chinese text.
+  if (c == 0xE3 && text.compare(pos, 3, "\xE3\x80\x80") == 0) {
+    *width = 3;
+    return true;
+  }
+  return false;
+}
+
+// One UTF-8 code point at `pos`, moving past it; a malformed byte yields U+FFFD.
+char32_t next_char(std::string_view text, size_t& pos) {
+  const unsigned char lead = static_cast<unsigned char>(text[pos]);
+  int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || pos + length > text.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[pos + i]);
+    if ((next & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    value = value << 6 | (next & 0x3F);
+  }
+  pos += length;
+  return value;
+}
+
+std::u32string code_points(std::string_view text) {
+  std::u32string out;
+  for (size_t pos = 0; pos < text.size();) out += next_char(text, pos);
+  return out;
+}
+
+enum NotationKind { NOT_NOTATION, PIECE, FRONT, REAR, ADVANCE, RETREAT, TRAVERSE, NUMBER };
+
+struct NotationChar {
+  NotationKind kind;
+  int value;  // the piece kind, or the number 1-9
+};
+
+NotationChar notation_char(char32_t c) {
+  if (c >= U'1' && c <= U'9') return {NUMBER, static_cast<int>(c - U'0')};
+  if (c >= U'１' && c <= U'９') return {NUMBER, static_cast<int>(c - U'１') + 1};
+  switch (c) {
+    case U'帅':
+    case U'将':
+      return {PIECE, KING};
+    case U'车':
+      return {PIECE, ROOK};
+    case U'马':
+      return {PIECE, KNIGHT};
+    case U'炮':
+      return {PIECE, CANNON};
+    case U'仕':
+    case U'士':
+      return {PIECE, ADVISOR};
+    case U'相':
+    case U'象':
+      return {PIECE, ELEPHANT};
+    case U'兵':
+    case U'卒':
+      return {PIECE, PAWN};
+    case U'前':
+      return {FRONT, 0};
+    case U'后':
+      return {REAR, 0};
+    case U'进':
+      return {ADVANCE, 0};
+    case U'退':
+      return {RETREAT, 0};
+    case U'平':
+      return {TRAVERSE, 0};
+    case U'一':
+      return {NUMBER, 1};
+    case U'二':
+      return {NUMBER, 2};
+    case U'三':
+      return {NUMBER, 3};
+    case U'四':
+      return {NUMBER, 4};
+    case U'五':
+      return {NUMBER, 5};
+    case U'六':
+      return {NUMBER, 6};
+    case U'七':
+      return {NUMBER, 7};
+    case U'八':
+      return {NUMBER, 8};
+    case U'九':
+      return {NUMBER, 9};
+    default:
+      return {NOT_NOTATION, 0};
+  }
+}
+
+// ---- Moves on the reader's board ----------------------------------------------------------
+
+int mirror_square(int square) {
+  return (8 - square / 10) * 10 + square % 10;
+}
+
+// How far a rank lies toward the opponent for `side`.
+int advancement(int rank, int side) {
+  return side == SIDE_RED ? rank : 9 - rank;
+}
+
+// Makes the move from `from` to `to` for `side` at ply 0 when it is legal there and returns
+// it; otherwise returns 0 and leaves the tree as it was.
+Move try_move(SearchTree* tree, int side, int from, int to) {
+  if (from < 0 || from >= BOARD_SQUARES || to < 0 || to >= BOARD_SQUARES) return NO_MOVE;
+  if (to / 10 > 8) return NO_MOVE;
+  const int piece = tree->board[from];
+  if (piece == 0 || (piece > 0) != (side == SIDE_RED)) return NO_MOVE;
+  const int captured = tree->board[to];
+  const Move move =
+      make_move_word(from, to, piece < 0 ? -piece : piece, captured < 0 ? -captured : captured);
+  if (!move_is_pseudo_legal(tree, side, move)) return NO_MOVE;
+  make_move(tree, 0, move, side);
+  if (move_was_legal(tree, side)) return move;
+  unmake_move(tree, 0, move, side);
+  return NO_MOVE;
+}
+
+// The target of a Chinese move of the piece on `from`.
+int notation_target(int kind, int from, NotationKind direction, int number, int side) {
+  const int file = from / 10, rank = from % 10;
+  const int named_file = side == SIDE_RED ? 9 - number : number - 1;
+  const int ahead = side == SIDE_RED ? 1 : -1;
+  const int sign = direction == ADVANCE ? ahead : -ahead;
+  int to_file = file, to_rank = rank;
+  if (direction == TRAVERSE) {
+    if (kind == KNIGHT || kind == ADVISOR || kind == ELEPHANT) return -1;
+    to_file = named_file;
+  } else if (kind == KNIGHT) {
+    const int step = named_file - file;
+    if (step == 1 || step == -1) {
+      to_rank = rank + 2 * sign;
+    } else if (step == 2 || step == -2) {
+      to_rank = rank + sign;
+    } else {
+      return -1;
+    }
+    to_file = named_file;
+  } else if (kind == ADVISOR || kind == ELEPHANT) {
+    to_file = named_file;
+    to_rank = rank + (kind == ADVISOR ? 1 : 2) * sign;
+  } else {
+    to_rank = rank + number * sign;
+  }
+  if (to_file < 0 || to_file > 8 || to_rank < 0 || to_rank > 9) return -1;
+  return to_file * 10 + to_rank;
+}
+
+// Squares of `side`'s pieces of `kind`, in square order.
+std::vector<int> pieces_of(const SearchTree* tree, int side, int kind) {
+  std::vector<int> squares;
+  const int code = side == SIDE_RED ? kind : -kind;
+  for (int s = 0; s < BOARD_SQUARES; ++s)
+    if (tree->board[s] == code) squares.push_back(s);
+  return squares;
+}
+
+// The candidate from-squares of a Chinese move, the preferred one first.
+std::vector<int> notation_sources(const SearchTree* tree, int side, int kind, NotationKind mark,
+                                  int named_file, NotationKind direction) {
+  const std::vector<int> all = pieces_of(tree, side, kind);
+  std::vector<int> sources;
+  const auto more_advanced = [side](int a, int b) {
+    return advancement(a % 10, side) > advancement(b % 10, side);
+  };
+  if (mark == NOT_NOTATION) {
+    // The most advanced piece on the file; an advisor or elephant going forward can only be
+    // the rear one. The others follow in case the first cannot make the move.
+    for (int s : all)
+      if (s / 10 == named_file) sources.push_back(s);
+    const bool rear_first = direction == ADVANCE && (kind == ADVISOR || kind == ELEPHANT);
+    std::stable_sort(sources.begin(), sources.end(), [&](int a, int b) {
+      return rear_first ? more_advanced(b, a) : more_advanced(a, b);
+    });
+    return sources;
+  }
+  // Files as seen from the mover's left hand: Red counts from file 0, Black from file 8.
+  const auto own_file = [side](int s) { return side == SIDE_RED ? s / 10 : 8 - s / 10; };
+  if (kind == PAWN) {
+    // On the first file holding two or more pawns (the last file when none does).
+    int file_pawns[9] = {};
+    for (int s : all) ++file_pawns[own_file(s)];
+    int chosen = 8;
+    for (int f = 0; f < 9; ++f) {
+      if (file_pawns[f] >= 2) {
+        chosen = f;
+        break;
+      }
+    }
+    for (int s : all)
+      if (own_file(s) == chosen) sources.push_back(s);
+    std::stable_sort(sources.begin(), sources.end(), more_advanced);
+    if (mark == REAR && !sources.empty()) sources = {sources.back()};
+    if (mark == FRONT && !sources.empty()) sources = {sources.front()};
+    return sources;
+  }
+  int best = -1;
+  for (int s : all) {
+    if (best < 0) {
+      best = s;
+    } else if (mark == FRONT) {
+      // The most advanced on the board, the first file on equal ranks.
+      if (more_advanced(s, best) || (!more_advanced(best, s) && own_file(s) < own_file(best)))
+        best = s;
+    } else {
+      // The rear one on the last file that holds one.
+      if (own_file(s) > own_file(best) || (own_file(s) == own_file(best) && more_advanced(best, s)))
+        best = s;
+    }
+  }
+  if (best >= 0) sources.push_back(best);
+  return sources;
+}
+
+Move parse_chinese(SearchTree* tree, const std::u32string& text, int side) {
+  if (text.size() != 4) return NO_MOVE;
+  NotationChar c[4];
+  for (int i = 0; i < 4; ++i) c[i] = notation_char(text[i]);
+  NotationKind mark = NOT_NOTATION;
+  int kind = 0, file_number = 0;
+  if (c[0].kind == PIECE && c[1].kind == NUMBER) {
+    kind = c[0].value;
+    file_number = c[1].value;
+  } else if ((c[0].kind == FRONT || c[0].kind == REAR) && c[1].kind == PIECE) {
+    mark = c[0].kind;
+    kind = c[1].value;
+  } else {
+    return NO_MOVE;
+  }
+  const NotationKind direction = c[2].kind;
+  if ((direction != ADVANCE && direction != RETREAT && direction != TRAVERSE) ||
+      c[3].kind != NUMBER)
+    return NO_MOVE;
+  const int named_file = side == SIDE_RED ? 9 - file_number : file_number - 1;
+  for (int from : notation_sources(tree, side, kind, mark, named_file, direction)) {
+    const int to = notation_target(kind, from, direction, c[3].value, side);
+    if (to < 0) continue;
+    if (const Move move = try_move(tree, side, from, to)) return move;
+  }
+  return NO_MOVE;
+}
+
+bool is_file_letter(char32_t c) {
+  return (c >= U'A' && c <= U'I') || (c >= U'a' && c <= U'i');
+}
+bool is_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+int file_of_letter(char32_t c) {
+  return static_cast<int>(c >= U'a' ? c - U'a' : c - U'A');
+}
+
+// H2-E2 (any one separator) or H2E2.
+bool coordinate_squares(const std::u32string& text, int* from, int* to) {
+  size_t second = 0;
+  if (text.size() == 5) {
+    second = 3;
+  } else if (text.size() == 4) {
+    second = 2;
+  } else {
+    return false;
+  }
+  if (!is_file_letter(text[0]) || !is_digit(text[1]) || !is_file_letter(text[second]) ||
+      !is_digit(text[second + 1]))
+    return false;
+  *from = file_of_letter(text[0]) * 10 + static_cast<int>(text[1] - U'0');
+  *to = file_of_letter(text[second]) * 10 + static_cast<int>(text[second + 1] - U'0');
+  return true;
+}
+
+bool looks_like_coordinates(const std::u32string& text) {
+  return text.size() >= 4 && is_file_letter(text[0]) && is_digit(text[1]);
+}
+
+// ---- Tokens --------------------------------------------------------------------------------
+
+bool only_chars(std::string_view text, std::string_view allowed) {
+  return text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// Annotation flags of the text from the first "?" or "!" on.
+int annotation_flags(std::u32string_view text) {
+  int flags = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool doubled = i + 1 < text.size() && text[i + 1] == text[i];
+    switch (text[i]) {
+      case U'?':
+        flags |= doubled ? BOOK_BLUNDER : BOOK_MISTAKE;
+        break;
+      case U'!':
+        flags |= doubled ? BOOK_EXCELLENT : BOOK_GOOD;
+        break;
+      case U'=':
+        flags |= BOOK_EVEN;
+        break;
+      default:
+        continue;
+    }
+    if (doubled && text[i] != U'=') ++i;
+  }
+  return flags;
+}
+
+bool is_annotation_char(char32_t c) {
+  return c == U'?' || c == U'!' || c == U'=';
+}
+
+// A move of a token with the annotation written after it.
+struct TokenMove {
+  std::u32string text;
+  int flags;
+};
+
+// Splits a token into its moves: a Chinese token may hold several moves of four characters
+// written together, each followed by its own annotation.
+std::vector<TokenMove> token_moves(std::u32string text) {
+  for (char32_t& c : text) {
+    if (c == U'？') c = U'?';
+    if (c == U'！') c = U'!';
+  }
+  std::vector<TokenMove> moves;
+  const bool annotated = text.find_first_of(U"?!") != std::u32string::npos;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = pos;
+    if (annotated) {
+      while (end < text.size() && !is_annotation_char(text[end])) ++end;
+    } else {
+      end = text.size();
+    }
+    size_t note_end = end;
+    while (note_end < text.size() && is_annotation_char(text[note_end])) ++note_end;
+    const int flags = annotation_flags(std::u32string_view(text).substr(end, note_end - end));
+    const std::u32string part = text.substr(pos, end - pos);
+    if (!part.empty()) {
+      if (part.size() > 4 && part.size() % 4 == 0 && part[0] >= 0x80) {
+        for (size_t i = 0; i < part.size(); i += 4) moves.push_back({part.substr(i, 4), 0});
+        moves.back().flags = flags;
+      } else {
+        moves.push_back({part, flags});
+      }
+    } else if (!moves.empty()) {
+      moves.back().flags |= flags;
+    }
+    pos = note_end;
+  }
+  return moves;
+}
+
+std::string utf8_of(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool read_line(PgnReader* reader) {
+  if (!reader->input || !reader->input->next_line(&reader->line)) return false;
+  ++reader->line_count;
+  reader->line_pos = 0;
+  reader->in_line = true;
+  reader->line_fresh = true;
+  return true;
+}
+
+void skip_spaces(PgnReader* reader) {
+  size_t width = 0;
+  while (reader->line_pos < reader->line.size() && is_space(reader->line, reader->line_pos, &width))
+    reader->line_pos += width;
+}
+
+// Skips a comment {...} or a variation (...) starting at the current position, over as many
+// lines as it takes. Variations nest and may hold comments; a comment ends at its closing brace
+// whatever it says. A skip that runs over 100 lines is reported and given up there.
+void skip_bracketed(PgnReader* reader) {
+  const int start_line = reader->line_count;
+  std::vector<char> open;  // the closers awaited, innermost last
+  for (;;) {
+    while (reader->line_pos < reader->line.size()) {
+      const char c = reader->line[reader->line_pos++];
+      const bool in_comment = !open.empty() && open.back() == '}';
+      if (c == '{') {
+        open.push_back('}');
+      } else if (c == '(' && !in_comment) {
+        open.push_back(')');
+      } else if (!open.empty() && c == open.back()) {
+        open.pop_back();
+        if (open.empty()) return;
+      }
+    }
+    if (reader->line_count - start_line >= RUNAWAY_LINES - 1) {
+      if (reader->report_errors)
+        engine_log(LOG_BOOK, "ERROR.  comment spans over 100 lines, starting at line %d\n",
+                   start_line);
+      ++reader->errors;
+      reader->line_pos = 0;
+      reader->line_fresh = true;
+      return;
+    }
+    if (!read_line(reader)) {
+      reader->in_line = false;
+      return;
+    }
+    reader->line_fresh = false;
+  }
+}
+
+// The number after "play" in the comment that follows the current token on its line.
+int play_percentage(const PgnReader* reader) {
+  const std::string& line = reader->line;
+  size_t pos = reader->line_pos;
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  if (pos >= line.size() || line[pos] != '{') return 0;
+  const size_t close = line.find('}', pos);
+  if (close == std::string::npos) return 0;
+  const size_t play = line.substr(pos, close - pos).find("play");
+  if (play == std::string::npos) return 0;
+  size_t digit = pos + play + 4;
+  while (digit < close && (line[digit] == ' ' || line[digit] == '=' || line[digit] == ':')) ++digit;
+  int value = 0;
+  while (digit < close && line[digit] >= '0' && line[digit] <= '9' && value < 100)
+    value = value * 10 + (line[digit++] - '0');
+  return value > 99 ? 99 : value;
+}
+
+void read_tag(PgnReader* reader) {
+  const std::string& line = reader->line;
+  size_t pos = line.find('[') + 1;
+  size_t end = pos;
+  while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '"' &&
+         line[end] != ']')
+    ++end;
+  reader->tag_name = line.substr(pos, end - pos);
+  const size_t open = line.find('"');
+  const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+  reader->tag_value =
+      close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+  reader->token = line;
+  const std::string& name = reader->tag_name;
+  PgnGameInfo& info = reader->info;
+  std::string* field = name == "Event"       ? &info.event
+                       : name == "Site"      ? &info.site
+                       : name == "Round"     ? &info.round
+                       : name == "Date"      ? &info.date
+                       : name == "RedTeam"   ? &info.red_team
+                       : name == "Red"       ? &info.red
+                       : name == "BlackTeam" ? &info.black_team
+                       : name == "Black"     ? &info.black
+                       : name == "Result"    ? &info.result
+                                             : nullptr;
+  if (field) *field = reader->tag_value;
+  if (name == "FEN") reader->fen = reader->tag_value;
+}
+
+int result_flag(const std::string& result) {
+  if (result == "1-0") return BOOK_RED_WON;
+  if (result == "0-1") return BOOK_BLACK_WON;
+  if (result == "1/2-1/2") return BOOK_DRAWN;
+  return 0;
+}
+
+void reset_game_info(PgnReader* reader) {
+  reader->info = PgnGameInfo{};
+  reader->info.date = "????.??.??";
+  reader->info.event = reader->info.site = reader->info.round = reader->info.red_team =
+      reader->info.red = reader->info.black_team = reader->info.black = "unknown";
+  reader->info.result.clear();
+  reader->fen.clear();
+}
+
+// Sets the reader's board to the game's start; returns the side to move, or -1 (reported) when
+// the game's FEN tag is refused.
+int start_game(PgnReader* reader) {
+  if (reader->fen.empty()) {
+    pgn_set_up(reader, initial_position);
+    return SIDE_RED;
+  }
+  FenPosition position;
+  const char* reason = parse_fen(reader->fen, &position);
+  if (!reason) reason = position_refusal(position.board, position.side);
+  if (reason) {
+    if (reader->report_errors)
+      engine_log(LOG_BOOK, "ERROR!  line %d: FEN \"%s\" refused: %s\n", reader->line_count,
+                 reader->fen.c_str(), reason);
+    ++reader->errors;
+    return -1;
+  }
+  pgn_set_up(reader, position.board);
+  return position.side;
+}
+
+}  // namespace
+
+void pgn_reset(PgnReader* reader, FILE* file) {
+  reader->games = 0;
+  reader->moves = 0;
+  reader->errors = 0;
+  reader->deepest_line = 0;
+  reader->input.reset();
+  if (file) {
+    reader->input = std::make_unique<PgnInput>();
+    reader->input->file = file;
+  }
+  reader->line.clear();
+  reader->line_pos = 0;
+  reader->in_line = false;
+  reader->line_fresh = false;
+  reader->line_count = 0;
+  reader->token.clear();
+  reader->percentage = 0;
+  reset_game_info(reader);
+}
+
+int pgn_next_token(PgnReader* reader, int mode) {
+  if (mode == -1) {
+    reader->in_line = false;
+    return 0;
+  }
+  if (mode == -2) return reader->line_count;
+  for (;;) {
+    if (!reader->in_line && !read_line(reader)) return -1;
+    if (reader->line_fresh) {
+      reader->line_fresh = false;
+      skip_spaces(reader);
+      if (reader->line_pos < reader->line.size() && reader->line[reader->line_pos] == '[') {
+        read_tag(reader);
+        reader->in_line = false;
+        return 1;
+      }
+    }
+    skip_spaces(reader);
+    const std::string& line = reader->line;
+    if (reader->line_pos >= line.size()) {
+      reader->in_line = false;
+      continue;
+    }
+    const char first = line[reader->line_pos];
+    if (first == '{' || first == '(') {
+      skip_bracketed(reader);
+      continue;
+    }
+    if (first == '}' || first == ')') {  // a stray closer separates like a space
+      ++reader->line_pos;
+      continue;
+    }
+    size_t end = reader->line_pos;
+    size_t width = 0;
+    while (end < line.size() && !is_space(line, end, &width) && line[end] != '{' &&
+           line[end] != '(' && line[end] != '}' && line[end] != ')')
+      ++end;
+    std::string word = line.substr(reader->line_pos, end - reader->line_pos);
+    reader->line_pos = end;
+    // A move number written against its move: 1.炮二平五
+    const size_t digits = word.find_first_not_of("0123456789");
+    if (digits != std::string::npos && digits > 0 && word[digits] == '.') {
+      const size_t text = word.find_first_not_of('.', digits);
+      if (text != std::string::npos) word.erase(0, text);
+    }
+    reader->token = std::move(word);
+    const unsigned char lead = static_cast<unsigned char>(reader->token[0]);
+    reader->percentage = 0;
+    if (lead >= 0x80 || reader->token.find('-') != std::string::npos ||
+        looks_like_coordinates(code_points(reader->token)))
+      reader->percentage = play_percentage(reader);
+    return 0;
+  }
+}
+
+void pgn_set_up(PgnReader* reader, const int8_t board[BOARD_SQUARES]) {
+  SearchTree* tree = reader->tree.get();
+  std::memcpy(tree->board, board, BOARD_SQUARES);
+  tree->ply_state[0] = PlyState{};
+  derive_position(tree);
+  reader->mirrored_key = 0;
+  for (int s = 0; s < BOARD_SQUARES; ++s)
+    if (tree->board[s]) reader->mirrored_key ^= piece_key(tree->board[s], mirror_square(s));
+}
+
+Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, int side) {
+  SearchTree* tree = reader->tree.get();
+  const std::u32string chars = code_points(text);
+  Move move = NO_MOVE;
+  int from = 0, to = 0;
+  if (!chars.empty() && chars[0] >= 0x80) {
+    move = parse_chinese(tree, chars, side);
+  } else if (coordinate_squares(chars, &from, &to)) {
+    move = try_move(tree, side, from, to);
+  }
+  if (move == NO_MOVE) {
+    if (reader->report_errors)
+      engine_log(LOG_BOOK, "ERROR!  move %d: %s is illegal \n", move_number,
+                 std::string(text).c_str());
+    return NO_MOVE;
+  }
+  // The move is made; follow it on the mirror image.
+  tree->ply_state[0] = tree->ply_state[1];
+  from = move_from(move);
+  to = move_to(move);
+  const int piece = side == SIDE_RED ? move_piece(move) : -move_piece(move);
+  const int captured = side == SIDE_RED ? -move_captured(move) : move_captured(move);
+  const int mirrored_from = mirror_square(from), mirrored_to = mirror_square(to);
+  reader->mirrored_key ^= piece_key(piece, mirrored_from) ^ piece_key(piece, mirrored_to) ^
+                          piece_key(captured, mirrored_to);
+  if (reader->pass == 0) return move;
+  return make_move_word(mirrored_from, mirrored_to, move_piece(move), move_captured(move));
+}
+
+int pgn_read_games(PgnReader* reader, FILE* file) {
+  reader->input = std::make_unique<PgnInput>();
+  reader->input->file = file;
+  reader->in_line = false;
+  reader->line_fresh = false;
+  reader->line_count = 0;
+  SearchTree* tree = reader->tree.get();
+  int games = 0;
+  bool in_tags = false;
+  bool skipping = true;  // until the first tag, and after a game's last stored move
+  bool storing = false;
+  int side = SIDE_RED, first_side = SIDE_RED, plies = 0, result = 0;
+  for (;;) {
+    const int kind = pgn_next_token(reader, 0);
+    if (kind < 0) break;
+    if (kind == 1) {
+      if (!in_tags) {
+        if (reader->cancel && reader->cancel->load()) return games;
+        reset_game_info(reader);
+        in_tags = true;
+      }
+      continue;
+    }
+    if (in_tags) {
+      in_tags = false;
+      result = result_flag(reader->info.result);
+      first_side = start_game(reader);
+      skipping = first_side < 0;
+      storing = !skipping;
+      side = first_side;
+      plies = 0;
+      if (!skipping) {
+        ++games;
+        ++reader->games;
+      }
+    }
+    if (skipping) continue;
+    const std::string& token = reader->token;
+    if (token.find_first_of("$*") != std::string::npos) continue;
+    if (only_chars(token, "0123456789/-.")) continue;
+    const std::u32string chars = code_points(token);
+    if (chars.find_first_not_of(U".…") == std::u32string::npos) continue;
+    if (chars[0] < 0x80 && !looks_like_coordinates(chars)) {
+      skipping = true;  // the game's move text ends at a word that is no move
+      continue;
+    }
+    if (!storing) continue;
+    const std::vector<TokenMove> moves = token_moves(chars);
+    for (size_t i = 0; i < moves.size() && storing && plies < reader->max_plies; ++i) {
+      const uint64_t parent = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
+      const int move_number = (plies + (first_side == SIDE_BLACK)) / 2 + 1;
+      const Move move = pgn_parse_move(reader, utf8_of(moves[i].text), move_number, side);
+      if (move == NO_MOVE) {
+        ++reader->errors;
+        storing = false;
+        break;
+      }
+      ++plies;
+      ++reader->moves;
+      if (plies > reader->deepest_line) reader->deepest_line = plies;
+      const uint64_t child = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
+      if (reader->sink) {
+        const PgnBookMove stored{book_key(child, parent, side), moves[i].flags | result, side,
+                                 i + 1 == moves.size() ? reader->percentage : 0};
+        reader->sink(reader->sink_context, stored);
+      }
+      side ^= 1;
+    }
+  }
+  if (reader->report_errors) engine_log(LOG_BOOK, "end-of-file reached\n");
+  return games;
+}

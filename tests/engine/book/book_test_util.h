@@ -1,0 +1,119 @@
+#pragma once
+// Shared by the book tests: a private directory per test, files written and read whole, and
+// books read back record by record.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/board/game_interface.h"
+#include "engine/board/make_move.h"
+#include "engine/book/book_build.h"
+#include "engine/book/book_file.h"
+#include "engine/engine_fixture.h"
+
+// A fresh directory that the test works in (it becomes the current directory, where the
+// engine looks for its books); removed with everything in it afterwards.
+class BookTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(start_engine()); }
+
+  void SetUp() override {
+    char pattern[] = "/tmp/hanborel-book-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    old_dir = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+
+  void TearDown() override {
+    close_books();
+    std::filesystem::current_path(old_dir);
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  void write_file(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(path(name), std::ios::binary);
+    out << bytes;
+  }
+
+  std::string read_file(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Files in the test's directory, hidden ones included.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Runs build_book with these arguments, its log captured into `log`.
+  int build(std::vector<std::string> args, BookBuildControl* control = nullptr,
+            std::string* log = nullptr) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    testing::internal::CaptureStdout();
+    const int result = build_book(static_cast<int>(argv.size()), argv.data(), control);
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (log) *log = out;
+    return result;
+  }
+
+  std::filesystem::path dir;
+  std::filesystem::path old_dir;
+};
+
+// Every record of a book file, cluster by cluster as the index lists them.
+inline std::vector<BookRecord> book_records(const std::string& bytes) {
+  std::vector<BookRecord> records;
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  for (int cluster = 0; cluster < BOOK_CLUSTERS; ++cluster) {
+    const int32_t offset = static_cast<int32_t>(get_le32(data + 4 * cluster));
+    if (offset < 0) continue;
+    const int32_t count = static_cast<int32_t>(get_le32(data + offset));
+    for (int i = 0; i < count; ++i)
+      records.push_back(decode_book_record(data + offset + 4 + i * BOOK_RECORD_BYTES));
+  }
+  return records;
+}
+
+// The book keys of the moves of a line given in ICCS text, played from `fen`.
+inline std::vector<uint64_t> line_keys(const std::string& fen,
+                                       const std::vector<std::string>& moves) {
+  const FenPosition start = fen_position(fen);
+  auto tree = std::make_unique<SearchTree>();
+  set_up_tree(tree.get(), start.board);
+  std::vector<uint64_t> keys;
+  int side = start.side;
+  for (const std::string& text : moves) {
+    const Move move = find_move(tree.get(), side, text);
+    EXPECT_NE(move, NO_MOVE) << text;
+    const uint64_t parent = tree->hash_key;
+    make_move(tree.get(), 0, move, side);
+    tree->ply_state[0] = tree->ply_state[1];
+    keys.push_back(book_key(tree->hash_key, parent, side));
+    side ^= 1;
+  }
+  return keys;
+}
+
+// The same line mirrored left to right (file a becomes file i).
+inline std::string mirrored_iccs(std::string out) {
+  out[0] = static_cast<char>('a' + ('i' - out[0]));
+  out[2] = static_cast<char>('a' + ('i' - out[2]));
+  return out;
+}
