@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/text_encoding.h"
+#include "engine/text/text_encoding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game_record.h"
-#include "game/text_encoding.h"
+#include "engine/text/text_encoding.h"
 
 struct GameFileTag {
   std::string name;

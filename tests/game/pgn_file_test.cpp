@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "game/text_encoding.h"
+#include "engine/text/text_encoding.h"
 #include "game_fixture.h"
 
 namespace {

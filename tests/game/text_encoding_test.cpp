@@ -1,4 +1,4 @@
-#include "game/text_encoding.h"
+#include "engine/text/text_encoding.h"
 
 #include <gtest/gtest.h>
 
