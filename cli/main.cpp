@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/bench_cmd.h"
+#include "cli/book_cmd.h"
 #include "cli/eval_cmd.h"
 #include "cli/go_cmd.h"
 #include "cli/perft.h"
@@ -18,6 +19,9 @@ struct Command {
 
 const Command commands[] = {
     {"bench", run_bench, "bench [DEPTH]                  node count of a fixed set of searches"},
+    {"book", run_book,
+     "book create BOOKNAME PGNFILE MAXPLY [MINPLAY [WINLOSE%]] [--mode 1|2|3] [--width N]\n"
+     "  book probe [--book FILE] [FEN]"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"go", run_go,
      "go [--depth N | --movetime MS | --time MS --inc MS] [--nodes N] [FEN [MOVES...]]"},

@@ -1,9 +1,54 @@
 #pragma once
-// The opening book's answer to "what do you play here?", asked before every search.
+// The opening book's answer to "what do you play here?", asked before every search. Every root
+// move found in the main book (or the start book) becomes a candidate; candidates are screened
+// good or bad from their annotations, game results, learned and static scores, ranked by a sort
+// value, reported, handed to the book panel, and one of the best is drawn at random with
+// weights from the engine's one random stream.
+
+#include <string>
+#include <vector>
 
 #include "engine/board/types.h"
 
-// 1 when the book supplies the move: pv[1] then holds it (and the expected reply, if any).
+struct BookSettings {
+  int accept_mask = 31;  // flags that make a move eligible for the preference rounds
+  int reject_mask = 3;   // flags that mark a move as bad ("??", "?")
+  int random = 1;        // screen out moves played much less often than the most played one
+  int width = 5;         // how many of the best candidates the draw takes from
+  int show = 1;          // print the two reports
+  double played_weight = 1.0;
+  double learn_weight = 1.0;
+  double cap_weight = 0.7;
+  double eval_weight = 0.5;
+};
+extern BookSettings book_settings;
+
+struct BookCandidate {
+  Move move;
+  int flags;       // the book flag byte, with the flags the screening adds
+  int played;      // played value (start-book moves missing from the main book: 0)
+  int percentage;  // start-book percentage, 0 when the start book has no record
+  int learn;       // learned score from the mover's point of view
+  int cap;         // BOOK_NO_CAP when none
+  int score;       // static score after the move, material left out
+  double sort_value;
+};
+
+// The book candidates among `moves` (legal moves of `side` in the tree's position at ply 0),
+// screened, valued and sorted best first; `guessing` is set while the engine guesses the
+// opponent's move for pondering. Returns false when a move repeats an earlier position (then
+// the book is not used at all), else true with `candidates` (possibly empty) and the sum of
+// their played values in `total_played`.
+bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, bool guessing,
+                     std::vector<BookCandidate>* candidates, int* total_played);
+
+// 1 when the book supplies the move: pv[1] then holds it (and the expected reply, if any, which
+// also becomes the ponder move). `root_list_ready` is 0 when the root move list must be built.
 int book_move(SearchTree* tree, int side, int root_list_ready);
-// The reply of `side` with the highest played count in the main book, or 0.
+// The reply of `side` with the highest played value in the main book, or 0.
 Move book_ponder_move(SearchTree* tree, int side);
+
+// A score for the reports: points as "%7.2f" hundredths, or a mate distance.
+std::string format_score(int score, int side);
+// "??", "? ", "= ", "! ", "!!" for the lowest annotation flag set, "  " for none.
+const char* book_mark(int flags);

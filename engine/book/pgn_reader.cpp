@@ -13,6 +13,7 @@
 #include "engine/board/movegen.h"
 #include "engine/book/book_file.h"
 #include "engine/search/log.h"
+#include "engine/text/text_encoding.h"
 
 namespace {
 
@@ -31,9 +32,19 @@ struct PgnInput {
   size_t decoded_pos = 0;
   bool at_start = true;  // nothing handed out yet (a byte-order mark may follow)
   bool at_end = false;
+  bool encoding_known = false;
+  TextEncoding encoding = TextEncoding::UTF8;
 
-  // Decodes one block of the collection to UTF-8.
-  std::string decode(std::string_view raw) { return std::string(raw); }
+  // Decodes one block of the collection to UTF-8. The encoding is guessed from the first block
+  // that is not plain ASCII (plain ASCII reads the same in all of them) and kept for the rest.
+  std::string decode(std::string_view raw) {
+    if (encoding_known) return decode_text(raw, encoding);
+    const bool ascii = std::all_of(raw.begin(), raw.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return std::string(raw);
+    encoding_known = true;
+    return decode_game_file(raw, &encoding);
+  }
 
   bool refill() {
     size_t cut = std::string::npos;
@@ -92,33 +103,6 @@ bool is_space(const std::string& text, size_t pos, size_t* width) {
   return false;
 }
 
-// One UTF-8 code point at `pos`, moving past it; a malformed byte yields U+FFFD.
-char32_t next_char(std::string_view text, size_t& pos) {
-  const unsigned char lead = static_cast<unsigned char>(text[pos]);
-  int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || pos + length > text.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = static_cast<unsigned char>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    value = value << 6 | (next & 0x3F);
-  }
-  pos += length;
-  return value;
-}
-
-std::u32string code_points(std::string_view text) {
-  std::u32string out;
-  for (size_t pos = 0; pos < text.size();) out += next_char(text, pos);
-  return out;
-}
-
 enum NotationKind { NOT_NOTATION, PIECE, FRONT, REAR, ADVANCE, RETREAT, TRAVERSE, NUMBER };
 
 struct NotationChar {
@@ -127,6 +111,7 @@ struct NotationChar {
 };
 
 NotationChar notation_char(char32_t c) {
+  c = fold_notation_glyph(c);
   if (c >= U'1' && c <= U'9') return {NUMBER, static_cast<int>(c - U'0')};
   if (c >= U'１' && c <= U'９') return {NUMBER, static_cast<int>(c - U'１') + 1};
   switch (c) {
@@ -371,7 +356,7 @@ bool only_chars(std::string_view text, std::string_view allowed) {
   return text.find_first_not_of(allowed) == std::string_view::npos;
 }
 
-// Annotation flags of the text from the first "?" or "!" on.
+// Annotation flags of the text from the first "?", "!" or "=" on.
 int annotation_flags(std::u32string_view text) {
   int flags = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -412,7 +397,7 @@ std::vector<TokenMove> token_moves(std::u32string text) {
     if (c == U'！') c = U'!';
   }
   std::vector<TokenMove> moves;
-  const bool annotated = text.find_first_of(U"?!") != std::u32string::npos;
+  const bool annotated = text.find_first_of(U"?!=") != std::u32string::npos;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = pos;
@@ -442,23 +427,7 @@ std::vector<TokenMove> token_moves(std::u32string text) {
 
 std::string utf8_of(const std::u32string& text) {
   std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : text) append_utf8(out, c);
   return out;
 }
 
@@ -544,6 +513,10 @@ void read_tag(PgnReader* reader) {
   reader->tag_value =
       close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
   reader->token = line;
+}
+
+// Keeps the value of a tag the reader uses.
+void apply_tag(PgnReader* reader) {
   const std::string& name = reader->tag_name;
   PgnGameInfo& info = reader->info;
   std::string* field = name == "Event"       ? &info.event
@@ -632,6 +605,7 @@ int pgn_next_token(PgnReader* reader, int mode) {
       skip_spaces(reader);
       if (reader->line_pos < reader->line.size() && reader->line[reader->line_pos] == '[') {
         read_tag(reader);
+        apply_tag(reader);
         reader->in_line = false;
         return 1;
       }
@@ -668,7 +642,7 @@ int pgn_next_token(PgnReader* reader, int mode) {
     const unsigned char lead = static_cast<unsigned char>(reader->token[0]);
     reader->percentage = 0;
     if (lead >= 0x80 || reader->token.find('-') != std::string::npos ||
-        looks_like_coordinates(code_points(reader->token)))
+        looks_like_coordinates(utf8_to_code_points(reader->token)))
       reader->percentage = play_percentage(reader);
     return 0;
   }
@@ -686,7 +660,7 @@ void pgn_set_up(PgnReader* reader, const int8_t board[BOARD_SQUARES]) {
 
 Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, int side) {
   SearchTree* tree = reader->tree.get();
-  const std::u32string chars = code_points(text);
+  const std::u32string chars = utf8_to_code_points(text);
   Move move = NO_MOVE;
   int from = 0, to = 0;
   if (!chars.empty() && chars[0] >= 0x80) {
@@ -731,7 +705,9 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
     if (kind == 1) {
       if (!in_tags) {
         if (reader->cancel && reader->cancel->load()) return games;
+        // A new game: forget the last one's tags, keep this first one.
         reset_game_info(reader);
+        apply_tag(reader);
         in_tags = true;
       }
       continue;
@@ -753,7 +729,7 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
     const std::string& token = reader->token;
     if (token.find_first_of("$*") != std::string::npos) continue;
     if (only_chars(token, "0123456789/-.")) continue;
-    const std::u32string chars = code_points(token);
+    const std::u32string chars = utf8_to_code_points(token);
     if (chars.find_first_not_of(U".…") == std::u32string::npos) continue;
     if (chars[0] < 0x80 && !looks_like_coordinates(chars)) {
       skipping = true;  // the game's move text ends at a word that is no move

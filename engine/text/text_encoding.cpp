@@ -216,19 +216,15 @@ std::string decode_game_file(std::string_view bytes, TextEncoding* found) {
   if (bytes.substr(0, bom.size()) == bom) {
     best_text = decode_text(bytes.substr(bom.size()), TextEncoding::UTF8);
   } else {
-    // Valid UTF-8 wins ties; GBK wins a tie with Big5 since it is what we write.
-    int best_score = 0;
-    bool have = false;
-    if (is_valid_utf8(bytes)) {
-      best_text = std::string(bytes);
-      best_score = notation_score(best_text);
-      have = true;
-    }
+    // UTF-8 wins ties; GBK wins a tie with Big5 since it is what we write. A UTF-8 text with
+    // a few broken bytes is still UTF-8: the broken bytes only cost it their penalty.
+    best_text = is_valid_utf8(bytes) ? std::string(bytes) : decode_text(bytes, TextEncoding::UTF8);
+    int best_score = notation_score(best_text);
     for (TextEncoding candidate : {TextEncoding::GBK, TextEncoding::BIG5}) {
       std::string text = decode_text(bytes, candidate);
       const int score = notation_score(text);
-      if (!have || score > best_score) {
-        best = candidate, best_text = std::move(text), best_score = score, have = true;
+      if (score > best_score) {
+        best = candidate, best_text = std::move(text), best_score = score;
       }
     }
   }

@@ -21,6 +21,7 @@ TEST(TextEncoding, DetectsEachEncodingOfAMoveLine) {
   const Case cases[] = {
       {utf8_simplified, TextEncoding::UTF8},
       {"\xEF\xBB\xBF" + utf8_simplified, TextEncoding::UTF8},
+      {utf8_simplified + " \xff\xfe broken bytes", TextEncoding::UTF8},
       {gbk_simplified, TextEncoding::GBK},
       {big5_traditional, TextEncoding::BIG5},
       {"[Event \"?\"]\n1.  " + big5_traditional + "\n", TextEncoding::BIG5},

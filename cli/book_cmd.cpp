@@ -1,0 +1,157 @@
+#include "cli/book_cmd.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/board/attacks.h"
+#include "engine/board/fen.h"
+#include "engine/board/game_interface.h"
+#include "engine/board/make_move.h"
+#include "engine/board/movegen.h"
+#include "engine/book/book_build.h"
+#include "engine/book/book_file.h"
+#include "engine/book/book_probe.h"
+#include "engine/engine.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: tervalo book create BOOKNAME PGNFILE MAXPLY [MINPLAY [WINLOSE%]] [--mode 1|2|3] "
+    "[--width N]\n"
+    "       tervalo book probe [--book FILE] [FEN]\n";
+
+int usage() {
+  std::fputs(USAGE, stderr);
+  return 2;
+}
+
+bool read_int(const char* text, int low, int high, int* value) {
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || number < low || number > high) return false;
+  *value = static_cast<int>(number);
+  return true;
+}
+
+// Ctrl-C stops a build cleanly: the old book stays and the sort files go.
+std::atomic<int>* interrupt_flag = nullptr;
+void on_interrupt(int) {
+  if (interrupt_flag) interrupt_flag->store(1);
+}
+
+int run_create(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--mode" || arg == "--width") {
+      int value = 0;
+      if (i + 1 >= argc) return usage();
+      const bool ok = arg == "--mode" ? read_int(argv[i + 1], 1, 3, &value)
+                                      : read_int(argv[i + 1], 1, 256, &value);
+      if (!ok) return usage();
+      (arg == "--mode" ? book_build_parameters.weight_mode : book_settings.width) = value;
+      ++i;
+    } else {
+      args.push_back(arg);
+    }
+  }
+  if (args.size() < 3 || args.size() > 5) return usage();
+  args.insert(args.begin() + 1, "create");
+  std::vector<char*> build_argv;
+  for (std::string& arg : args) build_argv.push_back(arg.data());
+
+  BookBuildControl control;
+  interrupt_flag = &control.cancel;
+  struct sigaction action {};
+  struct sigaction old_int {
+  }, old_term{};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &old_int);
+  sigaction(SIGTERM, &action, &old_term);
+  const int result = build_book(static_cast<int>(build_argv.size()), build_argv.data(), &control);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGTERM, &old_term, nullptr);
+  interrupt_flag = nullptr;
+  if (result == BOOK_BUILD_USAGE) return 2;
+  return result == BOOK_BUILT ? 0 : 1;
+}
+
+std::string result_letters(int flags) {
+  std::string text;
+  text += flags & BOOK_RED_WON ? 'R' : '-';
+  text += flags & BOOK_DRAWN ? 'D' : '-';
+  text += flags & BOOK_BLACK_WON ? 'B' : '-';
+  return text;
+}
+
+int run_probe(int argc, char** argv) {
+  std::string book_path = std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME;
+  std::string fen;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--book") == 0) {
+      if (i + 1 >= argc) return usage();
+      book_path = argv[++i];
+      continue;
+    }
+    if (!fen.empty()) fen += ' ';
+    fen += argv[i];
+  }
+  if (fen.empty()) fen = START_FEN;
+  FenPosition position;
+  const char* reason = parse_fen(fen, &position);
+  if (!reason) reason = position_refusal(position.board, position.side);
+  if (reason) {
+    std::fprintf(stderr, "tervalo book: bad FEN: %s\n", reason);
+    return 2;
+  }
+  if (!open_book(MAIN_BOOK, book_path)) {
+    std::fprintf(stderr, "tervalo book: cannot open %s\n", book_path.c_str());
+    return 1;
+  }
+  set_board(position.board);
+
+  Move moves[MAX_MOVES];
+  Move* end = generate_captures(main_tree, 0, position.side, moves);
+  end = generate_quiet_moves(main_tree, 0, position.side, end);
+  std::vector<Move> legal;
+  for (const Move* m = moves; m != end; ++m) {
+    make_move(main_tree, 1, *m, position.side);
+    if (move_was_legal(main_tree, position.side)) legal.push_back(*m);
+    unmake_move(main_tree, 1, *m, position.side);
+  }
+  std::vector<BookCandidate> candidates;
+  int total = 0;
+  book_candidates(main_tree, position.side, legal.data(), static_cast<int>(legal.size()), false,
+                  &candidates, &total);
+  std::printf("%s\n", format_fen(position.board, position.side).c_str());
+  if (candidates.empty()) {
+    std::printf("no book moves\n");
+    return 0;
+  }
+  std::printf("move  mark  played  share  results  start%%    sortv\n");
+  for (const BookCandidate& c : candidates) {
+    std::printf("%-4s   %s  %6d  %4d%%      %s  %6d  %7.1f\n", move_to_iccs(c.move).c_str(),
+                book_mark(c.flags), c.played,
+                static_cast<int>(static_cast<int64_t>(c.played) * 100 / (total > 0 ? total : 1)),
+                result_letters(c.flags).c_str(), c.percentage, c.sort_value);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_book(int argc, char** argv) {
+  if (argc < 2) return usage();
+  if (!engine_initialize()) {
+    std::fprintf(stderr, "tervalo book: not enough memory for the engine's tables\n");
+    return 1;
+  }
+  if (std::strcmp(argv[1], "create") == 0) return run_create(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "probe") == 0) return run_probe(argc - 1, argv + 1);
+  return usage();
+}

@@ -1,0 +1,271 @@
+#include "engine/book/book_build.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <map>
+
+#include "book_test_util.h"
+
+namespace {
+
+std::string game(const std::string& result, const std::string& moves) {
+  return "[Site \"test\"]\n[Result \"" + result + "\"]\n" + moves + "\n" + result + "\n\n";
+}
+
+std::map<uint64_t, BookRecord> by_key(const std::vector<BookRecord>& records) {
+  std::map<uint64_t, BookRecord> map;
+  for (const BookRecord& r : records) map[r.key] = r;
+  return map;
+}
+
+class BookBuildTest : public BookTest {
+ protected:
+  void TearDown() override {
+    book_build_parameters = BookBuildParameters{};
+    BookTest::TearDown();
+  }
+};
+
+TEST_F(BookBuildTest, OneMoveGameGivesTheSmallestBook) {
+  // The central pawn's move is its own mirror image: both passes give one key.
+  write_file("one.pgn", game("1-0", "1. 兵五进一"));
+  std::string log;
+  ASSERT_EQ(build({"openingbook", "create", "one.pgn", "40"}, nullptr, &log), BOOK_BUILT) << log;
+  const std::string book = read_file("openingbook.bin");
+  ASSERT_EQ(book.size(), 131072u + 4 + 24 + 4);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(book.data());
+  const uint64_t key = line_keys(START_FEN, {"e3e4"})[0];
+  for (int cluster = 0; cluster < BOOK_CLUSTERS; ++cluster) {
+    const int32_t offset = static_cast<int32_t>(get_le32(bytes + 4 * cluster));
+    EXPECT_EQ(offset, cluster == book_cluster(key) ? 131072 : -1) << cluster;
+  }
+  EXPECT_EQ(get_le32(bytes + 131072), 1u);
+  const BookRecord record = decode_book_record(bytes + 131076);
+  EXPECT_EQ(record.key, key);
+  EXPECT_EQ(book_flags(record), BOOK_RED_WON);
+  EXPECT_EQ(book_played(record), 4);  // mode 2: two wins, one from each pass
+  EXPECT_EQ(record.learn, 0.0f);
+  EXPECT_EQ(record.cap, BOOK_NO_CAP);
+  EXPECT_EQ(get_le32(bytes + 131096), 0u);  // reserved
+  EXPECT_EQ(get_le32(bytes + book.size() - 4), 1245202u);
+  for (const char* line :
+       {"parsed 1 moves (1 games).", "found 0 errors during parsing.",
+        "discarded 0 moves (maxply=40).", "discarded 0 moves (minplayed=1).",
+        "discarded 0 moves (win/lose=50.0%).", "book contains 1 unique positions.",
+        "deepest book line was 1 plies.", "longest cluster of moves was 1."})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+TEST_F(BookBuildTest, MovesFromOnePositionShareAClusterInKeyOrder) {
+  write_file("two.pgn", game("1-0", "1. 炮二平五") + game("1-0", "1. 兵七进一"));
+  ASSERT_EQ(build({"openingbook", "create", "two.pgn", "40"}), BOOK_BUILT);
+  const std::vector<BookRecord> records = book_records(read_file("openingbook.bin"));
+  ASSERT_EQ(records.size(), 4u);  // each move and its mirror image
+  for (size_t i = 1; i < records.size(); ++i) {
+    EXPECT_EQ(book_cluster(records[i].key), book_cluster(records[0].key));
+    EXPECT_LT(records[i - 1].key, records[i].key);
+  }
+  const auto map = by_key(records);
+  for (const char* move : {"h2e2", "b2e2", "c3c4", "g3g4"})
+    EXPECT_TRUE(map.count(line_keys(START_FEN, {move})[0])) << move;
+}
+
+TEST_F(BookBuildTest, AnnotatedWinGivesFlagsAndPlayedOfMode2) {
+  write_file("won.pgn", game("1-0", "1. 炮二平五! 马８进７"));
+  BookBuildControl control;
+  ASSERT_EQ(build({"openingbook", "create", "won.pgn", "40"}, &control), BOOK_BUILT);
+  const auto map = by_key(book_records(read_file("openingbook.bin")));
+  for (const char* move : {"h2e2", "b2e2"}) {  // the move and, from the mirrored pass, b2-e2
+    const uint64_t key = line_keys(START_FEN, {move})[0];
+    ASSERT_TRUE(map.count(key)) << move;
+    EXPECT_EQ(book_flags(map.at(key)), BOOK_RED_WON | BOOK_GOOD) << move;
+    EXPECT_EQ(book_played(map.at(key)), 2) << move;
+  }
+  // Black's reply lost its game: no win against one loss fails the 50% win/lose rule.
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(control.stats.discarded_win_lose, 2);
+  EXPECT_EQ(control.stats.games, 1);
+  EXPECT_EQ(control.stats.moves, 2);
+}
+
+// One move in games with the given results; returns its played value, or -1 when discarded.
+class WeightTest : public BookBuildTest {
+ protected:
+  int played_of(int wins, int draws, int losses, std::vector<std::string> extra_args = {}) {
+    std::string text;
+    for (int i = 0; i < wins; ++i) text += game("1-0", "1. 兵五进一");
+    for (int i = 0; i < draws; ++i) text += game("1/2-1/2", "1. 兵五进一");
+    for (int i = 0; i < losses; ++i) text += game("0-1", "1. 兵五进一");
+    write_file("games.pgn", text);
+    std::vector<std::string> args = {"openingbook", "create", "games.pgn", "40"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    EXPECT_EQ(build(args), BOOK_BUILT);
+    const std::vector<BookRecord> records = book_records(read_file("openingbook.bin"));
+    return records.empty() ? -1 : book_played(records[0]);
+  }
+};
+
+TEST_F(WeightTest, PlayedValueOfEachMode) {
+  // The central pawn move counts twice per game (both passes).
+  struct Case {
+    int mode, wins, draws, losses, played;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 1, 6}, {2, 1, 1, 1, 6},  {3, 1, 1, 1, 6}, {1, 2, 0, 1, 6},
+      {2, 2, 0, 1, 8}, {3, 2, 0, 1, 10}, {3, 0, 1, 3, 0},  // a negative sum keeps the flags and
+                                                           // stores 0
+  };
+  for (const Case& c : cases) {
+    book_build_parameters.weight_mode = c.mode;
+    EXPECT_EQ(played_of(c.wins, c.draws, c.losses, {"1", "0"}), c.played)
+        << "mode " << c.mode << " " << c.wins << "/" << c.draws << "/" << c.losses;
+  }
+}
+
+TEST_F(WeightTest, WinLoseAndMinimumDiscards) {
+  // 1 win against 3 losses: 1 < 3 x 50% is discarded, 1 < 3 x 30% is not.
+  EXPECT_EQ(played_of(1, 0, 3, {"1", "50"}), -1);
+  EXPECT_EQ(played_of(1, 0, 3, {"1", "30"}), 4);
+  // The dialog's percentage applies when none is given.
+  book_build_parameters.win_lose_percent = 50;
+  EXPECT_EQ(played_of(1, 0, 3), -1);
+  // Played in 2 games (4 occurrences): kept with a minimum of 4, not of 5.
+  EXPECT_EQ(played_of(2, 0, 0, {"4"}), 8);
+  EXPECT_EQ(played_of(2, 0, 0, {"5"}), -1);
+}
+
+TEST_F(BookBuildTest, OnlyTheFirstPliesOfAGameAreStored) {
+  write_file("long.pgn", game("1/2-1/2", "1. 炮二平五 马８进７ 2. 马二进三 车９平８ 3. 车一平二"));
+  BookBuildControl control;
+  ASSERT_EQ(build({"openingbook", "create", "long.pgn", "3"}, &control), BOOK_BUILT);
+  EXPECT_EQ(book_records(read_file("openingbook.bin")).size(), 6u);
+  EXPECT_EQ(control.stats.deepest_line, 3);
+}
+
+TEST_F(BookBuildTest, StartBookStoresThePlayPercentages) {
+  write_file("start.pgn", game("*", "1. 炮二平五 {play 60} 马８进７"));
+  ASSERT_EQ(build({"openingbooks", "create", "start.pgn", "40", "1", "0"}), BOOK_BUILT);
+  const auto map = by_key(book_records(read_file("openingbooks.bin")));
+  EXPECT_EQ(book_played(map.at(line_keys(START_FEN, {"h2e2"})[0])), 60);
+  EXPECT_EQ(book_played(map.at(line_keys(START_FEN, {"h2e2", "h9g7"})[1])), 0);
+}
+
+TEST_F(BookBuildTest, SeveralSortFilesMergeToTheSameBook) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) {
+    text += game("1-0", "1. 炮二平五 马８进７ 2. 马二进三 车９平８");
+    text += game("0-1", "1. 兵七进一 卒７进１ 2. 炮二平五 马８进７");
+    text += game("1/2-1/2", "1. 相三进五 炮８平５ 2. 马二进三 马８进７");
+  }
+  write_file("many.pgn", text);
+  ASSERT_EQ(build({"openingbook", "create", "many.pgn", "40", "1", "0"}), BOOK_BUILT);
+  const std::string one_file = read_file("openingbook.bin");
+  BookBuildControl control;
+  control.buffer_records = 7;
+  ASSERT_EQ(build({"openingbook", "create", "many.pgn", "40", "1", "0"}, &control), BOOK_BUILT);
+  EXPECT_GT(control.stats.sort_files, 10);
+  EXPECT_EQ(read_file("openingbook.bin"), one_file);
+}
+
+TEST_F(BookBuildTest, UsageErrors) {
+  write_file("one.pgn", game("1-0", "1. 兵五进一"));
+  const std::vector<std::vector<std::string>> bad = {
+      {"openingbook", "create", "one.pgn"},
+      {"openingbook", "make", "one.pgn", "40"},
+      {"openingbook", "create", "one.pgn", "forty"},
+      {"openingbook", "create", "one.pgn", "0"},
+      {"openingbook", "create", "one.pgn", "40", "-1"},
+      {"openingbook", "create", "one.pgn", "40", "1", "101"},
+  };
+  for (const auto& args : bad) {
+    std::string log;
+    EXPECT_EQ(build(args, nullptr, &log), BOOK_BUILD_USAGE) << args[3];
+    EXPECT_NE(log.find("usage:"), std::string::npos) << log;
+  }
+  std::string log;
+  EXPECT_EQ(build({"openingbook", "create", "missing.pgn", "40"}, nullptr, &log),
+            BOOK_BUILD_NO_INPUT);
+  EXPECT_NE(log.find("file missing.pgn does not exist.\n"), std::string::npos) << log;
+  EXPECT_EQ(files(), std::vector<std::string>({"one.pgn"}));
+}
+
+// A build that fails or is cancelled leaves the book that was there, and no file of its own.
+TEST_F(BookBuildTest, FailedBuildsLeaveTheOldBook) {
+  write_file("good.pgn", game("1-0", "1. 炮二平五 马８进７"));
+  ASSERT_EQ(build({"openingbook", "create", "good.pgn", "40"}), BOOK_BUILT);
+  const std::string old_book = read_file("openingbook.bin");
+  write_file("sort.1", "the user's own file");
+  write_file("empty.pgn", "[Site \"x\"]\nnothing here\n");
+  const std::vector<std::string> before = files();
+
+  std::string log;
+  EXPECT_EQ(build({"openingbook", "create", "empty.pgn", "40"}, nullptr, &log), BOOK_BUILD_EMPTY);
+  EXPECT_NE(log.find("ERROR - empty input PGN file\n"), std::string::npos) << log;
+
+  BookBuildControl cancelled;
+  cancelled.cancel = 1;
+  EXPECT_EQ(build({"openingbook", "create", "good.pgn", "40"}, &cancelled), BOOK_BUILD_CANCELLED);
+
+  // Cancelled from the progress report once merging has begun.
+  BookBuildControl late;
+  late.report = [](const BookBuildProgress& progress, void* context) {
+    if (progress.phase == BOOK_PHASE_MERGING) static_cast<BookBuildControl*>(context)->cancel = 1;
+  };
+  late.context = &late;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += game("1-0", "1. 炮二平五 马８进７ 2. 马二进三 车９平８");
+  write_file("big.pgn", text);
+  EXPECT_EQ(build({"openingbook", "create", "big.pgn", "40"}, &late), BOOK_BUILD_CANCELLED);
+  std::filesystem::remove(path("big.pgn"));
+
+  // A full disk: the book cannot be written beyond a few bytes.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_EQ(build({"openingbook", "create", "good.pgn", "40"}, nullptr, &log), BOOK_BUILD_FAILED);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  EXPECT_NE(log.find("ERROR!  write failed, disk probably full.\n"), std::string::npos) << log;
+
+  EXPECT_EQ(read_file("openingbook.bin"), old_book);
+  EXPECT_EQ(read_file("sort.1"), "the user's own file");
+  EXPECT_EQ(files(), before);
+}
+
+TEST_F(BookBuildTest, NewMainBookIsOpenedInPlaceOfTheOld) {
+  open_books();
+  EXPECT_FALSE(book_is_open(MAIN_BOOK));
+  write_file("one.pgn", game("1-0", "1. 炮二平五"));
+  ASSERT_EQ(build({"openingbook", "create", "one.pgn", "40"}), BOOK_BUILT);
+  ASSERT_TRUE(book_is_open(MAIN_BOOK));
+  std::vector<BookRecord> records;
+  read_book_cluster(MAIN_BOOK, main_tree->hash_key, &records);
+  EXPECT_EQ(records.size(), 2u);
+  // Another name is another book; the engine's stay as they are.
+  ASSERT_EQ(build({"mybook", "create", "one.pgn", "40"}), BOOK_BUILT);
+  EXPECT_FALSE(book_is_open(START_BOOK));
+  EXPECT_TRUE(std::filesystem::exists(path("mybook.bin")));
+}
+
+// A real collection of master games, Big5 with traditional glyphs and a FEN tag in each game.
+TEST_F(BookBuildTest, RealCollectionReadsEveryGame) {
+  BookBuildControl control;
+  std::string log;
+  ASSERT_EQ(build({"openingbook", "create", HANBOREL_TESTDATA "/ccpd/collection-1000.pgn", "40"},
+                  &control, &log),
+            BOOK_BUILT)
+      << log;
+  EXPECT_EQ(control.stats.games, 1000);
+  EXPECT_EQ(control.stats.errors, 0) << log;
+  EXPECT_GT(control.stats.moves, 30000);
+  EXPECT_EQ(control.stats.deepest_line, 40);
+  EXPECT_NE(log.find("parsed " + std::to_string(control.stats.moves) + " moves (1000 games)."),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
