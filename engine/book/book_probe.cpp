@@ -231,6 +231,57 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
   return true;
 }
 
+std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candidates, bool guessing,
+                                        bool show) {
+  // The playable candidates, best first; a "??" move only while nothing better came first.
+  std::vector<BookCandidate> kept;
+  for (const BookCandidate& c : candidates) {
+    const bool bad = c.flags & BOOK_BAD_FLAGS;
+    const bool blunder_only = (c.flags & BOOK_BLUNDER) && !(c.flags & BOOK_MISTAKE);
+    if (!bad || c.percentage > 0 || (blunder_only && kept.empty())) kept.push_back(c);
+  }
+  if (!guessing && show) {
+    std::string text = "book moves (";
+    for (size_t i = 0; i < kept.size(); ++i) text += (i ? ", " : "") + move_to_iccs(kept[i].move);
+    engine_log(LOG_BOOK, "%s)\n", text.c_str());
+  }
+
+  // Preference rounds: "!!", then "!", then "=", then moves without annotation, then all.
+  std::vector<BookCandidate> chosen;
+  const auto take = [&](auto wanted) {
+    if (!chosen.empty()) return;
+    for (const BookCandidate& c : kept)
+      if (wanted(c)) chosen.push_back(c);
+  };
+  if (!guessing) {
+    take([](const BookCandidate& c) { return (c.flags & BOOK_EXCELLENT) != 0; });
+    take([](const BookCandidate& c) { return (c.flags & BOOK_GOOD) != 0; });
+    take([](const BookCandidate& c) { return (c.flags & BOOK_EVEN) != 0; });
+    take([](const BookCandidate& c) { return (c.flags & book_settings.accept_mask) == 0; });
+  }
+  take([](const BookCandidate&) { return true; });
+  int n = static_cast<int>(chosen.size());
+  const int good = static_cast<int>(std::count_if(
+      chosen.begin(), chosen.end(), [](const BookCandidate& c) { return c.flags & BOOK_GOOD; }));
+  n = std::min(n, book_settings.width) <= good ? good : std::min(n, book_settings.width);
+  if (n <= 0) return {};
+  chosen.resize(n);
+
+  // Start-book moves take the share of all weight that their percentage asks for.
+  double plain_sum = 0;
+  int percent_sum = 0;
+  for (const BookCandidate& c : chosen) {
+    if (c.percentage == 0) plain_sum += c.sort_value;
+    percent_sum += c.percentage;
+  }
+  if (plain_sum == 0) plain_sum = 1000;
+  percent_sum = std::min(percent_sum, 99);
+  for (BookCandidate& c : chosen) {
+    if (c.percentage > 0) c.sort_value = plain_sum / (1 - percent_sum / 100.0) * c.percentage / 100;
+  }
+  return chosen;
+}
+
 int book_move(SearchTree* tree, int side, int root_list_ready) {
   if (out_of_book_moves.load() > MAX_OUT_OF_BOOK) return 0;
   if (!root_list_ready) build_root_move_list(side);
@@ -264,52 +315,8 @@ int book_move(SearchTree* tree, int side, int root_list_ready) {
     for (const BookCandidate& c : candidates) print_candidate(c, total, side, true);
   }
 
-  // The playable candidates, best first; a "??" move only while nothing better came first.
-  std::vector<BookCandidate> kept;
-  for (const BookCandidate& c : candidates) {
-    const bool bad = c.flags & BOOK_BAD_FLAGS;
-    const bool blunder_only = (c.flags & BOOK_BLUNDER) && !(c.flags & BOOK_MISTAKE);
-    if (!bad || c.percentage > 0 || (blunder_only && kept.empty())) kept.push_back(c);
-  }
-  if (!guessing && show) {
-    std::string text = "book moves (";
-    for (size_t i = 0; i < kept.size(); ++i) text += (i ? ", " : "") + move_to_iccs(kept[i].move);
-    engine_log(LOG_BOOK, "%s)\n", text.c_str());
-  }
-
-  // Preference rounds: "!!", then "!", then "=", then moves without annotation, then all.
-  std::vector<BookCandidate> chosen;
-  const auto take = [&](auto wanted) {
-    if (!chosen.empty()) return;
-    for (const BookCandidate& c : kept)
-      if (wanted(c)) chosen.push_back(c);
-  };
-  if (!guessing) {
-    take([](const BookCandidate& c) { return (c.flags & BOOK_EXCELLENT) != 0; });
-    take([](const BookCandidate& c) { return (c.flags & BOOK_GOOD) != 0; });
-    take([](const BookCandidate& c) { return (c.flags & BOOK_EVEN) != 0; });
-    take([](const BookCandidate& c) { return (c.flags & book_settings.accept_mask) == 0; });
-  }
-  take([](const BookCandidate&) { return true; });
-  int n = static_cast<int>(chosen.size());
-  const int good = static_cast<int>(std::count_if(
-      chosen.begin(), chosen.end(), [](const BookCandidate& c) { return c.flags & BOOK_GOOD; }));
-  n = std::min(n, book_settings.width) <= good ? good : std::min(n, book_settings.width);
-  if (n <= 0) return 0;
-  chosen.resize(n);
-
-  // Start-book moves take the share of all weight that their percentage asks for.
-  double plain_sum = 0;
-  int percent_sum = 0;
-  for (const BookCandidate& c : chosen) {
-    if (c.percentage == 0) plain_sum += c.sort_value;
-    percent_sum += c.percentage;
-  }
-  if (plain_sum == 0) plain_sum = 1000;
-  percent_sum = std::min(percent_sum, 99);
-  for (BookCandidate& c : chosen) {
-    if (c.percentage > 0) c.sort_value = plain_sum / (1 - percent_sum / 100.0) * c.percentage / 100;
-  }
+  const std::vector<BookCandidate> chosen = book_choices(candidates, guessing, show);
+  if (chosen.empty()) return 0;
   if (show) {
     engine_log(LOG_BOOK, "  move     played    %%  score     sortv  P%%  P\n");
     for (const BookCandidate& c : chosen) print_candidate(c, total, side, false);

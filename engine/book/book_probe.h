@@ -42,6 +42,14 @@ struct BookCandidate {
 bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, bool guessing,
                      std::vector<BookCandidate>* candidates, int* total_played);
 
+// The candidates the draw takes from, from the ranked ones: the playable ones (a "??" move only
+// when nothing playable ranks before it) of the first preference round that has any ("!!",
+// "!", "=", unannotated, all; all while guessing), at most the book width of them unless more
+// carry "!"; start-book moves get the share of the weight their percentage asks for. `show`
+// prints the list of playable moves.
+std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candidates, bool guessing,
+                                        bool show);
+
 // 1 when the book supplies the move: pv[1] then holds it (and the expected reply, if any, which
 // also becomes the ponder move). `root_list_ready` is 0 when the root move list must be built.
 int book_move(SearchTree* tree, int side, int root_list_ready);

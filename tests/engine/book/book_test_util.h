@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,9 +112,27 @@ inline std::vector<uint64_t> line_keys(const std::string& fen,
   return keys;
 }
 
-// The same line mirrored left to right (file a becomes file i).
-inline std::string mirrored_iccs(std::string out) {
-  out[0] = static_cast<char>('a' + ('i' - out[0]));
-  out[2] = static_cast<char>('a' + ('i' - out[2]));
-  return out;
+// A book file laid out by hand from records (clustered and sorted here), independent of the
+// builder.
+inline std::string book_bytes(std::vector<BookRecord> records) {
+  std::sort(records.begin(), records.end(),
+            [](const BookRecord& a, const BookRecord& b) { return a.key < b.key; });
+  std::map<int, std::vector<BookRecord>> clusters;
+  for (const BookRecord& record : records) clusters[book_cluster(record.key)].push_back(record);
+  std::string bytes(BOOK_INDEX_BYTES, '\xff');
+  for (const auto& [cluster, members] : clusters) {
+    put_le32(reinterpret_cast<uint8_t*>(&bytes[4 * cluster]), static_cast<uint32_t>(bytes.size()));
+    uint8_t word[4];
+    put_le32(word, static_cast<uint32_t>(members.size()));
+    bytes.append(reinterpret_cast<char*>(word), 4);
+    for (const BookRecord& record : members) {
+      uint8_t raw[BOOK_RECORD_BYTES];
+      encode_book_record(record, raw);
+      bytes.append(reinterpret_cast<char*>(raw), sizeof raw);
+    }
+  }
+  uint8_t version[4];
+  put_le32(version, BOOK_VERSION);
+  bytes.append(reinterpret_cast<char*>(version), 4);
+  return bytes;
 }
