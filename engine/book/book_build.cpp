@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -36,8 +37,12 @@ struct SortRecord {
 };
 static_assert(sizeof(SortRecord) == SORT_RECORD_BYTES);
 
+// The first eight bytes are the key in little-endian order.
 uint64_t sort_key(const SortRecord& record) {
-  return get_le32(record.bytes) | static_cast<uint64_t>(get_le32(record.bytes + 4)) << 32;
+  uint64_t key;
+  std::memcpy(&key, record.bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) key = __builtin_bswap64(key);
+  return key;
 }
 
 bool parse_number(const char* text, long low, long high, long* value) {
@@ -201,13 +206,14 @@ struct Aggregate {
   }
 };
 
-// Writes the clustered book from the merged records.
+// Writes the clustered book from the merged records. A cluster's records are gathered in memory
+// (a cluster holds the children of the positions that share its 15 key bits: a few hundred
+// records even in a big book) and written behind their count when the next cluster begins.
 struct BookWriter {
   FILE* file;
   int32_t index[BOOK_CLUSTERS];
-  std::vector<std::pair<int64_t, int32_t>> counts;  // count slot offset and count per cluster
   int cluster = -1;
-  int32_t cluster_count = 0;
+  std::vector<uint8_t> records;  // the current cluster's records
   int64_t position = BOOK_INDEX_BYTES;
   bool ok = true;
 
@@ -217,17 +223,22 @@ struct BookWriter {
     ok = std::fwrite(blank.data(), 1, blank.size(), file) == blank.size();
   }
 
-  void finish_cluster() {
-    if (cluster >= 0) counts.back().second = cluster_count;
-  }
-
-  bool write_bytes(const void* bytes, size_t size) {
-    if (!ok) return false;
+  void write_bytes(const void* bytes, size_t size) {
+    if (!ok || size == 0) return;
     ok = std::fwrite(bytes, 1, size, file) == size;
     position += static_cast<int64_t>(size);
     // Offsets in the index are 32-bit.
     if (position > INT32_MAX) ok = false;
-    return ok;
+  }
+
+  void finish_cluster() {
+    if (cluster < 0) return;
+    index[cluster] = static_cast<int32_t>(position);
+    uint8_t count[4];
+    put_le32(count, static_cast<uint32_t>(records.size() / BOOK_RECORD_BYTES));
+    write_bytes(count, 4);
+    write_bytes(records.data(), records.size());
+    records.clear();
   }
 
   void add(const BookRecord& record, BookBuildStats* stats) {
@@ -235,30 +246,21 @@ struct BookWriter {
     if (record_cluster != cluster) {
       finish_cluster();
       cluster = record_cluster;
-      cluster_count = 0;
-      index[cluster] = static_cast<int32_t>(position);
-      counts.emplace_back(position, 0);
-      const uint8_t slot[4] = {0, 0, 0, 0};
-      write_bytes(slot, 4);
     }
     uint8_t bytes[BOOK_RECORD_BYTES];
     encode_book_record(record, bytes);
-    write_bytes(bytes, sizeof bytes);
-    ++cluster_count;
-    stats->longest_cluster = std::max(stats->longest_cluster, static_cast<int>(cluster_count));
+    records.insert(records.end(), bytes, bytes + BOOK_RECORD_BYTES);
+    const int count = static_cast<int>(records.size() / BOOK_RECORD_BYTES);
+    stats->longest_cluster = std::max(stats->longest_cluster, count);
     ++stats->unique_positions;
   }
 
-  // The version word at the end, then the counts and the index.
+  // The last cluster, the version word at the end, then the index at the start.
   bool finish() {
     finish_cluster();
     uint8_t word[4];
     put_le32(word, static_cast<uint32_t>(BOOK_VERSION));
     write_bytes(word, 4);
-    for (const auto& [offset, count] : counts) {
-      put_le32(word, static_cast<uint32_t>(count));
-      ok = ok && std::fseek(file, offset, SEEK_SET) == 0 && std::fwrite(word, 1, 4, file) == 4;
-    }
     std::vector<uint8_t> index_bytes(BOOK_INDEX_BYTES);
     for (int i = 0; i < BOOK_CLUSTERS; ++i)
       put_le32(index_bytes.data() + 4 * i, static_cast<uint32_t>(index[i]));

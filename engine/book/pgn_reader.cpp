@@ -103,7 +103,7 @@ bool is_space(const std::string& text, size_t pos, size_t* width) {
   return false;
 }
 
-enum NotationKind { NOT_NOTATION, PIECE, FRONT, REAR, ADVANCE, RETREAT, TRAVERSE, NUMBER };
+enum NotationKind { NOT_NOTATION, PIECE, FRONT, REAR, MIDDLE, ADVANCE, RETREAT, TRAVERSE, NUMBER };
 
 struct NotationChar {
   NotationKind kind;
@@ -137,6 +137,8 @@ NotationChar notation_char(char32_t c) {
       return {FRONT, 0};
     case U'后':
       return {REAR, 0};
+    case U'中':
+      return {MIDDLE, 0};
     case U'进':
       return {ADVANCE, 0};
     case U'退':
@@ -224,56 +226,80 @@ int notation_target(int kind, int from, NotationKind direction, int number, int 
   return to_file * 10 + to_rank;
 }
 
-// Squares of `side`'s pieces of `kind`, in square order.
-std::vector<int> pieces_of(const SearchTree* tree, int side, int kind) {
-  std::vector<int> squares;
-  const int code = side == SIDE_RED ? kind : -kind;
-  for (int s = 0; s < BOARD_SQUARES; ++s)
-    if (tree->board[s] == code) squares.push_back(s);
-  return squares;
-}
+// Up to 16 candidate from-squares, the preferred one first.
+struct Sources {
+  int squares[16];
+  int count = 0;
+  void add(int square) {
+    if (count < 16) squares[count++] = square;
+  }
+};
 
-// The candidate from-squares of a Chinese move, the preferred one first.
-std::vector<int> notation_sources(const SearchTree* tree, int side, int kind, NotationKind mark,
-                                  int named_file, NotationKind direction) {
-  const std::vector<int> all = pieces_of(tree, side, kind);
-  std::vector<int> sources;
+// The candidate from-squares of a Chinese move, the preferred one first. `file_number` is 0 when
+// the text names no file, `ordinal` is 0 without an ordinal (1 for the most advanced of three
+// or more like pieces on a file, ...; -1 for the middle one).
+Sources notation_sources(const SearchTree* tree, int side, int kind, NotationKind mark, int ordinal,
+                         int file_number, NotationKind direction) {
+  const int code = side == SIDE_RED ? kind : -kind;
+  // Files as seen from the mover's left hand: Red counts from file 0, Black from file 8.
+  const auto own_file = [side](int s) { return side == SIDE_RED ? s / 10 : 8 - s / 10; };
   const auto more_advanced = [side](int a, int b) {
     return advancement(a % 10, side) > advancement(b % 10, side);
   };
+  // The pieces on one file, most advanced first.
+  const auto on_file = [&](int file) {
+    Sources found;
+    for (int rank = 0; rank < RANKS; ++rank)
+      if (tree->board[file * 10 + rank] == code) found.add(file * 10 + rank);
+    std::stable_sort(found.squares, found.squares + found.count, more_advanced);
+    return found;
+  };
+  const auto pick = [](const Sources& found, int index) {
+    Sources one;
+    if (index >= 0 && index < found.count) one.add(found.squares[index]);
+    return one;
+  };
+  const int named_file = file_number == 0   ? -1
+                         : side == SIDE_RED ? 9 - file_number
+                                            : file_number - 1;
+
+  if (ordinal != 0) {
+    // Three or more like pieces on one file, counted from the most advanced; 中 the middle one.
+    for (int file = 0; file < FILES; ++file) {
+      const Sources found = on_file(file);
+      if (found.count >= 3) return pick(found, ordinal < 0 ? found.count / 2 : ordinal - 1);
+    }
+    return {};
+  }
   if (mark == NOT_NOTATION) {
     // The most advanced piece on the file; an advisor or elephant going forward can only be
     // the rear one. The others follow in case the first cannot make the move.
-    for (int s : all)
-      if (s / 10 == named_file) sources.push_back(s);
-    const bool rear_first = direction == ADVANCE && (kind == ADVISOR || kind == ELEPHANT);
-    std::stable_sort(sources.begin(), sources.end(), [&](int a, int b) {
-      return rear_first ? more_advanced(b, a) : more_advanced(a, b);
-    });
-    return sources;
+    Sources found = on_file(named_file);
+    if (direction == ADVANCE && (kind == ADVISOR || kind == ELEPHANT))
+      std::reverse(found.squares, found.squares + found.count);
+    return found;
   }
-  // Files as seen from the mover's left hand: Red counts from file 0, Black from file 8.
-  const auto own_file = [side](int s) { return side == SIDE_RED ? s / 10 : 8 - s / 10; };
+  if (named_file >= 0) {
+    // 前七进一: the front or rear pawn of a named file (two files each hold two).
+    const Sources found = on_file(named_file);
+    return pick(found, mark == FRONT ? 0 : found.count - 1);
+  }
   if (kind == PAWN) {
     // On the first file holding two or more pawns (the last file when none does).
-    int file_pawns[9] = {};
-    for (int s : all) ++file_pawns[own_file(s)];
     int chosen = 8;
-    for (int f = 0; f < 9; ++f) {
-      if (file_pawns[f] >= 2) {
+    for (int f = 0; f < FILES; ++f) {
+      const int file = side == SIDE_RED ? f : 8 - f;
+      if (on_file(file).count >= 2) {
         chosen = f;
         break;
       }
     }
-    for (int s : all)
-      if (own_file(s) == chosen) sources.push_back(s);
-    std::stable_sort(sources.begin(), sources.end(), more_advanced);
-    if (mark == REAR && !sources.empty()) sources = {sources.back()};
-    if (mark == FRONT && !sources.empty()) sources = {sources.front()};
-    return sources;
+    const Sources found = on_file(side == SIDE_RED ? chosen : 8 - chosen);
+    return pick(found, mark == FRONT ? 0 : found.count - 1);
   }
   int best = -1;
-  for (int s : all) {
+  for (int s = 0; s < BOARD_SQUARES; ++s) {
+    if (tree->board[s] != code) continue;
     if (best < 0) {
       best = s;
     } else if (mark == FRONT) {
@@ -286,22 +312,52 @@ std::vector<int> notation_sources(const SearchTree* tree, int side, int kind, No
         best = s;
     }
   }
-  if (best >= 0) sources.push_back(best);
-  return sources;
+  Sources found;
+  if (best >= 0) found.add(best);
+  return found;
 }
 
-Move parse_chinese(SearchTree* tree, const std::u32string& text, int side) {
-  if (text.size() != 4) return NO_MOVE;
+// A token's text as code points (at most 64 of them), with the byte offset of each.
+struct CodePoints {
+  static constexpr int MAX = 64;
+  char32_t c[MAX];
+  uint16_t offset[MAX + 1];
+  int count = 0;
+  bool complete = true;  // false when the text had more than MAX code points
+
+  explicit CodePoints(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+      if (count == MAX) {
+        complete = false;
+        break;
+      }
+      offset[count] = static_cast<uint16_t>(pos);
+      c[count++] = next_code_point(text, pos);
+    }
+    offset[count] = static_cast<uint16_t>(pos);
+  }
+};
+
+// Makes the Chinese move of the four characters from `first` on, when legal; else returns 0.
+Move parse_chinese(SearchTree* tree, const char32_t* text, int side) {
   NotationChar c[4];
   for (int i = 0; i < 4; ++i) c[i] = notation_char(text[i]);
   NotationKind mark = NOT_NOTATION;
-  int kind = 0, file_number = 0;
+  int kind = 0, file_number = 0, ordinal = 0;
   if (c[0].kind == PIECE && c[1].kind == NUMBER) {
     kind = c[0].value;
     file_number = c[1].value;
   } else if ((c[0].kind == FRONT || c[0].kind == REAR) && c[1].kind == PIECE) {
     mark = c[0].kind;
     kind = c[1].value;
+  } else if ((c[0].kind == FRONT || c[0].kind == REAR) && c[1].kind == NUMBER) {
+    mark = c[0].kind;
+    kind = PAWN;
+    file_number = c[1].value;
+  } else if ((c[0].kind == NUMBER || c[0].kind == MIDDLE) && c[1].kind == PIECE) {
+    kind = c[1].value;
+    ordinal = c[0].kind == MIDDLE ? -1 : c[0].value;
   } else {
     return NO_MOVE;
   }
@@ -309,8 +365,9 @@ Move parse_chinese(SearchTree* tree, const std::u32string& text, int side) {
   if ((direction != ADVANCE && direction != RETREAT && direction != TRAVERSE) ||
       c[3].kind != NUMBER)
     return NO_MOVE;
-  const int named_file = side == SIDE_RED ? 9 - file_number : file_number - 1;
-  for (int from : notation_sources(tree, side, kind, mark, named_file, direction)) {
+  const Sources sources = notation_sources(tree, side, kind, mark, ordinal, file_number, direction);
+  for (int i = 0; i < sources.count; ++i) {
+    const int from = sources.squares[i];
     const int to = notation_target(kind, from, direction, c[3].value, side);
     if (to < 0) continue;
     if (const Move move = try_move(tree, side, from, to)) return move;
@@ -329,106 +386,79 @@ int file_of_letter(char32_t c) {
 }
 
 // H2-E2 (any one separator) or H2E2.
-bool coordinate_squares(const std::u32string& text, int* from, int* to) {
-  size_t second = 0;
-  if (text.size() == 5) {
-    second = 3;
-  } else if (text.size() == 4) {
-    second = 2;
-  } else {
-    return false;
-  }
-  if (!is_file_letter(text[0]) || !is_digit(text[1]) || !is_file_letter(text[second]) ||
-      !is_digit(text[second + 1]))
+bool coordinate_squares(const char32_t* text, int count, int* from, int* to) {
+  const int second = count == 5 ? 3 : count == 4 ? 2 : 0;
+  if (second == 0 || !is_file_letter(text[0]) || !is_digit(text[1]) ||
+      !is_file_letter(text[second]) || !is_digit(text[second + 1]))
     return false;
   *from = file_of_letter(text[0]) * 10 + static_cast<int>(text[1] - U'0');
   *to = file_of_letter(text[second]) * 10 + static_cast<int>(text[second + 1] - U'0');
   return true;
 }
 
-bool looks_like_coordinates(const std::u32string& text) {
-  return text.size() >= 4 && is_file_letter(text[0]) && is_digit(text[1]);
+bool looks_like_coordinates(std::string_view text) {
+  return text.size() >= 4 && is_file_letter(static_cast<unsigned char>(text[0])) &&
+         is_digit(static_cast<unsigned char>(text[1]));
 }
 
 // ---- Tokens --------------------------------------------------------------------------------
 
-bool only_chars(std::string_view text, std::string_view allowed) {
-  return text.find_first_not_of(allowed) == std::string_view::npos;
+// Move numbers and results: 12. 1-0 0-1 1/2-1/2
+bool is_number_or_result(std::string_view text) {
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.')) return false;
+  return true;
 }
 
-// Annotation flags of the text from the first "?", "!" or "=" on.
-int annotation_flags(std::u32string_view text) {
+bool is_annotation_char(char32_t c) {
+  return c == U'?' || c == U'!' || c == U'=' || c == U'？' || c == U'！';
+}
+
+// Annotation flags of a run of "?", "!" and "=" (full-width ones too).
+int annotation_flags(const char32_t* text, int count) {
   int flags = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool doubled = i + 1 < text.size() && text[i + 1] == text[i];
-    switch (text[i]) {
-      case U'?':
-        flags |= doubled ? BOOK_BLUNDER : BOOK_MISTAKE;
-        break;
-      case U'!':
-        flags |= doubled ? BOOK_EXCELLENT : BOOK_GOOD;
-        break;
-      case U'=':
-        flags |= BOOK_EVEN;
-        break;
-      default:
-        continue;
-    }
-    if (doubled && text[i] != U'=') ++i;
+  const auto plain = [](char32_t c) { return c == U'？' ? U'?' : c == U'！' ? U'!' : c; };
+  for (int i = 0; i < count; ++i) {
+    const char32_t c = plain(text[i]);
+    const bool doubled = c != U'=' && i + 1 < count && plain(text[i + 1]) == c;
+    if (c == U'?') flags |= doubled ? BOOK_BLUNDER : BOOK_MISTAKE;
+    if (c == U'!') flags |= doubled ? BOOK_EXCELLENT : BOOK_GOOD;
+    if (c == U'=') flags |= BOOK_EVEN;
+    if (doubled) ++i;
   }
   return flags;
 }
 
-bool is_annotation_char(char32_t c) {
-  return c == U'?' || c == U'!' || c == U'=';
-}
-
-// A move of a token with the annotation written after it.
+// A move of a token: code points [first, first + count) with the annotation written after it.
 struct TokenMove {
-  std::u32string text;
+  int first;
+  int count;
   int flags;
 };
 
 // Splits a token into its moves: a Chinese token may hold several moves of four characters
-// written together, each followed by its own annotation.
-std::vector<TokenMove> token_moves(std::u32string text) {
-  for (char32_t& c : text) {
-    if (c == U'？') c = U'?';
-    if (c == U'！') c = U'!';
-  }
-  std::vector<TokenMove> moves;
-  const bool annotated = text.find_first_of(U"?!=") != std::u32string::npos;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = pos;
-    if (annotated) {
-      while (end < text.size() && !is_annotation_char(text[end])) ++end;
-    } else {
-      end = text.size();
-    }
-    size_t note_end = end;
-    while (note_end < text.size() && is_annotation_char(text[note_end])) ++note_end;
-    const int flags = annotation_flags(std::u32string_view(text).substr(end, note_end - end));
-    const std::u32string part = text.substr(pos, end - pos);
-    if (!part.empty()) {
-      if (part.size() > 4 && part.size() % 4 == 0 && part[0] >= 0x80) {
-        for (size_t i = 0; i < part.size(); i += 4) moves.push_back({part.substr(i, 4), 0});
-        moves.back().flags = flags;
-      } else {
-        moves.push_back({part, flags});
-      }
-    } else if (!moves.empty()) {
-      moves.back().flags |= flags;
+// written together, each followed by its own annotation. Returns the number of moves.
+int token_moves(const CodePoints& text, TokenMove* moves, int capacity) {
+  int found = 0;
+  int pos = 0;
+  while (pos < text.count) {
+    int end = pos;
+    while (end < text.count && !is_annotation_char(text.c[end])) ++end;
+    int note_end = end;
+    while (note_end < text.count && is_annotation_char(text.c[note_end])) ++note_end;
+    const int flags = annotation_flags(text.c + end, note_end - end);
+    const int length = end - pos;
+    if (length > 4 && length % 4 == 0 && text.c[pos] >= 0x80) {
+      for (int i = pos; i < end && found < capacity; i += 4) moves[found++] = {i, 4, 0};
+      if (found > 0) moves[found - 1].flags = flags;
+    } else if (length > 0 && found < capacity) {
+      moves[found++] = {pos, length, flags};
+    } else if (found > 0) {
+      moves[found - 1].flags |= flags;
     }
     pos = note_end;
   }
-  return moves;
-}
-
-std::string utf8_of(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) append_utf8(out, c);
-  return out;
+  return found;
 }
 
 bool read_line(PgnReader* reader) {
@@ -570,6 +600,29 @@ int start_game(PgnReader* reader) {
   return position.side;
 }
 
+// Passes over the rest of a game's text up to the next tag line, comments and variations
+// included, without taking it apart into tokens.
+void skip_game_text(PgnReader* reader) {
+  for (;;) {
+    if (!reader->in_line && !read_line(reader)) return;
+    if (reader->line_fresh) {
+      size_t pos = 0, width = 0;
+      while (pos < reader->line.size() && is_space(reader->line, pos, &width)) pos += width;
+      if (pos < reader->line.size() && reader->line[pos] == '[') return;  // the next game
+      reader->line_fresh = false;
+    }
+    const std::string& line = reader->line;
+    size_t open = reader->line_pos;
+    while (open < line.size() && line[open] != '{' && line[open] != '(') ++open;
+    if (open == line.size()) {
+      reader->in_line = false;
+      continue;
+    }
+    reader->line_pos = open;
+    skip_bracketed(reader);
+  }
+}
+
 }  // namespace
 
 void pgn_reset(PgnReader* reader, FILE* file) {
@@ -642,7 +695,7 @@ int pgn_next_token(PgnReader* reader, int mode) {
     const unsigned char lead = static_cast<unsigned char>(reader->token[0]);
     reader->percentage = 0;
     if (lead >= 0x80 || reader->token.find('-') != std::string::npos ||
-        looks_like_coordinates(utf8_to_code_points(reader->token)))
+        looks_like_coordinates(reader->token))
       reader->percentage = play_percentage(reader);
     return 0;
   }
@@ -660,18 +713,18 @@ void pgn_set_up(PgnReader* reader, const int8_t board[BOARD_SQUARES]) {
 
 Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, int side) {
   SearchTree* tree = reader->tree.get();
-  const std::u32string chars = utf8_to_code_points(text);
+  const CodePoints chars(text);
   Move move = NO_MOVE;
   int from = 0, to = 0;
-  if (!chars.empty() && chars[0] >= 0x80) {
-    move = parse_chinese(tree, chars, side);
-  } else if (coordinate_squares(chars, &from, &to)) {
+  if (chars.count == 4 && chars.c[0] >= 0x80) {
+    move = parse_chinese(tree, chars.c, side);
+  } else if (coordinate_squares(chars.c, chars.count, &from, &to)) {
     move = try_move(tree, side, from, to);
   }
   if (move == NO_MOVE) {
     if (reader->report_errors)
-      engine_log(LOG_BOOK, "ERROR!  move %d: %s is illegal \n", move_number,
-                 std::string(text).c_str());
+      engine_log(LOG_BOOK, "ERROR!  move %d: %.*s is illegal \n", move_number,
+                 static_cast<int>(text.size()), text.data());
     return NO_MOVE;
   }
   // The move is made; follow it on the mirror image.
@@ -725,22 +778,35 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
         ++reader->games;
       }
     }
-    if (skipping) continue;
+    if (skipping) {
+      skip_game_text(reader);
+      continue;
+    }
+    if (!storing || plies >= reader->max_plies) {
+      skip_game_text(reader);
+      continue;
+    }
     const std::string& token = reader->token;
-    if (token.find_first_of("$*") != std::string::npos) continue;
-    if (only_chars(token, "0123456789/-.")) continue;
-    const std::u32string chars = utf8_to_code_points(token);
-    if (chars.find_first_not_of(U".…") == std::u32string::npos) continue;
-    if (chars[0] < 0x80 && !looks_like_coordinates(chars)) {
+    if (std::any_of(token.begin(), token.end(), [](char c) { return c == '$' || c == '*'; }))
+      continue;
+    if (is_number_or_result(token)) continue;
+    const CodePoints chars(token);
+    if (std::all_of(chars.c, chars.c + chars.count,
+                    [](char32_t c) { return c == U'.' || c == U'…'; }))
+      continue;
+    if (chars.c[0] < 0x80 && !looks_like_coordinates(token)) {
       skipping = true;  // the game's move text ends at a word that is no move
       continue;
     }
-    if (!storing) continue;
-    const std::vector<TokenMove> moves = token_moves(chars);
-    for (size_t i = 0; i < moves.size() && storing && plies < reader->max_plies; ++i) {
+    TokenMove moves[CodePoints::MAX / 4];
+    const int count = token_moves(chars, moves, CodePoints::MAX / 4);
+    for (int i = 0; i < count && storing && plies < reader->max_plies; ++i) {
       const uint64_t parent = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
       const int move_number = (plies + (first_side == SIDE_BLACK)) / 2 + 1;
-      const Move move = pgn_parse_move(reader, utf8_of(moves[i].text), move_number, side);
+      const std::string_view text = std::string_view(token).substr(
+          chars.offset[moves[i].first],
+          chars.offset[moves[i].first + moves[i].count] - chars.offset[moves[i].first]);
+      const Move move = pgn_parse_move(reader, text, move_number, side);
       if (move == NO_MOVE) {
         ++reader->errors;
         storing = false;
@@ -752,7 +818,7 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
       const uint64_t child = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
       if (reader->sink) {
         const PgnBookMove stored{book_key(child, parent, side), moves[i].flags | result, side,
-                                 i + 1 == moves.size() ? reader->percentage : 0};
+                                 i + 1 == count ? reader->percentage : 0};
         reader->sink(reader->sink_context, stored);
       }
       side ^= 1;

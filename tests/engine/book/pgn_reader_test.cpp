@@ -58,10 +58,12 @@ class PgnReaderTest : public ::testing::Test {
 const std::string HEADER = "[Site \"here\"]\n[Result \"1-0\"]\n";
 
 TEST_F(PgnReaderTest, ChineseAndCoordinateMoves) {
-  const std::string two_rooks = "3k5/9/9/9/4R4/9/9/4R4/9/5K3 w";      // Red rooks e2, e5
-  const std::string black_rooks = "4k4/9/4r4/9/9/4r4/9/9/9/3K5 b";    // Black rooks e7, e4
-  const std::string two_pawns = "3k5/9/9/2P6/2P6/9/9/9/9/4K4 w";      // Red pawns c5, c6
-  const std::string two_elephants = "3k5/9/9/9/9/2B6/9/9/9/2B1K4 w";  // Red elephants c0, c4
+  const std::string two_rooks = "3k5/9/9/9/4R4/9/9/4R4/9/5K3 w";           // Red rooks e2, e5
+  const std::string black_rooks = "4k4/9/4r4/9/9/4r4/9/9/9/3K5 b";         // Black rooks e7, e4
+  const std::string two_pawns = "3k5/9/9/2P6/2P6/9/9/9/9/4K4 w";           // Red pawns c5, c6
+  const std::string two_elephants = "3k5/9/9/9/9/2B6/9/9/9/2B1K4 w";       // Red elephants c0, c4
+  const std::string three_pawns = "3k5/9/2P6/2P6/2P6/9/9/9/9/4K4 w";       // c5, c6, c7
+  const std::string two_pawn_files = "3k5/9/9/2P3P2/2P3P2/9/9/9/9/4K4 w";  // c5 c6, g5 g6
   struct Case {
     const std::string& fen;
     const char* text;
@@ -94,6 +96,12 @@ TEST_F(PgnReaderTest, ChineseAndCoordinateMoves) {
       {two_pawns, "后兵平八", "c5b5"},
       {two_elephants, "相七进五", "c0e2"},  // forward: the rear elephant
       {two_elephants, "相七退五", "c4e2"},  // back: the front one
+      // The forms our own game files write for like pieces on one file.
+      {three_pawns, "一兵进一", "c7c8"},
+      {three_pawns, "中兵平六", "c6d6"},
+      {three_pawns, "三兵平八", "c5b5"},
+      {two_pawn_files, "前七进一", "c6c7"},
+      {two_pawn_files, "后三平四", "g5f5"},
       {start, "H2-E2", "h2e2"},
       {start, "h2e2", "h2e2"},
       {start, "B0-C2", "b0c2"},
