@@ -372,10 +372,15 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
     // The mirrored pass meets the same games and the same errors again.
     reader.report_errors = pass == 0;
     if (pass == 1 && std::fseek(build.pgn, 0, SEEK_SET) != 0) {
-      engine_log(LOG_BOOK, "file %s does not exist.\n", argv[2]);
+      engine_log(LOG_BOOK, "ERROR.  %s cannot be read a second time\n", argv[2]);
       return BOOK_BUILD_NO_INPUT;
     }
     pgn_read_games(&reader, build.pgn);
+    // A collection cut off by a read error would give a book that quietly lacks its end.
+    if (std::ferror(build.pgn)) {
+      engine_log(LOG_BOOK, "ERROR.  unable to read %s: %s\n", argv[2], std::strerror(errno));
+      return BOOK_BUILD_NO_INPUT;
+    }
     if (pass == 0) {
       build.stats.games = reader.games;
       build.stats.moves = reader.moves;

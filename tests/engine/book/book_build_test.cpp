@@ -204,6 +204,13 @@ TEST_F(BookBuildTest, FailedBuildsLeaveTheOldBook) {
   EXPECT_EQ(build({"openingbook", "create", "empty.pgn", "40"}, nullptr, &log), BOOK_BUILD_EMPTY);
   EXPECT_NE(log.find("ERROR - empty input PGN file\n"), std::string::npos) << log;
 
+  // A collection that cannot be read (here a directory).
+  std::filesystem::create_directory(path("folder.pgn"));
+  EXPECT_EQ(build({"openingbook", "create", "folder.pgn", "40"}, nullptr, &log),
+            BOOK_BUILD_NO_INPUT);
+  EXPECT_NE(log.find("ERROR.  unable to read folder.pgn"), std::string::npos) << log;
+  std::filesystem::remove(path("folder.pgn"));
+
   BookBuildControl cancelled;
   cancelled.cancel = 1;
   EXPECT_EQ(build({"openingbook", "create", "good.pgn", "40"}, &cancelled), BOOK_BUILD_CANCELLED);
