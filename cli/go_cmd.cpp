@@ -15,6 +15,8 @@
 #include "engine/engine.h"
 #include "engine/search/iterate.h"
 #include "engine/search/tt.h"
+#include "game/gui_move.h"
+#include "game/notation.h"
 
 namespace {
 
@@ -102,10 +104,19 @@ std::string line_text(const Move* moves, int count) {
   return text;
 }
 
+// The line in Chinese notation; `side` makes the first move.
+std::string chinese_text(const Move* moves, int count, int side) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += BriefMoveText(gui_move_of(moves[i], side ^ (i & 1)));
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 void print_pv(const PvInfo& info) {
   const int score = info.side == SIDE_RED ? info.score : -info.score;
-  std::printf("depth %d score %d pv %s\n", info.depth, score,
-              line_text(info.moves, info.count).c_str());
+  std::printf("depth %d score %d pv %s (%s)\n", info.depth, score,
+              line_text(info.moves, info.count).c_str(),
+              chinese_text(info.moves, info.count, info.side).c_str());
 }
 
 // Prints every report that is waiting.
@@ -195,7 +206,10 @@ int run_go(int argc, char** argv) {
   const unsigned long long nodes = main_tree->nodes;
   std::printf("searched %d plies, score %d, %llu nodes in %.2f s, %.0f nodes per second\n",
               iteration_depth, score, nodes, seconds, seconds > 0 ? nodes / seconds : 0.0);
-  if (best != NO_MOVE) std::printf("line %s\n", line_text(&line.path[1], line.path_length).c_str());
+  if (best != NO_MOVE) {
+    std::printf("line %s (%s)\n", line_text(&line.path[1], line.path_length).c_str(),
+                chinese_text(&line.path[1], line.path_length, side).c_str());
+  }
   std::printf("bestmove %s\n", best == NO_MOVE ? "(none)" : move_to_iccs(best).c_str());
   return 0;
 }

@@ -24,7 +24,8 @@ const Command commands[] = {
      "  book probe [--book FILE] [FEN]"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"go", run_go,
-     "go [--depth N | --movetime MS | --time MS --inc MS] [--nodes N] [FEN [MOVES...]]"},
+     "go [LIMITS] [FEN [MOVES...]]   search a position: --depth N, --movetime MS,\n"
+     "                                 --time MS --inc MS, --nodes N"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
     {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
 };

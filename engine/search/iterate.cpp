@@ -125,13 +125,31 @@ void sort_root_moves_by_nodes() {
   }
 }
 
+// A win found within the plies searched: a mate, or a repetition ruling against the opponent.
+// (A mate score also lies above the ruling bounds; only scores below the mate scores count as
+// rulings, or any mate, however far, would end the search once found.)
 bool forced_result(int value) {
   if (value <= last_mate_value) return false;
-  return (value > MATE_BOUND && value >= 32767 - iteration_depth) ||
-         (value > RULING_WIN && value >= RULING_SCORE - 1 - iteration_depth);
+  if (value > MATE_BOUND) return value >= 32767 - iteration_depth;
+  return value > RULING_WIN && value >= RULING_SCORE - 1 - iteration_depth;
 }
 
 }  // namespace
+
+void widen_after_fail_high(uint8_t status, int* alpha, int* beta) {
+  if (status & ROOT_FAIL_HIGH_3)
+    *beta = WIDE;
+  else if (status & ROOT_FAIL_HIGH_2)
+    *beta += LARGE_WIDENING;
+  else if (status & ROOT_FAIL_HIGH_1)
+    *beta += SMALL_WIDENING;
+  if (status & ROOT_FAIL_LOW_3)
+    *alpha = -WIDE;
+  else if (status & ROOT_FAIL_LOW_2)
+    *alpha -= LARGE_WIDENING;
+  else if (status & ROOT_FAIL_LOW_1)
+    *alpha -= SMALL_WIDENING;
+}
 
 int searched_root_moves() {
   int count = 0;
@@ -342,6 +360,7 @@ int iterate(int side, int kind, int skip_root_list) {
   t->move_list_end[ROOT_PLY + 1] = t->move_list;
   if (stage_by_weight[t->major_weight[0] + t->major_weight[1]] != t->stage_at_setup)
     tt_forget_scores(t);
+  tt_in_use = 1;  // from here on the search (and the book) fill the tables
   t->structure_entry.key_low = ~static_cast<uint32_t>(t->structure_key);
   t->nodes = 0;
   t->evaluation_count = 0;
@@ -408,18 +427,7 @@ int iterate(int side, int kind, int skip_root_list) {
       if (value >= root_beta) {
         first.status |=
             next_bit(first.status, ROOT_FAIL_HIGH_1, ROOT_FAIL_HIGH_2, ROOT_FAIL_HIGH_3);
-        if (first.status & ROOT_FAIL_HIGH_3)
-          root_beta = WIDE;
-        else if (first.status & ROOT_FAIL_HIGH_2)
-          root_beta += LARGE_WIDENING;
-        else
-          root_beta += SMALL_WIDENING;
-        if (first.status & ROOT_FAIL_LOW_3)
-          root_alpha = -WIDE;
-        else if (first.status & ROOT_FAIL_LOW_2)
-          root_alpha -= LARGE_WIDENING;
-        else if (first.status & ROOT_FAIL_LOW_1)
-          root_alpha -= SMALL_WIDENING;
+        widen_after_fail_high(first.status, &root_alpha, &root_beta);
         first.status &= static_cast<uint8_t>(~ROOT_SEARCHED);
         first.nodes = 0;
         continue;

@@ -41,6 +41,10 @@ void build_root_move_list(int side);
 // `skip_root_list` is 1 when the caller (the opening book) has filled the root move list.
 int iterate(int side, int kind, int skip_root_list);
 
+// The window after a fail high of the first root move with `status`: the highest fail-high bit
+// widens beta by 125, 400 or to the open bound; fail-low bits of the same move lower alpha alike.
+void widen_after_fail_high(uint8_t status, int* alpha, int* beta);
+
 int root_search(SearchTree* tree, int alpha, int beta, int side, int depth);
 // Hands out the next root move (PHASE_ROOT with current_move[1] set), or 0.
 int select_root_move(SearchTree* tree);

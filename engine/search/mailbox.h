@@ -28,7 +28,9 @@ class Mailbox {
     if (!listening_.load()) return false;
     std::unique_lock<std::mutex> lock(mutex_);
     // The timeout only guards against an abort raised without raise_abort's wake-up.
+    ++waiting_;
     while (ready_ && !abort_search.load() && listening_.load()) changed_.wait_for(lock, ABORT_POLL);
+    --waiting_;
     if (abort_search.load() || !listening_.load()) return false;
     slot_ = report;
     ready_ = true;
@@ -59,6 +61,9 @@ class Mailbox {
     return true;
   }
 
+  // How many posts wait for the slot (the engine is blocked until the report is taken).
+  int waiting_posts() const { return waiting_.load(); }
+
   // Wakes a post waiting for the slot, so that it can see the abort flag.
   void wake() {
     { std::lock_guard<std::mutex> lock(mutex_); }
@@ -76,6 +81,7 @@ class Mailbox {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<bool> listening_{false};
+  std::atomic<int> waiting_{0};
   bool ready_ = false;
   Report slot_{};
 };

@@ -87,14 +87,17 @@ int extension_for(SearchTree* tree, int ply, int side, int threat, int recapture
       tree->move_list_end[ply + 1] - tree->move_list_end[ply] == 1) {
     extension += ONE_REPLY_EXTENSION;
   }
-  if (extension > EXTENSION_CAP) extension = EXTENSION_CAP;
-  // Deep in the tree the extensions fade out, so that check sequences end.
-  const int d = iteration_depth;
-  if (ply > 2 * d) extension = ply > 4 * d ? 0 : extension * (4 * d - ply) / (2 * d);
-  return extension;
+  return faded_extension(extension, ply, iteration_depth);
 }
 
 }  // namespace
+
+int faded_extension(int extension, int ply, int depth) {
+  if (extension > EXTENSION_CAP) extension = EXTENSION_CAP;
+  if (ply > 2 * depth)
+    extension = ply > 4 * depth ? 0 : extension * (4 * depth - ply) / (2 * depth);
+  return extension;
+}
 
 int clock_look(SearchTree* tree) {
   if (opponent_move.load() != NO_MOVE && !ponder_compared.load() && pondering.load())
@@ -151,6 +154,7 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
                               : SMALL_NULL_REDUCTION;
     tree->ply_state[ply + 1] = tree->ply_state[ply];
     const uint64_t key = tree->hash_key;
+    if (depth - reduction >= ONE_PLY) tt_prefetch(tree, side ^ 1);
     const int value =
         depth - reduction >= ONE_PLY
             ? -search(tree, -beta, -beta + 1, side ^ 1, depth - reduction, ply + 1, 0, 0)
@@ -196,6 +200,8 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
     if (phase == PHASE_DONE) break;
     const Move move = tree->current_move[ply];
     make_move(tree, ply, move, side);
+    // The child probes the table first thing: start loading its bucket while the move is tested.
+    if (depth >= 2 * ONE_PLY) tt_prefetch(tree, side ^ 1);
     if (!evading && !move_was_legal(tree, side)) {
       ++tree->nodes;
       unmake_move(tree, ply, move, side);
@@ -205,6 +211,8 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
     const int extension =
         extension_for(tree, ply, side, threat, recapture_done, searched, &recapture);
     const int d = depth + extension - ONE_PLY;
+    if (depth < 2 * ONE_PLY && (d >= ONE_PLY || tree->in_check[ply + 1]))
+      tt_prefetch(tree, side ^ 1);
 
     int value;
     if (searched == 0) {

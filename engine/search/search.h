@@ -26,6 +26,10 @@ constexpr int IID_REDUCTION = 120;
 int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, int do_null,
            int recapture_done);
 
+// The extensions of one move, at most one ply, fading out beyond twice the iteration depth and
+// gone beyond four times it, so that check sequences end.
+int faded_extension(int extension, int ply, int depth);
+
 // The clock look every few thousand nodes: the ponder-hit check, the time control and the node
 // limit. Returns 1 (with the abort flag raised) when the search must stop.
 int clock_look(SearchTree* tree);

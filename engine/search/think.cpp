@@ -25,12 +25,7 @@ Move take_expected_reply(int side) {
   PvRecord& kept = kept_variation;
   if (kept.path_length > 1 && move_is_legal(main_tree, 0, side ^ 1, kept.path[2])) {
     const Move reply = kept.path[2];
-    const int length = kept.path_length - 2;
-    for (int i = 1; i <= length; ++i) kept.path[i] = kept.path[i + 2];
-    // The depth byte wraps like the line's other bytes: a depth of 0 or 1 gives the length.
-    const uint8_t depth = static_cast<uint8_t>(kept.path_depth - 2);
-    kept.path_length = static_cast<uint8_t>(length);
-    kept.path_depth = length == 0 ? 0 : static_cast<uint8_t>(depth < length ? depth : length);
+    drop_first_two_moves(&kept);
     return reply;
   }
   kept.path_length = 0;
@@ -39,6 +34,15 @@ Move take_expected_reply(int side) {
 }
 
 }  // namespace
+
+void drop_first_two_moves(PvRecord* line) {
+  const int length = line->path_length > 2 ? line->path_length - 2 : 0;
+  for (int i = 1; i <= length; ++i) line->path[i] = line->path[i + 2];
+  // The depth byte wraps like the line's other bytes: a depth of 0 or 1 gives the length.
+  const uint8_t depth = static_cast<uint8_t>(line->path_depth - 2);
+  line->path_length = static_cast<uint8_t>(length);
+  line->path_depth = length == 0 ? 0 : static_cast<uint8_t>(depth < length ? depth : length);
+}
 
 int choose_move(int side, Move* move) {
   kept_variation.path_length = 0;
@@ -61,8 +65,7 @@ int think_thread(ThinkRequest* request) {
   const int side = request->side;
   const Move played = request->opponent_move;
   book_search = 0;
-  opponent_move = played;
-  opponent_last_move = played;
+  opponent_move = played;  // what a running ponder search compares at its next clock look
   request->best_move = NO_MOVE;
   request->game_over = 0;
   request->status = 0;
@@ -73,6 +76,7 @@ int think_thread(ThinkRequest* request) {
           !force_different_move.load();
   }
   ponder_search_done = 0;
+  opponent_last_move = played;  // only now: the ponder thread uses it while it runs
 
   if (played != NO_MOVE) {
     make_move_both(played, side ^ 1);

@@ -24,6 +24,10 @@ int think_thread(ThinkRequest* request);
 // (0 when `side` has no legal move).
 int choose_move(int side, Move* move);
 
+// The expected line after the engine's move and the opponent's reply: the first two moves go,
+// the length shrinks by two and the depth by two, but never above the new length.
+void drop_first_two_moves(PvRecord* line);
+
 // Stops a think thread and waits for it: the search ends at once and the think plays the best
 // move found so far. Use it (not a bare join after raising abort) for "move now", a new game and
 // exit, so that the abort cannot be lost while the think starts its search.

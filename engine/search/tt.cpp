@@ -1,14 +1,19 @@
 #include "engine/search/tt.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 
 TtBucket* transposition_table = nullptr;
 StructureEntry* structure_table = nullptr;
 int tt_age = 0;
+int tt_in_use = 0;
 
 namespace {
 
-constexpr size_t TABLE_ALIGNMENT = 64;            // a bucket never straddles more lines than needed
+// Huge pages spare the search a page walk on nearly every probe; the tables are aligned so
+// that the kernel can back them with huge pages.
+constexpr size_t TABLE_ALIGNMENT = 2 * 1024 * 1024;
 constexpr uint32_t EMPTY_ENTRY_W1 = 0xe0000000u;  // age 7, nothing else
 constexpr int SCORE_OFFSET = 65536;
 constexpr uint32_t SCORE_MASK = 0x1ffff;
@@ -98,14 +103,19 @@ int judge_entry(const TtEntry& e, int ply, int depth, int reduction, int* alpha,
   return result;
 }
 
+void* allocate_table(size_t bytes) {
+  void* table = std::aligned_alloc(TABLE_ALIGNMENT, bytes);
+  if (table) madvise(table, bytes, MADV_HUGEPAGE);  // a hint; failure costs only speed
+  return table;
+}
+
 }  // namespace
 
 int tt_allocate() {
   tt_free();
-  transposition_table =
-      static_cast<TtBucket*>(std::aligned_alloc(TABLE_ALIGNMENT, sizeof(TtBucket) * TT_BUCKETS));
-  structure_table = static_cast<StructureEntry*>(
-      std::aligned_alloc(TABLE_ALIGNMENT, sizeof(StructureEntry) * STRUCTURE_ENTRIES));
+  transposition_table = static_cast<TtBucket*>(allocate_table(sizeof(TtBucket) * TT_BUCKETS));
+  structure_table =
+      static_cast<StructureEntry*>(allocate_table(sizeof(StructureEntry) * STRUCTURE_ENTRIES));
   tt_age = 0;
   if (!transposition_table || !structure_table) {
     tt_free();
@@ -131,9 +141,11 @@ void tt_clear() {
     for (uint32_t i = 0; i < STRUCTURE_ENTRIES; ++i) structure_table[i] = StructureEntry{};
   }
   tt_age = 0;
+  tt_in_use = 0;
 }
 
 void tt_new_search() {
+  tt_in_use = 1;
   tt_age = (tt_age + 1) % AGES;
   if (tt_age == 0) tt_age = 1;
 }
@@ -215,6 +227,9 @@ void tt_store_pv_move(SearchTree* tree, int ply, int side) {
 }
 
 void tt_forget_scores(SearchTree* tree) {
+  tree->structure_entry.key_low = ~static_cast<uint32_t>(tree->structure_key);
+  tree->structure_entry.key_high = 0;
+  if (!tt_in_use) return;
   for (uint32_t b = 0; b < TT_BUCKETS; ++b) {
     for (TtEntry& e : transposition_table[b].entries) {
       const TableKey key{e.w2 ^ e.w0, e.w3 ^ e.w1};
@@ -222,6 +237,4 @@ void tt_forget_scores(SearchTree* tree) {
     }
   }
   for (uint32_t i = 0; i < STRUCTURE_ENTRIES; ++i) structure_table[i] = StructureEntry{};
-  tree->structure_entry.key_low = ~static_cast<uint32_t>(tree->structure_key);
-  tree->structure_entry.key_high = 0;
 }

@@ -22,6 +22,9 @@ static_assert(sizeof(TtBucket) == 48);
 extern TtBucket* transposition_table;
 extern StructureEntry* structure_table;
 extern int tt_age;  // 1-7 during searches, 0 after a clear
+// 0 after a clear until a search starts writing the tables: forgetting the scores of empty
+// tables changes nothing and is skipped then.
+extern int tt_in_use;
 
 // Bound types of an entry.
 constexpr int TT_NO_BOUND = 0;  // the entry only holds a move
@@ -51,5 +54,24 @@ void tt_store_pv_move(SearchTree* tree, int ply, int side);
 // Keeps every entry's key, depth, move, age and threat but forgets its score and bound; empties
 // the structure table and makes the tree's structure entry miss.
 void tt_forget_scores(SearchTree* tree);
+// Asks the processor to start loading a cache line. GCC 12 drops a pair of
+// __builtin_prefetch calls in some inlined contexts, so x86-64 says it directly.
+inline void prefetch_line(const void* address) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+  __builtin_prefetch(address);
+#endif
+}
+
+// Starts loading the bucket of the position with `side` to move, which is probed soon.
+inline void tt_prefetch(const SearchTree* tree, int side) {
+  const uint64_t key = side == SIDE_RED ? tree->hash_key : ~tree->hash_key;
+  const char* bucket = reinterpret_cast<const char*>(
+      &transposition_table[static_cast<uint32_t>(key) & (TT_BUCKETS - 1)]);
+  prefetch_line(bucket);
+  prefetch_line(bucket + sizeof(TtBucket) - 1);  // a bucket may straddle two lines
+}
+
 // Moves the age on by one (1 to 7, never 0) for a new search.
 void tt_new_search();

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/bench_cmd.h"
+#include "cli/go_cmd.h"
+
+namespace {
+
+int run(int (*command)(int, char**), std::vector<std::string> args, std::string* out) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = command(static_cast<int>(argv.size()), argv.data());
+  *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  return code;
+}
+
+std::string last_line(const std::string& text) {
+  const size_t end = text.find_last_not_of('\n');
+  const size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+TEST(GoCommand, ReportsLinesAndEndsWithTheBestMove) {
+  std::string out;
+  ASSERT_EQ(run(run_go, {"go", "--depth", "7"}, &out), 0) << out;
+  EXPECT_NE(out.find("depth 7 score "), std::string::npos) << out;
+  EXPECT_NE(out.find("马"), std::string::npos) << out;  // the line in Chinese notation too
+  EXPECT_EQ(last_line(out).rfind("bestmove ", 0), 0u) << out;
+}
+
+TEST(GoCommand, PlaysTheMovesAfterTheFenAndFindsTheMate) {
+  std::string out;
+  // The rook and the king go and come back; then Red mates along the back rank.
+  ASSERT_EQ(
+      run(run_go,
+          {"go", "--depth", "4", "4k4/R8/9/9/9/9/9/9/9/1R1K5", "w", "b0b1", "e9f9", "b1b0", "f9e9"},
+          &out),
+      0)
+      << out;
+  EXPECT_EQ(last_line(out), "bestmove b0b9") << out;
+  EXPECT_NE(out.find("score 32766"), std::string::npos) << out;
+}
+
+TEST(GoCommand, RefusesWhatItCannotRead) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"go", "--depth"}, "--depth needs a value"},
+      {{"go", "--depth", "0"}, "bad value for --depth"},
+      {{"go", "--speed", "3"}, "unknown option --speed"},
+      {{"go", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABN w"}, "bad FEN"},
+      {{"go", "h2e2", "h2e2"}, "illegal move h2e2"},
+      {{"go", "banana"}, "cannot read 'banana'"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(run(run_go, c.args, &out), 2) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+TEST(GoCommand, SaysSoWhenThereIsNoMove) {
+  std::string out;
+  ASSERT_EQ(run(run_go, {"go", "--depth", "3", "5k3/4R4/9/9/9/9/9/9/9/3K5", "b"}, &out), 0);
+  EXPECT_EQ(last_line(out), "bestmove (none)") << out;
+}
+
+TEST(BenchCommand, TotalNodeCountIsTheLastLineAndRepeats) {
+  std::string first, second;
+  ASSERT_EQ(run(run_bench, {"bench", "3"}, &first), 0) << first;
+  ASSERT_EQ(run(run_bench, {"bench", "3"}, &second), 0) << second;
+  EXPECT_EQ(last_line(first).rfind("nodes ", 0), 0u) << first;
+  EXPECT_EQ(last_line(first), last_line(second));
+  EXPECT_NE(first.find("nodes per second"), std::string::npos);
+  std::string out;
+  EXPECT_EQ(run(run_bench, {"bench", "11"}, &out), 2);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Time allocation and the clock rules, on an injected clock.
+#include "clock_fixture.h"
+
+namespace {
+
+class AllocationTest : public SearchTest {
+ protected:
+  void TearDown() override {
+    out_of_book_moves = 0;
+    move_number = 1;
+    SearchTest::TearDown();
+  }
+};
+
+TEST_F(AllocationTest, WholeGameWithoutIncrement) {
+  set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, 1500u);       // 60000 / 40
+  EXPECT_EQ(hard_time_limit, 4500u);  // 1500 + 15000, at most three times the target
+  allocate_time(SEARCH_PREDICTION);
+  EXPECT_EQ(time_limit, 150u);
+  EXPECT_EQ(hard_time_limit, 450u);
+}
+
+TEST_F(AllocationTest, IncrementCarriesALowClock) {
+  set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 300, 0);
+  tc_time_remaining = 1000;
+  out_of_book_moves = 5;
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, 150u);  // half the increment below 15 s
+  out_of_book_moves = 1;
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, 180u);  // 20 % more early in the game
+  tc_time_remaining = 2000;
+  out_of_book_moves = 5;
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, 300u);        // the increment below 30 s
+  EXPECT_LE(hard_time_limit, 1000u);  // never more than half the clock
+}
+
+TEST_F(AllocationTest, ControlPeriods) {
+  set_time_control(TIME_STYLE_PERIODS, 0, 0, 3600, 40, 1800, 20, 0, 0);
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, 9000u);
+  EXPECT_EQ(hard_time_limit, 27000u);
+}
+
+TEST_F(AllocationTest, NoDivisionByZeroAndAlwaysSomeTime) {
+  struct Case {
+    const char* name;
+    TimeControlSettings settings;
+  };
+  const Case cases[] = {
+      {"no time limit", {TIME_STYLE_NONE, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"periods without moves", {TIME_STYLE_PERIODS, 0, 0, 600, 0, 300, 0, 0, 0}},
+      {"second period without moves", {TIME_STYLE_PERIODS, 0, 0, 600, 1, 300, 0, 0, 0}},
+      {"operation time beyond the clock", {TIME_STYLE_TOTAL, 10, 40, 0, 0, 0, 0, 0, 500}},
+      {"empty clock", {TIME_STYLE_TOTAL, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"unknown style", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    // Whatever an earlier game left in the clocks (a style without a limit keeps them).
+    set_time_control(TIME_STYLE_PERIODS, 0, 0, 0, 0, 0, 0, 0, 0);
+    const TimeControlSettings& s = c.settings;
+    set_time_control(s.style, s.total_time, s.total_moves, s.first_time, s.first_moves,
+                     s.second_time, s.second_moves, s.increment, s.operation);
+    if (c.settings.first_moves == 1) {  // on into the second period, which has no moves
+      testing::internal::CaptureStdout();
+      charge_move_time(100, 1);
+      testing::internal::GetCapturedStdout();
+    }
+    for (int type : {SEARCH_NORMAL, SEARCH_PREDICTION}) {
+      allocate_time(type);
+      EXPECT_GE(time_limit, 1u) << c.name;
+      EXPECT_LT(time_limit, 1000000u) << c.name;
+      EXPECT_LT(hard_time_limit, 1000000u) << c.name;
+    }
+  }
+  set_time_control(TIME_STYLE_NONE, 0, 0, 0, 0, 0, 0, 0, 0);
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, UNLIMITED_STYLE_MOVE_TIME);
+  EXPECT_EQ(hard_time_limit, 3 * UNLIMITED_STYLE_MOVE_TIME);
+}
+
+TEST_F(AllocationTest, FixedMoveTimeReplacesTheClock) {
+  set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
+  search_limits.move_time = 250;
+  allocate_time(SEARCH_NORMAL);
+  EXPECT_EQ(time_limit, 250u);
+  EXPECT_EQ(hard_time_limit, 250u);
+}
+
+// check_time's rules, with the search state set by hand.
+class ClockRuleTest : public ClockedTest {
+ protected:
+  void SetUp() override {
+    ClockedTest::SetUp();
+    set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
+    main_tree->nodes = 0;
+    search_start = static_cast<uint32_t>(clock_base.load());
+    time_limit = 1000;
+    hard_time_limit = 3000;
+    root_move_count = 20;
+    for (int i = 0; i < root_move_count; ++i) root_moves[i] = RootMove{0, 0, 0};
+    iteration_depth = 6;
+    root_alpha = -100;
+    root_beta = 100;
+    root_value = 40;
+    last_value = 30;
+    easy_move = 0;
+  }
+  void TearDown() override {
+    root_move_count = 0;
+    ClockedTest::TearDown();
+  }
+  void elapse(int hundredths) {
+    main_tree->nodes = static_cast<uint64_t>(hundredths) * NODES_PER_HUNDREDTH;
+  }
+};
+
+TEST_F(ClockRuleTest, StopsAndGoesOnAsTheRulesSay) {
+  struct Case {
+    const char* name;
+    int elapsed, depth, moves, ponder, easy, score, busy, expected;
+    uint32_t hard = 3000;
+  };
+  const Case cases[] = {
+      {"past the hard limit", 1201, 6, 20, 0, 0, 40, 0, 1, 1200},
+      {"at the hard limit", 1200, 6, 20, 0, 0, 40, 0, 0, 1200},
+      {"shallow iterations always go on", 5000, 2, 20, 0, 0, 40, 0, 0},
+      {"pondering is untimed", 5000, 6, 20, 1, 0, 40, 0, 0},
+      {"a single reply ends deep iterations", 0, 5, 1, 0, 0, 40, 0, 1},
+      {"a single reply while pondering", 0, 5, 1, 1, 0, 40, 0, 0},
+      {"easy move after a third", 334, 6, 20, 0, 1, 40, 0, 1},
+      {"easy move before a third", 332, 6, 20, 0, 1, 40, 0, 0},
+      {"before the target", 999, 6, 20, 0, 0, 40, 1, 0},
+      {"target reached, score holds, root busy", 1500, 6, 20, 0, 0, 40, 1, 1},
+      {"target reached, score holds, inside a move", 1500, 6, 20, 0, 0, 40, 0, 0},
+      {"twice the target, score holds", 2001, 6, 20, 0, 0, 40, 0, 1},
+      {"score dropped, time left", 1500, 6, 20, 0, 0, -500, 1, 0},
+      {"score dropped, three times the target", 3000, 6, 20, 0, 0, -500, 0, 1, 4000},
+  };
+  for (const Case& c : cases) {
+    elapse(c.elapsed);
+    iteration_depth = c.depth;
+    root_move_count = c.moves;
+    pondering = c.ponder;
+    easy_move = c.easy;
+    root_value = c.score;
+    hard_time_limit = c.hard;
+    EXPECT_EQ(check_time(c.busy), c.expected) << c.name;
+  }
+  pondering = 0;
+}
+
+TEST_F(ClockedTest, FortyMovesInFiveMinutesKeepTheirLimits) {
+  // The engine plays both sides, as in auto play (each think plays its own move, so no think
+  // gets an opponent's move); Red's moves run on the engine's clock.
+  set_time_control(TIME_STYLE_TOTAL, 300, 40, 0, 0, 0, 0, 0, 0);
+  set_board(initial_position);
+  tt_clear();
+  reset_search_memory();
+  ThinkRequest request;
+  int red_moves = 0;
+  for (int ply = 0; red_moves < 40 && ply < 200; ++ply) {
+    request.side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
+    const uint32_t before = tc_time_remaining;
+    const int start = settle_clock();
+    think_thread(&request);
+    const int used = settle_clock() - start;
+    main_tree->nodes = 0;
+    if (request.game_over) break;
+    ASSERT_NE(request.best_move, NO_MOVE);
+    if (request.side == SIDE_BLACK) {
+      charge_move_time(used, 0);
+      continue;
+    }
+    ++red_moves;
+    EXPECT_LE(used, static_cast<int>(hard_time_limit) + clock_look_slack()) << "move " << red_moves;
+    EXPECT_LT(static_cast<uint32_t>(used), before) << "move " << red_moves;
+    testing::internal::CaptureStdout();  // the control is reached after the fortieth move
+    charge_move_time(used, 1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(tc_time_remaining, 0u) << "the clock ran out at move " << red_moves;
+  }
+  EXPECT_GE(red_moves, 30);  // the game lasted long enough to count
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The transposition table: bounds and cuts, mate distances relative to the node, rulings kept
+// out, the replacement scheme and the side to move in the key.
+#include "search_fixture.h"
+
+namespace {
+
+class TableTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    set_board(initial_position);
+    tt_clear();
+    tt_new_search();
+  }
+  // Stores a lower bound for Red with `move` as the move that cut.
+  void store_lower(int ply, int depth, int score, Move move) {
+    main_tree->current_move[ply] = move;
+    tt_store(main_tree, ply, depth, SIDE_RED, TT_LOWER, score, 0);
+  }
+  int probe(int ply, int depth, int side, int* alpha, int beta) {
+    int threat = 0;
+    return tt_probe(main_tree, ply, depth, side, alpha, beta, &threat);
+  }
+  Move h2e2() { return find_move(main_tree, SIDE_RED, "h2e2"); }
+};
+
+TEST_F(TableTest, BoundsCutOnlyWhenDeepEnoughAndOnTheirSide) {
+  store_lower(3, 240, 150, h2e2());
+  int alpha = 0;
+  EXPECT_EQ(probe(3, 240, SIDE_RED, &alpha, 100), PROBE_LOWER_CUT);
+  alpha = 0;
+  EXPECT_EQ(probe(3, 300, SIDE_RED, &alpha, 100), PROBE_NONE);  // stored too shallow
+  alpha = 0;
+  EXPECT_EQ(probe(3, 240, SIDE_RED, &alpha, 200), PROBE_NONE);  // below beta
+  EXPECT_EQ(main_tree->hash_move[3], h2e2());
+
+  main_tree->pv[3].path_length = 0;
+  tt_store(main_tree, 3, 240, SIDE_RED, TT_UPPER, -50, 0);
+  alpha = -20;
+  EXPECT_EQ(probe(3, 240, SIDE_RED, &alpha, 100), PROBE_UPPER_CUT);
+  EXPECT_EQ(main_tree->hash_move[3], NO_MOVE);  // an upper bound keeps no move
+
+  main_tree->pv[3].path[3] = h2e2();
+  main_tree->pv[3].path_length = 5;
+  tt_store(main_tree, 3, 240, SIDE_RED, TT_EXACT, 77, 0);
+  alpha = -1000;
+  EXPECT_EQ(probe(3, 180, SIDE_RED, &alpha, 1000), PROBE_EXACT);
+  EXPECT_EQ(alpha, 77);
+  EXPECT_EQ(main_tree->hash_move[3], h2e2());
+}
+
+TEST_F(TableTest, MateScoresAreStoredRelativeToTheNode) {
+  store_lower(5, 300, 32500, h2e2());
+  int alpha = 0;
+  // Read back at ply 5 it is the same; two plies nearer the root the mate is two plies further.
+  EXPECT_EQ(probe(5, 300, SIDE_RED, &alpha, 32500), PROBE_LOWER_CUT);
+  alpha = 0;
+  EXPECT_EQ(probe(3, 300, SIDE_RED, &alpha, 32503), PROBE_NONE);
+  alpha = 0;
+  EXPECT_EQ(probe(3, 300, SIDE_RED, &alpha, 32502), PROBE_LOWER_CUT);
+
+  main_tree->pv[4].path_length = 0;
+  tt_store(main_tree, 4, 300, SIDE_RED, TT_EXACT, -32600, 0);
+  alpha = -32768;
+  ASSERT_EQ(probe(6, 300, SIDE_RED, &alpha, 32768), PROBE_EXACT);
+  EXPECT_EQ(alpha, -32598);
+}
+
+TEST_F(TableTest, RepetitionRulingsAreNeverStored) {
+  struct Case {
+    int score;
+    bool stored;
+  };
+  const Case cases[] = {{29000 - 4, false}, {-(29000 - 4), false}, {28901, false}, {29099, false},
+                        {28900, true},      {29100, true},         {-28900, true}};
+  for (const Case& c : cases) {
+    tt_clear();
+    tt_new_search();
+    store_lower(2, 120, c.score, h2e2());
+    int alpha = 0;
+    probe(2, 120, SIDE_RED, &alpha, c.score);
+    EXPECT_EQ(main_tree->hash_move[2] != NO_MOVE, c.stored) << c.score;
+  }
+}
+
+TEST_F(TableTest, ShallowerResultGoesBesideTheDeeperOne) {
+  store_lower(2, 600, 300, h2e2());
+  const Move other = find_move(main_tree, SIDE_RED, "b2e2");
+  store_lower(2, 120, 50, other);  // same position, same age, shallower
+  int alpha = 0;
+  // The deep entry still answers a deep probe, with its own move.
+  EXPECT_EQ(probe(2, 600, SIDE_RED, &alpha, 250), PROBE_LOWER_CUT);
+  EXPECT_EQ(main_tree->hash_move[2], h2e2());
+  // A new search ages the deep entry: now a shallow result takes its place.
+  tt_new_search();
+  store_lower(2, 120, 50, other);
+  alpha = 0;
+  EXPECT_EQ(probe(2, 600, SIDE_RED, &alpha, 250), PROBE_NONE);
+  EXPECT_EQ(main_tree->hash_move[2], other);
+}
+
+TEST_F(TableTest, SideToMoveIsPartOfTheKey) {
+  store_lower(2, 240, 100, h2e2());
+  int alpha = 0;
+  EXPECT_EQ(probe(2, 240, SIDE_BLACK, &alpha, 50), PROBE_NONE);
+  EXPECT_EQ(main_tree->hash_move[2], NO_MOVE);
+  alpha = 0;
+  EXPECT_EQ(probe(2, 240, SIDE_RED, &alpha, 50), PROBE_LOWER_CUT);
+}
+
+TEST_F(TableTest, ForgettingScoresKeepsTheMoves) {
+  store_lower(2, 240, 100, h2e2());
+  tt_forget_scores(main_tree);
+  int alpha = 0;
+  EXPECT_EQ(probe(2, 0, SIDE_RED, &alpha, 50), PROBE_NONE);
+  EXPECT_EQ(main_tree->hash_move[2], h2e2());
+}
+
+TEST_F(TableTest, PreviousLineMoveReplacesTheStoredMove) {
+  store_lower(1, 240, 100, h2e2());
+  const Move other = find_move(main_tree, SIDE_RED, "b0c2");
+  main_tree->pv[0].path[1] = other;
+  tt_store_pv_move(main_tree, 1, SIDE_RED);
+  int alpha = 0;
+  EXPECT_EQ(probe(1, 240, SIDE_RED, &alpha, 50), PROBE_LOWER_CUT);  // the bound stays
+  EXPECT_EQ(main_tree->hash_move[1], other);
+  // A position not in the table gets an entry with just the move.
+  make_move(main_tree, 1, other, SIDE_RED);
+  main_tree->pv[0].path[2] = find_move(main_tree, SIDE_BLACK, "h9g7");
+  tt_store_pv_move(main_tree, 2, SIDE_BLACK);
+  alpha = 0;
+  EXPECT_EQ(probe(2, 0, SIDE_BLACK, &alpha, 50), PROBE_NONE);
+  EXPECT_EQ(main_tree->hash_move[2], main_tree->pv[0].path[2]);
+  unmake_move(main_tree, 1, other, SIDE_RED);
+}
+
+}  // namespace
