@@ -11,10 +11,13 @@ constexpr int NODES_PER_HUNDREDTH = 100;
 
 inline std::atomic<int> clock_base{0};       // the time at which the current search began
 inline std::atomic<int> clock_last_read{0};  // the last value the search read
+// The clock at the first look after a ponder search compared the opponent's move, 0 before.
+inline std::atomic<int> clock_at_comparison{0};
 
 inline int node_clock(int) {
   const int now = clock_base.load() + static_cast<int>(main_tree->nodes / NODES_PER_HUNDREDTH);
   clock_last_read = now;
+  if (ponder_compared.load() && clock_at_comparison.load() == 0) clock_at_comparison = now;
   return now;
 }
 
@@ -24,6 +27,7 @@ class ClockedTest : public SearchTest {
     SearchTest::SetUp();
     clock_base = 1000000;
     clock_last_read = 0;
+    clock_at_comparison = 0;
     read_clock_hook = node_clock;
   }
   // Moves the clock on past the search that has just ended (its nodes are spent time).

@@ -83,16 +83,17 @@ TEST_F(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
   const int ponder_start = clock_base.load();
   wait_until("the ponder search passes the hard limit",
              [&] { return clock_last_read.load() > ponder_start + 5000; });
-  const int hit_time = clock_last_read.load();
+  clock_at_comparison = 0;
   request_.opponent_move = expected;
   ponder_enabled = 0;  // no new ponder thread on the tree we look at
   think_thread(&request_);
   // No new search: the node count goes on from the ponder search's.
   EXPECT_GE(main_tree->nodes, static_cast<uint64_t>(5000 * NODES_PER_HUNDREDTH));
+  // The search learnt of the hit at a clock look and stopped right there. (Timed from the hit,
+  // it would have gone on for 1500 more.)
   const int end_time = ponder_start + static_cast<int>(main_tree->nodes / NODES_PER_HUNDREDTH);
-  // The move may arrive just after a clock look and is then seen two looks later. (Timed from
-  // the hit instead, the search would have gone on for 1500 more.)
-  EXPECT_LE(end_time - hit_time, 4 * clock_look_slack());
+  ASSERT_GT(clock_at_comparison.load(), 0);
+  EXPECT_LE(end_time - clock_at_comparison.load(), 1);
   EXPECT_EQ(gui_tree->last_game_moves[1], expected);
   expect_played(request_.best_move);
 }
