@@ -33,7 +33,6 @@ constexpr int NEXT_WINDOW = 80;
 constexpr int SMALL_WIDENING = 125;
 constexpr int LARGE_WIDENING = 400;
 constexpr int DISPLAY_NODES = 100000;
-constexpr int REPORT_DEPTH = 7;
 constexpr int DEFINITE_DEPTH = 4;  // forced results end the search from this depth on
 constexpr int RULING_WIN = 28700;
 constexpr int MIN_POSITIONAL_MARGIN = 300;
@@ -448,7 +447,7 @@ int iterate(int side, int kind, int skip_root_list) {
     sort_root_moves_by_nodes();
     for (int i = 0; i < root_move_count; ++i) root_moves[i].status = 0;
 
-    if (depth >= REPORT_DEPTH) {
+    if (depth >= search_limits.report_depth) {
       const PvRecord& line = t->pv[1];
       post_pv_info(depth, &line.path[1], line.path_length, root_value, side);
       const int elapsed = static_cast<int>(static_cast<uint32_t>(read_clock(2)) - speed_start);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/board/game_interface.h"
+
 Mailbox<PvInfo> pv_mailbox;
 Mailbox<SearchStats> stats_mailbox;
 Mailbox<BookList> book_mailbox;
@@ -30,6 +32,7 @@ void post_pv_info(int depth, const Move* moves, int count, int score, int side) 
   info.depth = depth;
   info.score = side == SIDE_RED ? score : -score;
   info.side = side;
+  info.nodes = main_tree->nodes;  // posted by the search, which works on the main tree
   pv_mailbox.post(info);
 }
 

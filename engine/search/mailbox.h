@@ -93,8 +93,9 @@ constexpr int BOOK_LIST_SIZE = 128;
 struct PvInfo {
   int depth;
   int count;
-  int score;  // from Red's point of view
-  int side;   // the side the line starts with
+  int score;       // from Red's point of view
+  int side;        // the side the line starts with
+  uint64_t nodes;  // nodes the search had visited when it posted the line
   Move moves[PV_INFO_MOVES];
 };
 

@@ -68,6 +68,8 @@ extern int draw_score[2];  // by side: +1 for the side searched for, -1 for the 
 
 // ---- Limits a protocol may set while no search runs -----------------------------------------
 constexpr int MAX_ITERATIONS = 10;
+// The game's information panel shows lines from this iteration on; a protocol wants them all.
+constexpr int PV_REPORT_DEPTH = 7;
 struct SearchLimits {
   int depth = MAX_ITERATIONS;  // iterations at most
   uint64_t nodes = 0;          // stop once this many nodes were visited; 0: no limit
@@ -75,6 +77,7 @@ struct SearchLimits {
   uint32_t move_time = 0;      // hundredths for every move, in place of the time control
   int banned_count = 0;        // root moves not to play (unless every legal move is banned)
   Move banned[MAX_MOVES] = {};
+  int report_depth = PV_REPORT_DEPTH;  // iterations below this one post no line or statistics
 };
 extern SearchLimits search_limits;
 

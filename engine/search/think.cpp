@@ -47,7 +47,9 @@ void drop_first_two_moves(PvRecord* line) {
 int choose_move(int side, Move* move) {
   kept_variation.path_length = 0;
   kept_variation.path_depth = 0;
-  timed_search = search_limits.untimed ? 0 : 1;
+  // A protocol starts a ponder search with `pondering` raised: it stays untimed until the
+  // protocol's ponder hit turns it into the timed search (as check_ponder_hit does).
+  if (!pondering.load()) timed_search = search_limits.untimed ? 0 : 1;
   const int result = iterate(side, SEARCH_NORMAL, 0);
   out_of_book_moves = book_move_flag ? 0 : out_of_book_moves + 1;
   // A search stopped before its first root move finished has no line of its own yet.
