@@ -1,26 +1,22 @@
 #include "cli/go_cmd.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/board/attacks.h"
+#include "cli/game_setup.h"
+#include "cli/go_limits.h"
+#include "cli/reported_search.h"
 #include "engine/board/fen.h"
-#include "engine/board/movegen.h"
 #include "engine/engine.h"
-#include "engine/search/iterate.h"
 #include "engine/search/tt.h"
 #include "game/gui_move.h"
 #include "game/notation.h"
 
 namespace {
-
-constexpr int DRAIN_WAIT_MS = 20;
 
 struct GoOptions {
   int depth = 0;
@@ -95,15 +91,6 @@ const char* parse_options(int argc, char** argv, GoOptions* options) {
   return nullptr;
 }
 
-std::string line_text(const Move* moves, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    if (i) text += ' ';
-    text += move_to_iccs(moves[i]);
-  }
-  return text;
-}
-
 // The line in Chinese notation; `side` makes the first move.
 std::string chinese_text(const Move* moves, int count, int side) {
   std::string text;
@@ -115,34 +102,21 @@ std::string chinese_text(const Move* moves, int count, int side) {
 void print_pv(const PvInfo& info) {
   const int score = info.side == SIDE_RED ? info.score : -info.score;
   std::printf("depth %d score %d pv %s (%s)\n", info.depth, score,
-              line_text(info.moves, info.count).c_str(),
+              moves_text(info.moves, info.count).c_str(),
               chinese_text(info.moves, info.count, info.side).c_str());
 }
 
-// Prints every report that is waiting.
-void drain_reports() {
-  PvInfo info;
-  SearchStats stats;
-  while (pv_mailbox.take(&info, 0)) print_pv(info);
-  while (stats_mailbox.take(&stats, 0)) {
+GoLimits go_limits(const GoOptions& options) {
+  GoLimits limits;
+  limits.depth = options.depth;
+  limits.nodes = static_cast<uint64_t>(options.nodes);
+  limits.move_time_ms = options.move_time_ms;
+  if (options.time_ms >= 0) {
+    limits.clock = true;
+    limits.time_ms = options.time_ms;
+    limits.increment_ms = options.increment_ms;
   }
-}
-
-void set_limits(const GoOptions& options) {
-  reset_search_memory();
-  search_limits.nodes = static_cast<uint64_t>(options.nodes);
-  if (options.depth > 0) search_limits.depth = options.depth;
-  if (options.move_time_ms > 0) {
-    search_limits.move_time = static_cast<uint32_t>(options.move_time_ms / 10);
-    if (search_limits.move_time == 0) search_limits.move_time = 1;
-  } else if (options.time_ms >= 0) {
-    // One allowance for the rest of the game, kept in hundredths.
-    set_time_control(TIME_STYLE_TOTAL, 0, 0, 0, 0, 0, 0,
-                     static_cast<int>(options.increment_ms / 10), 0);
-    tc_time_remaining = tc_opponent_time = static_cast<uint32_t>(options.time_ms / 10);
-  } else {
-    search_limits.untimed = 1;  // the depth (10 unless given) or the node count ends it
-  }
+  return limits;
 }
 
 }  // namespace
@@ -154,51 +128,20 @@ int run_go(int argc, char** argv) {
     std::fprintf(stderr, "tervalo go: not enough memory for the engine's tables\n");
     return 1;
   }
-  FenPosition position;
-  if (const char* reason = parse_fen(options.fen, &position))
-    return usage_error(std::string("bad FEN: ") + reason);
-  if (const char* reason = position_refusal(position.board, position.side))
-    return usage_error(std::string("bad FEN: ") + reason);
-  set_board(position.board);
-  int side = position.side;
-  for (const std::string& text : options.moves) {
-    int from = 0, to = 0;
-    iccs_squares(text, &from, &to);
-    Move move = NO_MOVE;
-    Move moves[MAX_MOVES];
-    Move* end = generate_captures(main_tree, 0, side, moves);
-    end = generate_quiet_moves(main_tree, 0, side, end);
-    for (const Move* m = moves; m != end; ++m)
-      if (move_from(*m) == from && move_to(*m) == to) move = *m;
-    if (move == NO_MOVE || !move_is_legal(main_tree, 0, side, move))
-      return usage_error("illegal move " + text);
-    make_move_both(move, side);
-    side ^= 1;
-  }
+  GameSetup game;
+  std::string reason;
+  if (!set_up_game(options.fen, options.moves, &game, &reason)) return usage_error(reason);
 
   tt_clear();
   use_book = 0;
   ponder_enabled = 0;
-  set_limits(options);
-  listen_to_mailboxes(true);
+  reset_search_memory();
+  apply_go_limits(go_limits(options));
 
-  std::atomic<bool> done{false};
+  const int side = game.side_to_move;
   Move best = NO_MOVE;
-  int score = 0;
   const auto start = std::chrono::steady_clock::now();
-  std::thread worker([&] {
-    score = choose_move(side, &best);
-    done = true;
-  });
-  while (!done.load()) {
-    PvInfo info;
-    if (pv_mailbox.take(&info, DRAIN_WAIT_MS)) print_pv(info);
-    SearchStats stats;
-    stats_mailbox.take(&stats, 0);
-  }
-  worker.join();
-  drain_reports();
-  listen_to_mailboxes(false);
+  const int score = search_with_reports(side, &best, print_pv);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -207,7 +150,7 @@ int run_go(int argc, char** argv) {
   std::printf("searched %d plies, score %d, %llu nodes in %.2f s, %.0f nodes per second\n",
               iteration_depth, score, nodes, seconds, seconds > 0 ? nodes / seconds : 0.0);
   if (best != NO_MOVE) {
-    std::printf("line %s (%s)\n", line_text(&line.path[1], line.path_length).c_str(),
+    std::printf("line %s (%s)\n", moves_text(&line.path[1], line.path_length).c_str(),
                 chinese_text(&line.path[1], line.path_length, side).c_str());
   }
   std::printf("bestmove %s\n", best == NO_MOVE ? "(none)" : move_to_iccs(best).c_str());

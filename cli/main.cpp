@@ -1,9 +1,10 @@
-// tervalo: the Tervalo engine on the command line.
+// tervalo: the Tervalo engine on the command line; with no arguments an engine for Xiangqi GUIs.
 #include <cstdio>
 #include <cstring>
 
 #include "cli/bench_cmd.h"
 #include "cli/book_cmd.h"
+#include "cli/engine_session.h"
 #include "cli/eval_cmd.h"
 #include "cli/go_cmd.h"
 #include "cli/perft.h"
@@ -28,19 +29,26 @@ const Command commands[] = {
      "                                 --time MS --inc MS, --nodes N"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
     {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
+    {"ucci", run_engine_protocol, "ucci                           the UCCI engine protocol"},
+    {"uci", run_engine_protocol, "uci                            the UCI engine protocol"},
 };
 
 void print_usage() {
-  std::fputs("usage: tervalo COMMAND [ARGS]\ncommands:\n", stderr);
+  std::fputs(
+      "usage: tervalo [COMMAND [ARGS]]\n"
+      "without a command: an engine for Xiangqi GUIs, UCCI (or UCI when the first command is "
+      "uci)\ncommands:\n",
+      stderr);
   for (const Command& command : commands) std::fprintf(stderr, "  %s\n", command.usage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
+  if (argc < 2) return run_engine_protocol(0, nullptr);
+  if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
     print_usage();
-    return argc < 2 ? 2 : 0;
+    return 0;
   }
   for (const Command& command : commands) {
     if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);

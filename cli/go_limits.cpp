@@ -1,0 +1,47 @@
+#include "cli/go_limits.h"
+
+#include <algorithm>
+
+#include "engine/search/search_state.h"
+#include "engine/search/time_control.h"
+
+namespace {
+
+// Milliseconds to the engine's hundredths; a clock below zero (a GUI may send one once the
+// flag has fallen) counts as empty.
+uint32_t hundredths(long long ms) {
+  return static_cast<uint32_t>(std::clamp<long long>(ms / 10, 0, UINT32_MAX));
+}
+
+void set_clock(const GoLimits& limits) {
+  const uint32_t own = hundredths(limits.time_ms);
+  const uint32_t opponent = limits.opponent_time_ms < 0 ? own : hundredths(limits.opponent_time_ms);
+  const int increment = static_cast<int>(hundredths(limits.increment_ms));
+  if (limits.moves_to_go > 0) {
+    // A control period of moves_to_go moves in the remaining time; the period after it is
+    // not known, so it is planned like this one.
+    set_time_control(TIME_STYLE_PERIODS, 0, 0, 0, limits.moves_to_go, 0, limits.moves_to_go,
+                     increment, 0);
+    tc_period_time = tc_next_period_time = tc_time_remaining = own;
+  } else {
+    set_time_control(TIME_STYLE_TOTAL, 0, 0, 0, 0, 0, 0, increment, 0);
+    tc_period_time = tc_time_remaining = own;
+  }
+  tc_opponent_time = opponent;
+}
+
+}  // namespace
+
+void apply_go_limits(const GoLimits& limits) {
+  search_limits.depth = limits.depth > 0 ? std::min(limits.depth, MAX_ITERATIONS) : MAX_ITERATIONS;
+  search_limits.nodes = limits.nodes;
+  search_limits.move_time = 0;
+  search_limits.untimed = 0;
+  if (limits.move_time_ms > 0) {
+    search_limits.move_time = std::max<uint32_t>(1, hundredths(limits.move_time_ms));
+  } else if (limits.clock) {
+    set_clock(limits);
+  } else {
+    search_limits.untimed = 1;
+  }
+}

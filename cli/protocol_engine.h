@@ -1,0 +1,100 @@
+#pragma once
+// What UCCI and UCI have in common: the game position, the search on a thread of its own, and
+// stop, ponderhit and the best move. The input loop keeps reading while a search runs, so that
+// stop, ponderhit and isready are answered at once; the search thread prints the engine's lines
+// and finally the best move.
+//
+// A command that changes the position or the settings while a search runs first stops that
+// search (its best move is printed as usual): the GUI always gets one answer per go.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/game_setup.h"
+#include "cli/go_limits.h"
+#include "cli/protocol_output.h"
+#include "engine/board/types.h"
+#include "engine/search/mailbox.h"
+
+// What a protocol's go asks for.
+struct GoCommand {
+  GoLimits limits;
+  bool ponder = false;    // the GUI has played the reply we expect: untimed until ponderhit
+  bool infinite = false;  // untimed, and the best move only after stop
+  std::vector<std::string> search_moves;  // only these root moves (UCI searchmoves); empty: all
+};
+
+// One finished iteration as a protocol reports it.
+struct SearchLine {
+  int depth;
+  int score;  // points, from the view of the side to move
+  uint64_t nodes;
+  long long elapsed_ms;
+  std::vector<Move> moves;
+};
+
+// The protocol's texts for the search's reports.
+class ProtocolReports {
+ public:
+  virtual ~ProtocolReports() = default;
+  // One or more lines, each ending in '\n'.
+  virtual std::string search_line(const SearchLine& line) const = 0;
+  // The answer to go: `move` is 0 when the side to move has none; `ponder` 0 when no reply is
+  // expected.
+  virtual std::string best_move(Move move, Move ponder) const = 0;
+};
+
+class ProtocolEngine {
+ public:
+  // Starts the engine (tables, the initial position) if that has not been done.
+  ProtocolEngine(ProtocolOutput& output, const ProtocolReports& reports);
+  // Stops a search and waits for it.
+  ~ProtocolEngine();
+  ProtocolEngine(const ProtocolEngine&) = delete;
+  ProtocolEngine& operator=(const ProtocolEngine&) = delete;
+
+  // False when the engine's tables could not be allocated; nothing else works then.
+  bool ready() const { return ready_; }
+  int side_to_move() const { return game_.side_to_move; }
+
+  // "startpos" is START_FEN. A refused position leaves the previous one (an info string says
+  // why). Forgets the banned moves.
+  void set_position(const std::string& fen, const std::vector<std::string>& moves);
+  // Root moves not to play in the current position (replaces earlier bans).
+  void ban_moves(const std::vector<std::string>& moves);
+  // Forgets what earlier searches left and clears the hash tables.
+  void new_game();
+  void set_use_book(bool on);
+  // With debug on, the engine's own log reaches the GUI as info strings; else it is dropped.
+  void set_debug(bool on);
+
+  void go(const GoCommand& command);
+  // The ponder search becomes the real, timed search; the time spent pondering counts.
+  void ponder_hit();
+  // Stops a running search; its best move is printed before this returns. False when no
+  // search was running (the best move of the last one is already out).
+  bool stop();
+
+ private:
+  void search_main(int side, long long started_ms);
+  void report(const PvInfo& info, long long started_ms);
+
+  ProtocolOutput& output_;
+  const ProtocolReports& reports_;
+  bool ready_ = false;
+  GameSetup game_{};
+  std::vector<Move> banned_;
+
+  std::thread worker_;
+  std::mutex mutex_;  // guards the flags below
+  std::condition_variable changed_;
+  bool answered_ = true;   // the best move of the last go is out
+  bool hold_ = false;      // infinite or pondering: the best move waits for stop or ponderhit
+  bool ponder_ = false;    // the search is a ponder search not yet hit
+  bool infinite_ = false;  // go infinite: the best move waits for stop even after a hit
+  bool untimed_ = false;   // the running search has no clock (stays untimed after a hit)
+};

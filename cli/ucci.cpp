@@ -1,0 +1,175 @@
+#include "cli/ucci.h"
+
+#include <limits>
+
+#include "cli/protocol_words.h"
+#include "engine/board/fen.h"
+
+namespace {
+
+constexpr long long MAX_NUMBER = std::numeric_limits<long long>::max() / 1000;
+
+const char* const ucci_handshake = "id name Tervalo " HANBOREL_VERSION
+                                   "\n"
+                                   "id author the Hanborel authors\n"
+                                   "option usemillisec type check default false\n"
+                                   "option ponder type check default false\n"
+                                   "option usebook type check default true\n"
+                                   "option batch type check default false\n"
+                                   "option debug type check default false\n"
+                                   "option newgame type button\n"
+                                   "ucciok\n";
+
+}  // namespace
+
+bool parse_ucci_go(const std::vector<std::string>& words, bool millisec, GoCommand* command,
+                   std::string* reason) {
+  GoCommand go;
+  const long long unit_ms = millisec ? 1 : 1000;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    long long value = 0;
+    if (word == "ponder") {
+      go.ponder = true;
+    } else if (word == "draw") {
+      // The opponent offers a draw; Tervalo plays on.
+    } else if (word == "infinite") {
+      go.infinite = true;
+    } else if (word == "depth" && i + 1 < words.size() && words[i + 1] == "infinite") {
+      go.infinite = true;
+      ++i;
+    } else if (word == "depth") {
+      if (!number_after(words, &i, 0, MAX_NUMBER, &value, reason)) return false;
+      go.limits.depth = value < 1 ? 1 : static_cast<int>(std::min<long long>(value, 1000));
+    } else if (word == "nodes") {
+      if (!number_after(words, &i, 1, MAX_NUMBER, &value, reason)) return false;
+      go.limits.nodes = static_cast<uint64_t>(value);
+    } else if (word == "time" || word == "increment" || word == "opptime" ||
+               word == "oppincrement") {
+      if (!number_after(words, &i, -MAX_NUMBER, MAX_NUMBER, &value, reason)) return false;
+      const long long ms = value * unit_ms;
+      if (word == "time") {
+        go.limits.clock = true;
+        go.limits.time_ms = ms;
+      } else if (word == "increment") {
+        go.limits.increment_ms = ms;
+      } else if (word == "opptime") {
+        go.limits.opponent_time_ms = ms < 0 ? 0 : ms;
+      }
+    } else if (word == "movestogo" || word == "oppmovestogo") {
+      if (!number_after(words, &i, 0, 100000, &value, reason)) return false;
+      if (word == "movestogo") go.limits.moves_to_go = static_cast<int>(value);
+    } else {
+      *reason = "unknown word '" + word + "'";
+      return false;
+    }
+  }
+  if (!go.limits.clock && (go.limits.increment_ms != 0 || go.limits.moves_to_go != 0)) {
+    *reason = "movestogo and increment need time";
+    return false;
+  }
+  *command = go;
+  return true;
+}
+
+std::string UcciReports::search_line(const SearchLine& line) const {
+  std::string text = "info depth " + std::to_string(line.depth) + " score " +
+                     std::to_string(line.score) + " pv " +
+                     moves_text(line.moves.data(), static_cast<int>(line.moves.size())) + "\n";
+  text += "info time " + std::to_string(line.elapsed_ms) + " nodes " + std::to_string(line.nodes) +
+          "\n";
+  return text;
+}
+
+std::string UcciReports::best_move(Move move, Move ponder) const {
+  if (move == NO_MOVE) return "nobestmove\n";
+  std::string text = "bestmove " + move_to_iccs(move);
+  if (ponder != NO_MOVE) text += " ponder " + move_to_iccs(ponder);
+  return text + "\n";
+}
+
+UcciSession::UcciSession(ProtocolOutput& output) : output_(output), engine_(output, reports_) {
+  if (!engine_.ready()) output_.info_string("not enough memory for the engine's tables");
+}
+
+void UcciSession::set_option(const std::vector<std::string>& words) {
+  if (words.size() < 2) {
+    output_.info_string("setoption needs an option name");
+    return;
+  }
+  const std::string& name = words[1];
+  if (name == "newgame") {
+    engine_.new_game();
+    return;
+  }
+  if (name == "hashsize") {
+    output_.info_string("the hash table has a fixed size; hashsize is ignored");
+    return;
+  }
+  const bool known = name == "usemillisec" || name == "ponder" || name == "usebook" ||
+                     name == "batch" || name == "debug";
+  if (!known) {
+    output_.info_string("unknown option " + name);
+    return;
+  }
+  bool on = false;
+  if (words.size() != 3 || !parse_switch(words[2], &on)) {
+    output_.info_string("setoption " + name + " needs true or false");
+    return;
+  }
+  if (name == "usemillisec") millisec_ = on;
+  if (name == "usebook") engine_.set_use_book(on);
+  if (name == "debug") engine_.set_debug(on);
+  // ponder: the GUI says whether it will send go ponder; nothing changes for the engine.
+  // batch: the engine reads its input the same way in both modes.
+}
+
+bool UcciSession::handle(const std::string& line) {
+  const std::vector<std::string> words = split_words(line);
+  if (words.empty()) return true;
+  const std::string& command = words[0];
+  if (command == "quit") {
+    engine_.stop();
+    output_.line("bye");
+    return false;
+  }
+  if (command == "ucci") {
+    output_.lines(ucci_handshake);
+    return true;
+  }
+  if (command == "isready") {
+    output_.line("readyok");
+    return true;
+  }
+  if (!engine_.ready()) {
+    output_.info_string("the engine could not start; only quit works");
+    return true;
+  }
+  std::string reason;
+  if (command == "stop") {
+    if (!engine_.stop()) output_.line("nobestmove");
+  } else if (command == "ponderhit") {
+    engine_.ponder_hit();  // "ponderhit draw": Tervalo plays on
+  } else if (command == "setoption") {
+    set_option(words);
+  } else if (command == "position") {
+    std::string fen;
+    std::vector<std::string> moves;
+    if (parse_position(words, &fen, &moves, &reason))
+      engine_.set_position(fen, moves);
+    else
+      output_.info_string(reason);
+  } else if (command == "banmoves") {
+    engine_.ban_moves(std::vector<std::string>(words.begin() + 1, words.end()));
+  } else if (command == "go") {
+    GoCommand go;
+    if (parse_ucci_go(std::vector<std::string>(words.begin() + 1, words.end()), millisec_, &go,
+                      &reason))
+      engine_.go(go);
+    else
+      output_.info_string("go refused: " + reason);
+  } else {
+    output_.info_string("unknown command " + command);
+  }
+  return true;
+}

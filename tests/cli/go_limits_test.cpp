@@ -1,0 +1,62 @@
+// A protocol's clock becomes the engine's own time control, whose rules then size the move.
+#include "cli/go_limits.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/search/search_state.h"
+#include "engine/search/time_control.h"
+
+namespace {
+
+struct LimitsCase {
+  const char* name;
+  GoLimits limits;
+  int style;           // the time control's style, when a clock is given
+  uint32_t remaining;  // the engine's own time, hundredths
+  int moves_to_go;
+  uint32_t time_limit;  // what allocate_time then gives this move
+  int untimed, depth;
+  uint32_t move_time;
+};
+
+TEST(GoLimits, ClocksBecomeTheEnginesTimeControl) {
+  GoLimits sudden_death;
+  sudden_death.clock = true;
+  sudden_death.time_ms = 600000;
+  GoLimits periods = sudden_death;
+  periods.time_ms = 60000;
+  periods.moves_to_go = 20;
+  GoLimits fixed;
+  fixed.move_time_ms = 2500;
+  GoLimits deep;
+  deep.depth = 50;
+
+  const LimitsCase cases[] = {
+      // 600 s for the game: a fortieth of it, as the engine plans a game.
+      {"sudden death", sudden_death, TIME_STYLE_TOTAL, 60000, 0, 1500, 0, MAX_ITERATIONS, 0},
+      // 60 s for 20 moves: an even share.
+      {"periods", periods, TIME_STYLE_PERIODS, 6000, 20, 300, 0, MAX_ITERATIONS, 0},
+      {"move time", fixed, 0, 0, 0, 250, 0, MAX_ITERATIONS, 250},
+      {"depth", deep, 0, 0, 0, 0, 1, MAX_ITERATIONS, 0},
+  };
+  for (const LimitsCase& c : cases) {
+    reset_search_memory();
+    tc_style = TIME_STYLE_NONE;
+    apply_go_limits(c.limits);
+    EXPECT_EQ(search_limits.untimed, c.untimed) << c.name;
+    EXPECT_EQ(search_limits.depth, c.depth) << c.name;
+    EXPECT_EQ(search_limits.move_time, c.move_time) << c.name;
+    if (c.style) {
+      EXPECT_EQ(tc_style, c.style) << c.name;
+      EXPECT_EQ(tc_time_remaining, c.remaining) << c.name;
+      EXPECT_EQ(tc_moves_to_go, c.moves_to_go) << c.name;
+    }
+    if (c.time_limit) {
+      allocate_time(1);
+      EXPECT_EQ(time_limit, c.time_limit) << c.name;
+    }
+  }
+  reset_search_memory();
+}
+
+}  // namespace
