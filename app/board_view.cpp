@@ -218,6 +218,14 @@ void CHanborelView::TakebackDone(GuiMove restored, GuiMove new_last) {
   RepaintMove(last_move_);
 }
 
+void CHanborelView::ShowPosition(const GuiBoard& board, GuiMove last_move) {
+  board_ = board;
+  last_move_ = last_move;
+  selected_ = false;
+  StopBlinking();
+  update();
+}
+
 // ---- Input --------------------------------------------------------------------------------
 
 void CHanborelView::mousePressEvent(QMouseEvent* event) {

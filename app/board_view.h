@@ -78,8 +78,10 @@ class CHanborelView : public QWidget {
   void DisableInput();                                    // UM_DISABLE_INPUT
   void ComputerMove(GuiMove move);                        // UM_COMPUTER_MOVE
   void TakebackDone(GuiMove restored, GuiMove new_last);  // UM_TAKEBACK_DONE
-  void FlipLeftRight();                                   // 32797 左右翻转
-  void FlipUpDown();                                      // 32796 上下翻转
+  // Shows a whole position with its last move framed (after a game file was read).
+  void ShowPosition(const GuiBoard& board, GuiMove last_move);
+  void FlipLeftRight();  // 32797 左右翻转
+  void FlipUpDown();     // 32796 上下翻转
 
  signals:
   // UM_HUMAN_MOVE: delivered through the event loop, after the click handler has returned.

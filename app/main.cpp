@@ -1,25 +1,27 @@
-// The desktop program. For now a main window that shows the board view; human against human,
-// with the engine checking every move.
+// Hanborel, the desktop program: play Xiangqi against the Tervalo engine.
 //
-// Development switches:
+// Switches:
 //   --fen "FEN"         start from the given position instead of the initial one
-//   --screenshot FILE   save a picture of the window as the display shows it, then quit
+//   --depth N           the engine searches at most N plies (quick games, tests)
+//   --nodes N           the engine stops each search after about N nodes
+//   --screenshot FILE   save a picture of the main window as the display shows it, then quit
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 
-#include "app/board_view.h"
-#include "app/settings.h"
-#include "app/sounds.h"
+#include "app/hanborel_app.h"
+#include "app/icons.h"
+#include "app/main_frame.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 
 namespace {
+
+constexpr int SCREENSHOT_DELAY_MS = 1000;
 
 // Makes the FEN's position the start position of every game. Returns false with a message on
 // stderr when the text is not a position the engine can play.
@@ -37,72 +39,67 @@ bool UseFenPosition(const QString& text, int* side) {
   return true;
 }
 
-class MainWindow : public QMainWindow {
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    // The frame's position but the client's size: that is what move() and resize() take
-    // back at the next start, so the window does not grow by its title bar each time.
-    SaveWindowSettings(QRect(frameGeometry().topLeft(), size()),
-                       QSize(window_settings.info_width, window_settings.info_height));
-    QMainWindow::closeEvent(event);
-  }
-};
+// A positive count from a switch's value; false with a message on stderr otherwise.
+bool ReadCount(const QCommandLineParser& parser, const QCommandLineOption& option,
+               long long* value) {
+  bool ok = false;
+  *value = parser.value(option).toLongLong(&ok);
+  if (ok && *value > 0) return true;
+  std::fprintf(stderr, "hanborel: --%s needs a positive number\n",
+               qPrintable(option.names().first()));
+  return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Hanborel"));
+  QApplication::setWindowIcon(ApplicationIcon());
 
   QCommandLineParser parser;
   parser.addHelpOption();
   const QCommandLineOption fen_option(
       QStringLiteral("fen"), QStringLiteral("Start from this position."), QStringLiteral("FEN"));
+  const QCommandLineOption depth_option(
+      QStringLiteral("depth"), QStringLiteral("Search at most N plies."), QStringLiteral("N"));
+  const QCommandLineOption nodes_option(QStringLiteral("nodes"),
+                                        QStringLiteral("Stop each search after about N nodes."),
+                                        QStringLiteral("N"));
   const QCommandLineOption screenshot_option(QStringLiteral("screenshot"),
                                              QStringLiteral("Save the window to FILE and quit."),
                                              QStringLiteral("FILE"));
-  parser.addOption(fen_option);
-  parser.addOption(screenshot_option);
-  parser.process(app);
+  parser.addOptions({fen_option, depth_option, nodes_option, screenshot_option});
+  parser.process(application);
 
-  LoadSettings();
-  if (!engine_initialize()) {
-    std::fprintf(stderr, "hanborel: not enough memory for the engine\n");
-    return 1;
-  }
+  long long depth = 0, nodes = 0;
+  if (parser.isSet(depth_option) && !ReadCount(parser, depth_option, &depth)) return 2;
+  if (parser.isSet(nodes_option) && !ReadCount(parser, nodes_option, &nodes)) return 2;
+
+  CHanborelApp hanborel;
   int side = SIDE_RED;
-  if (parser.isSet(fen_option) && !UseFenPosition(parser.value(fen_option), &side)) return 2;
+  if (parser.isSet(fen_option)) {
+    // The position is checked by the engine's rules, so the engine starts first.
+    if (!engine_initialize()) {
+      std::fprintf(stderr, "hanborel: not enough memory for the engine\n");
+      return 1;
+    }
+    if (!UseFenPosition(parser.value(fen_option), &side)) return 2;
+  }
+  if (depth > 0) search_limits.depth = static_cast<int>(std::min<long long>(depth, MAX_ITERATIONS));
+  if (nodes > 0) search_limits.nodes = static_cast<uint64_t>(nodes);
+  if (!hanborel.InitInstance(side)) return 1;
 
-  MainWindow window;
-  window.setWindowTitle(QStringLiteral("Tervalo"));
-  auto* view = new CHanborelView(&window);
-  window.setCentralWidget(view);
-  SoundPlayer sounds;
-  view->SetSoundSink(&sounds);
-
-  const QRect rect = MainWindowRect();
-  window.resize(rect.size());
-  if (window_settings.width > 0 && window_settings.height > 0) window.move(rect.topLeft());
-
-  view->NewGameView();
-  view->EnableInput(side == SIDE_RED);
-  QObject::connect(view, &CHanborelView::HumanMove, view, [view](GuiMove move) {
-    const int mover = move.piece > 0 ? SIDE_RED : SIDE_BLACK;
-    make_move_both(engine_move_of(move), mover);
-    view->EnableInput(mover != SIDE_RED);
-  });
-
-  window.show();
+  CMainFrame* frame = hanborel.Frame();
   if (parser.isSet(screenshot_option)) {
     const QString path = parser.value(screenshot_option);
-    QTimer::singleShot(1000, &window, [&window, path] {
-      const QPixmap shot = window.screen()->grabWindow(window.winId());
+    QTimer::singleShot(SCREENSHOT_DELAY_MS, frame, [frame, path] {
+      const QPixmap shot = frame->screen()->grabWindow(frame->winId());
       if (!shot.save(path)) std::fprintf(stderr, "hanborel: cannot write %s\n", qPrintable(path));
-      window.close();
+      frame->close();
     });
   }
-  const int result = app.exec();
-  SaveSettings();
-  engine_shutdown();
+  const int result = application.exec();
+  hanborel.ExitInstance();
   return result;
 }

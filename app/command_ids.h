@@ -1,0 +1,48 @@
+#pragma once
+// The program's command numbers: menu items, tool-bar buttons and accelerators carry them (as
+// QAction data and object name), so that a command can be found by its number.
+
+enum CommandId : int {
+  // 文件
+  ID_NEW_GAME = 32800,  // 新棋局
+  ID_FILE_OPEN = 57601,
+  ID_FILE_SAVE = 57603,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_MRU_FIRST = 57616,  // the four recent files: 57616-57619
+  ID_APP_EXIT = 57665,
+
+  // 控制
+  ID_COMPUTER_RED = 32782,
+  ID_COMPUTER_BLACK = 32783,
+  ID_AUTO_PLAY = 32784,
+  ID_TAKE_BACK = 32785,
+  ID_MOVE_NOW = 32786,
+  ID_FORCE_DIFFERENT_MOVE = 32836,
+  ID_HISTORY_FIRST = 32805,
+  ID_HISTORY_PREVIOUS = 32803,
+  ID_HISTORY_NEXT = 32809,
+  ID_HISTORY_LAST = 32804,
+
+  // 设置
+  ID_USE_BOOK = 32815,
+  ID_PONDER = 32814,
+  ID_TIME_SETTINGS = 32788,
+  ID_ENGINE_SETTINGS = 32787,
+  ID_MAKE_BOOK = 32816,
+  ID_BOARD_SCHEME = 32826,
+  ID_SCREEN_LINKER = 32811,
+
+  // 视图
+  ID_VIEW_STANDARD_BAR = 32821,
+  ID_VIEW_HISTORY_BAR = 32774,
+  ID_VIEW_CONTROL_BAR = 32822,
+  ID_VIEW_INFO_PANEL = 32775,
+  ID_VIEW_STATUS_BAR = 59393,
+  ID_FLIP_UP_DOWN = 32796,
+  ID_FLIP_LEFT_RIGHT = 32797,
+
+  // 帮助
+  ID_APP_ABOUT = 57664,
+};
+
+constexpr int RECENT_FILES = 4;

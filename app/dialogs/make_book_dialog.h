@@ -1,0 +1,41 @@
+#pragma once
+// "制作开局库" (142): the book builder's parameters. 赢输比率 (1012, a number 0-100),
+// 开局库制作赢棋比率 (1013, an integer 1-3), 从开局库提取走法步数 (1014, an integer) and
+// 棋谱路径 (1008, the game collection; "选择" (1034) browses for it). OK refuses a value out of
+// its range with a message and keeps the dialog open.
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+
+// The values persist while the program runs.
+struct MakeBookValues {
+  double win_lose_percent = 50;
+  int weight_mode = 2;
+  int book_width = 5;
+  QString pgn_path = QStringLiteral("c:");
+};
+
+class CMakeBookDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CMakeBookDlg(const MakeBookValues& values, QWidget* parent = nullptr);
+
+  // Valid after OK.
+  const MakeBookValues& Values() const { return values_; }
+
+  void accept() override;
+
+ private:
+  void OnChoose();
+
+  MakeBookValues values_;
+  QLineEdit* ratio_;
+  QLineEdit* mode_;
+  QLineEdit* width_;
+  QLineEdit* path_;
+};
+
+// The path the dialog starts with: "c:" until the user has chosen a collection.
+constexpr const char* UNCHOSEN_BOOK_PATH = "c:";

@@ -1,0 +1,42 @@
+#include "app/engine_text.h"
+
+#include "game/notation.h"
+
+namespace {
+
+constexpr int STATUS_INDENT = 69;  // puts the status line beside the window's other panes
+
+}  // namespace
+
+QString BriefText(Move move, int side) {
+  return QString::fromStdString(BriefMoveText(gui_move_of(move, side)));
+}
+
+QString PvLine(const PvInfo& info) {
+  QString line = QStringLiteral("%1层:  %2  ")
+                     .arg(QString::number(info.depth), 2)
+                     .arg(QString::number(info.score), 6);
+  int side = info.side;
+  for (int i = 0; i < info.count; ++i, side ^= 1) line += BriefText(info.moves[i], side);
+  return line + QLatin1Char('\n');
+}
+
+QString StatusLine(const SearchStats& stats) {
+  const QString gap(3, QLatin1Char(' '));
+  return QString(STATUS_INDENT, QLatin1Char(' ')) + QString::number(stats.depth) + gap +
+         BriefText(stats.best_move, stats.side) + gap + QString::number(stats.score) + gap +
+         QString::number(stats.knps) + QStringLiteral("k ");
+}
+
+QString BookQualityText(int quality) {
+  switch (quality) {
+    case BOOK_QUALITY_BAD:
+      return QStringLiteral("差");
+    case BOOK_QUALITY_EVEN:
+      return QStringLiteral("中");
+    case BOOK_QUALITY_GOOD:
+      return QStringLiteral("优");
+    default:
+      return QStringLiteral("未知");
+  }
+}

@@ -1,0 +1,697 @@
+#include "app/hanborel_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <system_error>
+
+#include "app/board_view.h"
+#include "app/command_ids.h"
+#include "app/dialogs/board_scheme_dialog.h"
+#include "app/dialogs/time_set_dialog.h"
+#include "app/engine_relay.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "app/thread_priority.h"
+#include "engine/engine.h"
+#include "game/pgn_file.h"
+
+namespace {
+
+const QString ENGINE_NAME = QStringLiteral("Tervalo");
+const QString HUMAN_NAME = QStringLiteral("人类棋手");
+const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
+
+int Clock() {
+  return read_clock(2);
+}
+
+std::string FileName(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+// Every command leaves the menus and tool bars showing the state it has made.
+class CHanborelApp::CommandUiRefresh {
+ public:
+  explicit CommandUiRefresh(CHanborelApp* app) : app_(app) {}
+  ~CommandUiRefresh() { app_->UpdateCommandUi(); }
+
+ private:
+  CHanborelApp* app_;
+};
+
+CHanborelApp::CHanborelApp() {
+  game_record = new GameRecord;
+  LoadSettings();
+}
+
+CHanborelApp::~CHanborelApp() {
+  ExitInstance();
+}
+
+// ---- Start-up and exit ----------------------------------------------------------------------
+
+bool CHanborelApp::InitInstance(int first_side) {
+  frame_ = new CMainFrame;
+  view_ = frame_->View();
+  sounds_ = std::make_unique<SoundPlayer>();
+  view_->SetSoundSink(sounds_.get());
+  game_record->SetListener(this);
+  ConnectCommands();
+
+  frame_->setWindowTitle(QStringLiteral("Tervalo"));
+  const QRect rect = MainWindowRect();
+  frame_->resize(rect.size());
+  if (window_settings.width > 0 && window_settings.height > 0) frame_->move(rect.topLeft());
+  frame_->show();
+  frame_->ShowLateBars();
+
+  relay_ = std::make_unique<EngineRelay>(frame_);
+  const QString relay_error = relay_->Start();
+  if (!relay_error.isEmpty()) {
+    ShowMessageBox(frame_, relay_error);
+    return false;
+  }
+  if (!engine_initialize()) {
+    ShowMessageBox(frame_, QStringLiteral("内存不足，引擎无法启动"));
+    return false;
+  }
+  initialized_ = true;
+  game_record->NewGame(first_side);  // the new game keeps the record's first side
+  NewGameRoutine();
+  ponder_enabled = 1;
+  use_book = 1;
+  computer_red_ = computer_black_ = false;
+  frame_->ClearInfo();
+  UpdateCommandUi();
+  return true;
+}
+
+void CHanborelApp::ExitInstance() {
+  if (exited_) return;
+  exited_ = true;
+  ++think_serial_;  // a think that ends now is not played any more
+  if (think_thread_.joinable()) {
+    // Without pondering the think starts no ponder thread after its move.
+    ponder_enabled = 0;
+    stop_engine_thread(think_thread_);
+  }
+  if (initialized_) stop_pondering();
+  if (relay_) relay_->Stop();
+  if (game_record) game_record->SetListener(nullptr);
+  delete game_record;
+  game_record = nullptr;
+  delete frame_;
+  frame_ = nullptr;
+  view_ = nullptr;
+  if (initialized_) engine_shutdown();
+  SaveSettings();
+}
+
+void CHanborelApp::ConnectCommands() {
+  using Handler = void (CHanborelApp::*)();
+  static constexpr std::pair<int, Handler> handlers[] = {
+      {ID_NEW_GAME, &CHanborelApp::OnNewGame},
+      {ID_COMPUTER_RED, &CHanborelApp::OnComputerRed},
+      {ID_COMPUTER_BLACK, &CHanborelApp::OnComputerBlack},
+      {ID_AUTO_PLAY, &CHanborelApp::OnAutoPlay},
+      {ID_TAKE_BACK, &CHanborelApp::OnTakeBack},
+      {ID_MOVE_NOW, &CHanborelApp::OnMoveNow},
+      {ID_FORCE_DIFFERENT_MOVE, &CHanborelApp::OnForceDifferentMove},
+      {ID_USE_BOOK, &CHanborelApp::OnUseBook},
+      {ID_PONDER, &CHanborelApp::OnPonder},
+      {ID_TIME_SETTINGS, &CHanborelApp::OnTimeSettings},
+      {ID_MAKE_BOOK, &CHanborelApp::OnMakeBook},
+      {ID_BOARD_SCHEME, &CHanborelApp::OnBoardScheme},
+      {ID_FILE_OPEN, &CHanborelApp::OnFileOpen},
+      {ID_FILE_SAVE, &CHanborelApp::OnFileSave},
+  };
+  for (const auto& [command, handler] : handlers) {
+    connect(frame_->Action(command), &QAction::triggered, this,
+            [this, handler] { (this->*handler)(); });
+  }
+  connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path) {
+    if (!CommandState(ID_FILE_OPEN).enabled) return;
+    OpenGameFile(path);
+  });
+  connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
+}
+
+// ---- Enabled and checked states -------------------------------------------------------------
+
+CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
+  const int moves = game_record ? game_record->MoveCount() : 0;
+  const bool one_computer = computer_red_ != computer_black_;
+  switch (command) {
+    case ID_NEW_GAME:
+    case ID_FILE_OPEN:
+      return {!think_exists_, false};
+    case ID_COMPUTER_RED:
+      return {true, computer_red_};
+    case ID_COMPUTER_BLACK:
+      return {true, computer_black_};
+    case ID_AUTO_PLAY:
+      return {true, computer_red_ && computer_black_ && !game_record->IsGameOver()};
+    case ID_TAKE_BACK:
+      return {one_computer && think_started_ && !think_exists_ && moves >= (computer_red_ ? 2 : 1),
+              false};
+    case ID_MOVE_NOW:
+      return {think_exists_, false};
+    case ID_FORCE_DIFFERENT_MOVE:
+      return {one_computer && repeat_distance.load() != 0, false};
+    case ID_USE_BOOK:
+      return {true, use_book.load() != 0};
+    case ID_PONDER:
+      return {true, ponder_enabled.load() != 0};
+    case ID_TIME_SETTINGS:
+      return {moves == 0, false};
+    // The builder replaces the engine's book: never while the engine may read it.
+    case ID_MAKE_BOOK:
+      return {moves == 0 && !think_exists_, false};
+    case ID_ENGINE_SETTINGS:
+    case ID_HISTORY_FIRST:
+    case ID_HISTORY_PREVIOUS:
+    case ID_HISTORY_NEXT:
+    case ID_HISTORY_LAST:
+      return {false, false};
+    default:
+      return {true, false};
+  }
+}
+
+void CHanborelApp::UpdateCommandUi() {
+  if (!frame_) return;
+  for (int command : {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY,
+                      ID_TAKE_BACK, ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER,
+                      ID_TIME_SETTINGS, ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_HISTORY_FIRST,
+                      ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
+    QAction* action = frame_->Action(command);
+    const CommandUi state = CommandState(command);
+    action->setEnabled(state.enabled);
+    if (action->isCheckable()) action->setChecked(state.checked);
+  }
+}
+
+// ---- Thinking -------------------------------------------------------------------------------
+
+void CHanborelApp::StartThinking(bool with_last_move) {
+  frame_->ClearInfo();
+  // Without the opponent's move there is nothing for a ponder search to hit: stop it rather
+  // than let the think wait for it to finish.
+  if (!with_last_move) stop_pondering();
+  if (think_thread_.joinable()) think_thread_.join();  // an ended think not yet taken
+  request_ = ThinkRequest{};
+  request_.side = game_record->SideToMove();
+  request_.opponent_move = with_last_move ? game_record->LastMoveWord() : NO_MOVE;
+  const int serial = ++think_serial_;
+  try {
+    think_thread_ = std::thread([this, serial] {
+      LowerThreadPriority();
+      think_thread(&request_);
+      QMetaObject::invokeMethod(
+          this, [this, serial] { ThinkEnded(serial); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    ShowMessageBox(frame_, QStringLiteral("创建思考线程出错"));
+    return;
+  }
+  think_exists_ = true;
+  think_started_ = true;
+  UpdateCommandUi();
+}
+
+void CHanborelApp::ThinkEnded(int serial) {
+  if (serial != think_serial_) return;  // the game this think belonged to is gone
+  if (think_thread_.joinable()) think_thread_.join();
+  think_exists_ = false;
+  OnComputerMoveDone();
+  UpdateCommandUi();
+}
+
+void CHanborelApp::ForgetThinkThread() {
+  if (think_thread_.joinable()) stop_engine_thread(think_thread_);
+  ++think_serial_;
+  think_exists_ = false;
+  think_started_ = false;
+}
+
+void CHanborelApp::OnComputerMoveDone() {
+  const int side = request_.side;
+  if (request_.best_move != NO_MOVE) {
+    const GuiMove move = gui_move_of(request_.best_move, side);
+    view_->ComputerMove(move);
+    int time = 0;
+    if (TimedGame()) {
+      const int now = Clock();
+      time = now - move_start_;
+      move_start_ = now;
+      view_->PauseSideClock(side);
+      charge_move_time(time, 1);
+      view_->StartSideClock(side ^ 1);
+    }
+    if (!AddToRecord(move, time)) return;
+  }
+  if (request_.game_over) {
+    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
+    view_->DisableInput();
+    game_record->MarkGameOver();
+    ResetBothClocks();
+    return;
+  }
+  if (computer_red_ && computer_black_) {
+    stop_pondering();
+    view_->DisableInput();
+  } else if (!computer_red_ && !computer_black_) {
+    stop_pondering();
+  }
+  const int next = game_record->SideToMove();
+  if (ComputerPlays(next)) {
+    StartThinking(false);
+  } else {
+    EnableInputFor(next);
+  }
+}
+
+void CHanborelApp::OnHumanMove(GuiMove move) {
+  if (!game_record) return;
+  const int mover = game_record->SideToMove();
+  const bool humans_only = !computer_red_ && !computer_black_;
+  if (humans_only) stop_pondering();
+  int time = 0;
+  if (TimedGame()) {
+    int now = Clock();
+    int start = move_start_;
+    if (took_back_) {
+      // The move taken back is charged again, not the time spent on its replacement.
+      now = saved_now_;
+      start = saved_move_start_;
+      took_back_ = false;
+    }
+    time = now - start - 2 * time_settings.operation;
+    saved_now_ = now;
+    saved_move_start_ = start;
+    move_start_ = Clock();
+    view_->PauseSideClock(mover);
+    charge_move_time(time, 0);
+    view_->StartSideClock(mover ^ 1);
+  }
+  if (humans_only) make_move_both(engine_move_of(move), mover);
+  if (!AddToRecord(move, time)) return;
+
+  const int next = game_record->SideToMove();
+  if (humans_only && game_status(next) != 0) {
+    // Between two humans no engine is asked; the board still knows a game that has ended.
+    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
+    game_record->MarkGameOver();
+    ResetBothClocks();
+  } else if (ComputerPlays(next)) {
+    StartThinking(true);  // the think plays the human's move into the engine first
+  } else {
+    EnableInputFor(next);
+  }
+  UpdateCommandUi();
+}
+
+bool CHanborelApp::AddToRecord(GuiMove move, int time) {
+  if (game_record->AddMove(move, time)) return true;
+  ShowMessageBox(frame_, QStringLiteral("内存不足，程序将退出"));
+  QCoreApplication::quit();
+  return false;
+}
+
+void CHanborelApp::EnableInputFor(int side) {
+  view_->EnableInput(side == SIDE_RED);
+}
+
+// ---- Modes ----------------------------------------------------------------------------------
+
+void CHanborelApp::StartSideTurn(int side) {
+  view_->DisableInput();
+  StartThinking(false);
+  view_->StartSideClock(side);
+}
+
+void CHanborelApp::StopThinkOrEnableInput(int side_to_move) {
+  if (think_thread_.joinable()) {
+    stop_engine_thread(think_thread_);
+  } else if (!think_exists_) {
+    EnableInputFor(side_to_move);
+  }
+}
+
+void CHanborelApp::SetNames(bool red_computer, bool black_computer) {
+  game_record->SetRedName((red_computer ? ENGINE_NAME : HUMAN_NAME).toStdString());
+  game_record->SetBlackName((black_computer ? ENGINE_NAME : HUMAN_NAME).toStdString());
+}
+
+void CHanborelApp::OnComputerRed() {
+  const CommandUiRefresh refresh(this);
+  const int side = game_record->SideToMove();
+  if (game_record->IsGameOver()) {
+    computer_red_ = true;
+    computer_black_ = false;
+    return;
+  }
+  if (game_record->MoveCount() > 0) {
+    if (!computer_red_) {
+      const bool black_too = computer_black_;
+      computer_red_ = true;
+      if (side == SIDE_RED && !think_exists_) {
+        if (black_too) stop_pondering();
+        StartSideTurn(SIDE_RED);
+      }
+    } else if (computer_black_) {
+      computer_red_ = false;
+      if (side == SIDE_RED) stop_pondering();
+    } else {
+      computer_red_ = false;
+      if (side == SIDE_BLACK) stop_pondering();
+      StopThinkOrEnableInput(side);
+    }
+    return;
+  }
+  if (!computer_red_) {
+    computer_red_ = true;
+    ResetClocksForGame();
+    if (side == SIDE_RED) StartSideTurn(SIDE_RED);
+    SetNames(true, false);
+  } else {
+    computer_red_ = false;
+    StopThinkOrEnableInput(side);
+  }
+}
+
+void CHanborelApp::OnComputerBlack() {
+  const CommandUiRefresh refresh(this);
+  const int side = game_record->SideToMove();
+  if (game_record->IsGameOver()) {
+    computer_red_ = false;
+    computer_black_ = true;
+    return;
+  }
+  if (game_record->MoveCount() > 0) {
+    if (!computer_black_) {
+      if (computer_red_) stop_pondering();
+      computer_black_ = true;
+      if (side == SIDE_BLACK && !think_exists_) StartSideTurn(SIDE_BLACK);
+    } else if (computer_red_) {
+      computer_black_ = false;
+      if (side == SIDE_BLACK) stop_pondering();
+    } else {
+      computer_black_ = false;
+      if (side == SIDE_RED) stop_pondering();
+      StopThinkOrEnableInput(side);
+    }
+    return;
+  }
+  if (!computer_black_) {
+    computer_black_ = true;
+    ResetClocksForGame();
+    if (side == SIDE_RED) {
+      EnableInputFor(side);
+    } else {
+      StartSideTurn(SIDE_BLACK);
+    }
+    SetNames(false, true);
+  } else {
+    computer_black_ = false;
+    StopThinkOrEnableInput(side);
+  }
+}
+
+void CHanborelApp::OnAutoPlay() {
+  const CommandUiRefresh refresh(this);
+  if (game_record->IsGameOver()) return;
+  if (game_record->MoveCount() > 0) {
+    if (computer_red_ && computer_black_) {
+      computer_red_ = computer_black_ = false;
+      SetNames(false, false);
+      return;
+    }
+    computer_red_ = computer_black_ = true;
+    view_->DisableInput();
+    ponder_enabled = 0;
+    use_book = 0;
+    if (!think_exists_) StartThinking(false);
+    SetNames(true, true);
+    return;
+  }
+  computer_red_ = computer_black_ = true;
+  view_->DisableInput();
+  ResetBothClocks();
+  move_start_ = Clock();
+  set_time_control_from_settings();
+  if (TimedGame()) {
+    view_->SetSideClock(SIDE_RED, static_cast<int>(tc_time_remaining));
+    view_->SetSideClock(SIDE_BLACK, static_cast<int>(tc_time_remaining));
+  }
+  view_->StartSideClock(game_record->SideToMove());
+  SetNames(true, true);
+  ponder_enabled = 0;
+  use_book = 0;
+  if (!think_exists_) StartThinking(false);
+}
+
+// ---- Game commands --------------------------------------------------------------------------
+
+void CHanborelApp::OnNewGame() {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_NEW_GAME).enabled) return;
+  NewGameRoutine();
+}
+
+void CHanborelApp::NewGameRoutine() {
+  ForgetThinkThread();
+  NewGameFrame();
+  NewGameView();
+  stop_pondering();
+  computer_red_ = computer_black_ = false;
+  const int first_side = game_record->FirstSide();
+  game_record->NewGame(first_side);
+  ponder_enabled = 1;
+  use_book = 1;
+  force_different_move = 0;
+  set_time_control_from_settings();
+  took_back_ = false;
+  set_game(nullptr, nullptr, 0, -1, first_side);
+  ResetBothClocks();
+  EnableInputFor(first_side);
+  UpdateCommandUi();
+}
+
+void CHanborelApp::ResetToHumanGame() {
+  ForgetThinkThread();
+  computer_red_ = computer_black_ = false;
+  took_back_ = false;
+  ResetBothClocks();
+  EnableInputFor(game_record->SideToMove());
+  if (game_record->IsGameOver()) view_->DisableInput();
+  UpdateCommandUi();
+}
+
+void CHanborelApp::OnTakeBack() {
+  const CommandUiRefresh refresh(this);
+  if (computer_red_ && computer_black_) {
+    ShowMessageBox(frame_, QStringLiteral("机器对战模式不能悔棋"));
+    return;
+  }
+  if (!CommandState(ID_TAKE_BACK).enabled) return;
+  stop_pondering();
+  ResetBothClocks();
+  game_record->TakeBack(game_record->SideToMove());
+  took_back_ = true;
+  EnableInputFor(game_record->SideToMove());
+}
+
+void CHanborelApp::OnMoveNow() {
+  const CommandUiRefresh refresh(this);
+  // The think plays the best move found so far; its result arrives as ThinkEnded.
+  if (think_thread_.joinable()) stop_engine_thread(think_thread_);
+}
+
+void CHanborelApp::OnForceDifferentMove() {
+  const CommandUiRefresh refresh(this);
+  if (CommandState(ID_FORCE_DIFFERENT_MOVE).enabled) force_different_move = 1;
+}
+
+void CHanborelApp::OnUseBook() {
+  const CommandUiRefresh refresh(this);
+  use_book = use_book.load() ? 0 : 1;
+}
+
+void CHanborelApp::OnPonder() {
+  const CommandUiRefresh refresh(this);
+  ponder_enabled = ponder_enabled.load() ? 0 : 1;
+}
+
+void CHanborelApp::OnTimeSettings() {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_TIME_SETTINGS).enabled) return;
+  CTimeSetDlg dialog(time_settings, frame_);
+  dialog.exec();
+}
+
+// ---- Clocks ---------------------------------------------------------------------------------
+
+bool CHanborelApp::TimedGame() const {
+  return time_settings.style == TIME_STYLE_TOTAL || time_settings.style == TIME_STYLE_PERIODS;
+}
+
+void CHanborelApp::ResetBothClocks() {
+  view_->ResetSideClock(SIDE_RED);
+  view_->ResetSideClock(SIDE_BLACK);
+}
+
+void CHanborelApp::ResetClocksForGame() {
+  ResetBothClocks();
+  move_start_ = Clock();
+  set_time_control_from_settings();
+  game_record->SetRemainingTime(static_cast<int>(tc_time_remaining));
+  // Without a time limit the engine keeps the remaining time of an earlier timed game; the
+  // clocks stay at rest then.
+  if (TimedGame()) {
+    view_->SetSideClock(SIDE_RED, static_cast<int>(tc_time_remaining));
+    view_->SetSideClock(SIDE_BLACK, static_cast<int>(tc_time_remaining));
+  }
+  view_->StartSideClock(game_record->SideToMove());
+}
+
+// ---- Game files -----------------------------------------------------------------------------
+
+QString CHanborelApp::DefaultGameFileName(const QDateTime& time) {
+  const QDate date = time.date();
+  const QTime clock = time.time();
+  return QStringLiteral("%1_%2_%3_%4_%5.pgn")
+      .arg(date.year())
+      .arg(date.month())
+      .arg(date.day())
+      .arg(clock.hour())
+      .arg(clock.minute());
+}
+
+void CHanborelApp::OnFileOpen() {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_FILE_OPEN).enabled) return;
+  stop_pondering();
+  QFileDialog dialog(frame_, QStringLiteral("打开棋局"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("pgn"));
+  dialog.setNameFilter(PGN_FILTER);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    OpenGameFile(dialog.selectedFiles().first());
+  }
+}
+
+bool CHanborelApp::OpenGameFile(const QString& path) {
+  stop_pondering();
+  const LoadResult result = LoadGame(*game_record, FileName(path));
+  if (!result.loaded) {
+    ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
+    return false;
+  }
+  const MoveNode* last = game_record->LastNode();
+  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
+  ResetToHumanGame();
+  if (result.stop != LoadStop::NONE) {
+    ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
+  }
+  frame_->AddRecentFile(path);
+  return true;
+}
+
+void CHanborelApp::OnFileSave() {
+  const CommandUiRefresh refresh(this);
+  QFileDialog dialog(frame_, QStringLiteral("保存棋局"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("pgn"));
+  dialog.setNameFilter(PGN_FILTER);
+  dialog.selectFile(DefaultGameFileName(QDateTime::currentDateTime()));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    SaveGameFile(dialog.selectedFiles().first());
+  }
+}
+
+bool CHanborelApp::SaveGameFile(const QString& path) {
+  std::string error;
+  if (!SaveGame(*game_record, FileName(path), &error)) {
+    ShowMessageBox(frame_,
+                   QStringLiteral("创建保存文件失败：%1").arg(QString::fromStdString(error)));
+    return false;
+  }
+  frame_->AddRecentFile(path);
+  return true;
+}
+
+// ---- Board scheme and book ------------------------------------------------------------------
+
+void CHanborelApp::OnBoardScheme() {
+  const CommandUiRefresh refresh(this);
+  CBoardSchemeDlg dialog(board_scheme, view_->SoundOn(), frame_);
+  if (dialog.exec() == QDialog::Accepted) ApplyBoardScheme(dialog.Scheme(), dialog.SoundOn());
+}
+
+void CHanborelApp::ApplyBoardScheme(const BoardScheme& scheme, bool sound_on) {
+  const BoardScheme old = board_scheme;
+  board_scheme = scheme;
+  if (scheme.location != old.location) frame_->DockInfoPanel(scheme.location);
+  view_->SetSoundOn(sound_on);
+  if (scheme.background != old.background || scheme.piece_set != old.piece_set ||
+      scheme.board != old.board || scheme.size != old.size) {
+    view_->ApplyBoardScheme(scheme);
+  }
+}
+
+void CHanborelApp::OnMakeBook() {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_MAKE_BOOK).enabled) return;
+  CMakeBookDlg dialog(book_values_, frame_);
+  if (dialog.exec() == QDialog::Accepted) MakeBook(dialog.Values());
+}
+
+void CHanborelApp::MakeBook(const MakeBookValues& values) {
+  book_values_ = values;
+  const QString& path = values.pgn_path;
+  if (path == QLatin1String(UNCHOSEN_BOOK_PATH)) {
+    ShowMessageBox(frame_, QStringLiteral("请选择路径"));
+    return;
+  }
+  if (!QFileInfo(path).isFile()) {
+    ShowMessageBox(frame_, QStringLiteral("找不到棋谱文件：%1").arg(path));
+    return;
+  }
+}
+
+// ---- The record's messages to the windows ---------------------------------------------------
+
+void CHanborelApp::MoveRemoved() {
+  // UM_MOVE_REMOVED: the main frame shows nothing for it.
+}
+
+void CHanborelApp::TakebackDone(GuiMove restored, GuiMove new_last) {
+  view_->TakebackDone(restored, new_last);
+}
+
+void CHanborelApp::DisableInput() {
+  view_->DisableInput();
+}
+
+void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) {
+  if (!TimedGame()) return;  // untimed games have no remaining time to count from
+  view_->SetSideClock(SIDE_RED, red_time);
+  view_->SetSideClock(SIDE_BLACK, black_time);
+  view_->StartSideClock(side_to_move);
+}
+
+void CHanborelApp::NewGameFrame() {
+  frame_->NewGameFrame();
+}
+
+void CHanborelApp::NewGameView() {
+  view_->NewGameView();
+}

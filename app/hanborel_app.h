@@ -1,0 +1,140 @@
+#pragma once
+// The game control: who moves next (the human at the board, or the engine for Red, Black or
+// both), one think thread per computer move, the clocks around each move, the game record and
+// the engine's position kept in step, and the commands of the 控制, 设置 and 文件 menus.
+//
+// Everything here runs on the GUI thread. A think runs on a thread of its own; when it ends,
+// its result comes back to the GUI thread as a queued call (ThinkEnded), which then runs
+// OnComputerMoveDone. Nothing touches a window from another thread.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <thread>
+
+#include "app/dialogs/make_book_dialog.h"
+#include "app/settings.h"
+#include "app/sounds.h"
+#include "engine/search/think.h"
+#include "game/game_record.h"
+
+class CHanborelView;
+class CMainFrame;
+class EngineRelay;
+class QDateTime;
+
+class CHanborelApp : public QObject, public GameListener {
+  Q_OBJECT
+ public:
+  // Creates the game record and reads config.ini.
+  CHanborelApp();
+  ~CHanborelApp() override;
+
+  // The rest of start-up: the main window, the relay threads, the engine, a new game between
+  // two humans with `first_side` to move. False when the program cannot run (the user has been
+  // told why).
+  bool InitInstance(int first_side = SIDE_RED);
+  // Stops the engine's threads, frees the record and the engine, writes config.ini. Runs once.
+  void ExitInstance();
+
+  CMainFrame* Frame() const { return frame_; }
+  CHanborelView* View() const { return view_; }
+
+  // ---- Commands ------------------------------------------------------------------------------
+  void OnNewGame();             // 32800
+  void OnComputerRed();         // 32782
+  void OnComputerBlack();       // 32783
+  void OnAutoPlay();            // 32784
+  void OnTakeBack();            // 32785
+  void OnMoveNow();             // 32786
+  void OnForceDifferentMove();  // 32836
+  void OnUseBook();             // 32815
+  void OnPonder();              // 32814
+  void OnTimeSettings();        // 32788
+  void OnMakeBook();            // 32816
+  void OnBoardScheme();         // 32826
+  void OnFileOpen();            // 57601
+  void OnFileSave();            // 57603
+
+  // The file commands after their dialogs. False when nothing was loaded or saved.
+  bool OpenGameFile(const QString& path);
+  bool SaveGameFile(const QString& path);
+  // year_month_day_hour_minute.pgn, numbers without leading zeros.
+  static QString DefaultGameFileName(const QDateTime& time);
+
+  // The make-book command after its dialog: checks the collection's path, then builds.
+  void MakeBook(const MakeBookValues& values);
+  const MakeBookValues& BookValues() const { return book_values_; }
+
+  // The board-scheme command after its dialog.
+  void ApplyBoardScheme(const BoardScheme& scheme, bool sound_on);
+
+  struct CommandUi {
+    bool enabled;
+    bool checked;
+  };
+  CommandUi CommandState(int command) const;
+  // Gives every command of the main frame its enabled and checked state.
+  void UpdateCommandUi();
+
+  // ---- The game control's routines ----------------------------------------------------------
+  void OnHumanMove(GuiMove move);  // UM_HUMAN_MOVE
+  void StartThinking(bool with_last_move);
+  void OnComputerMoveDone();
+  // After a game file was loaded: human against human, the side to move may move.
+  void ResetToHumanGame();
+
+  bool ComputerPlaysRed() const { return computer_red_; }
+  bool ComputerPlaysBlack() const { return computer_black_; }
+  // A think thread exists from StartThinking until its result has been taken (ThinkEnded).
+  bool ThinkThreadExists() const { return think_exists_; }
+
+  // ---- What the game record tells the windows ------------------------------------------------
+  void MoveRemoved() override;
+  void TakebackDone(GuiMove restored, GuiMove new_last) override;
+  void DisableInput() override;
+  void ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) override;
+  void NewGameFrame() override;
+  void NewGameView() override;
+
+ private:
+  class CommandUiRefresh;
+  void ConnectCommands();
+  void NewGameRoutine();
+  bool ComputerPlays(int side) const { return side == SIDE_RED ? computer_red_ : computer_black_; }
+  void StartSideTurn(int side);
+  // A think of the side that the user has just handed back to the human: stop it now; its move
+  // still comes (ThinkEnded), and the human's turn follows.
+  void StopThinkOrEnableInput(int side_to_move);
+  void ThinkEnded(int serial);
+  void ForgetThinkThread();
+  void EnableInputFor(int side);
+  void SetNames(bool red_computer, bool black_computer);
+  bool TimedGame() const;
+  void ResetBothClocks();
+  void ResetClocksForGame();
+  bool AddToRecord(GuiMove move, int time);
+
+  CMainFrame* frame_ = nullptr;
+  CHanborelView* view_ = nullptr;
+  std::unique_ptr<EngineRelay> relay_;
+  std::unique_ptr<SoundPlayer> sounds_;
+  bool exited_ = false;
+  bool initialized_ = false;
+
+  bool computer_red_ = false;
+  bool computer_black_ = false;
+
+  ThinkRequest request_;
+  std::thread think_thread_;
+  bool think_exists_ = false;   // the think thread's handle is set
+  bool think_started_ = false;  // a think was started in this game
+  int think_serial_ = 0;        // results of older thinks are not delivered
+
+  int move_start_ = 0;  // clock (1/100 s) when the current move began
+  int saved_now_ = 0;   // the last human move's clock values, for after a take back
+  int saved_move_start_ = 0;
+  bool took_back_ = false;
+
+  MakeBookValues book_values_;
+};

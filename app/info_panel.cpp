@@ -1,0 +1,110 @@
+#include "app/info_panel.h"
+
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include "app/engine_text.h"
+
+namespace {
+
+const QColor ENGINE_PAGE_BACKGROUND(215, 251, 254);
+constexpr int PANEL_FONT_PIXELS = 12;
+constexpr int MOVE_COLUMN_WIDTH = 60;
+constexpr int SCORE_COLUMN_WIDTH = 50;
+constexpr int QUALITY_COLUMN_WIDTH = 50;
+const QSize DEFAULT_PANEL_SIZE(300, 200);
+
+void SetBackground(QTextEdit* page) {
+  QPalette palette = page->palette();
+  palette.setColor(QPalette::Base, ENGINE_PAGE_BACKGROUND);
+  page->setPalette(palette);
+}
+
+}  // namespace
+
+QFont PanelFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("AR PL UKai CN")});
+  font.setPixelSize(PANEL_FONT_PIXELS);
+  return font;
+}
+
+CInfoPanel::CInfoPanel(QWidget* parent)
+    : QDockWidget(QStringLiteral("棋局信息框"), parent),
+      tabs_(new QTabWidget(this)),
+      engine_page_(new QTextEdit(tabs_)),
+      book_page_(new QTableWidget(0, 3, tabs_)) {
+  setObjectName(QStringLiteral("1001"));
+  setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+              QDockWidget::DockWidgetFloatable);
+
+  engine_page_->setObjectName(QStringLiteral("1004"));
+  engine_page_->setReadOnly(true);
+  engine_page_->setLineWrapMode(QTextEdit::NoWrap);
+  engine_page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  engine_page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SetBackground(engine_page_);
+
+  book_page_->setObjectName(QStringLiteral("1058"));
+  book_page_->setHorizontalHeaderLabels(
+      {QStringLiteral("走法"), QStringLiteral("分数"), QStringLiteral("优劣")});
+  book_page_->setShowGrid(true);
+  book_page_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  book_page_->setSelectionMode(QAbstractItemView::SingleSelection);
+  book_page_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  book_page_->setMouseTracking(true);
+  book_page_->verticalHeader()->hide();
+  book_page_->horizontalHeader()->setSectionsMovable(true);
+  book_page_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  book_page_->setColumnWidth(0, MOVE_COLUMN_WIDTH);
+  book_page_->setColumnWidth(1, SCORE_COLUMN_WIDTH);
+  book_page_->setColumnWidth(2, QUALITY_COLUMN_WIDTH);
+  connect(book_page_, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { emit BookRowActivated(row); });
+
+  tabs_->addTab(engine_page_, QStringLiteral("引擎信息"));
+  tabs_->addTab(book_page_, QStringLiteral("开局库信息"));
+  const QFont font = PanelFont();
+  for (QWidget* widget : {static_cast<QWidget*>(tabs_), static_cast<QWidget*>(engine_page_),
+                          static_cast<QWidget*>(book_page_)}) {
+    widget->setFont(font);
+  }
+  setWidget(tabs_);
+}
+
+QSize CInfoPanel::sizeHint() const {
+  const QSize size =
+      preferred_.width() > 50 && preferred_.height() > 50 ? preferred_ : DEFAULT_PANEL_SIZE;
+  return size;
+}
+
+void CInfoPanel::AppendEngineText(const QString& text) {
+  QTextCursor cursor = engine_page_->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(text);
+  engine_page_->setTextCursor(cursor);
+  engine_page_->ensureCursorVisible();
+}
+
+void CInfoPanel::ClearEngineText() {
+  SetBackground(engine_page_);
+  engine_page_->clear();
+}
+
+void CInfoPanel::ClearBookRows() {
+  book_page_->setRowCount(0);
+}
+
+void CInfoPanel::InsertBookRows(const BookList& list) {
+  for (int i = 0; i < list.count; ++i) {
+    const BookListEntry& entry = list.entries[i];
+    book_page_->insertRow(i);
+    book_page_->setItem(i, 0, new QTableWidgetItem(BriefText(entry.move, list.side)));
+    book_page_->setItem(i, 1, new QTableWidgetItem(QString::number(entry.percent)));
+    book_page_->setItem(i, 2, new QTableWidgetItem(BookQualityText(entry.quality)));
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The dockable info panel "棋局信息框" (1001): a tab strip with the engine page "引擎信息"
+// (1004, the principal variations) and the book page "开局库信息" (1058, the book moves with
+// 走法, 分数 and 优劣).
+
+#include <QDockWidget>
+
+#include "engine/search/mailbox.h"
+
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+
+class CInfoPanel : public QDockWidget {
+  Q_OBJECT
+ public:
+  explicit CInfoPanel(QWidget* parent = nullptr);
+
+  QTextEdit* EnginePage() const { return engine_page_; }
+  QTableWidget* BookPage() const { return book_page_; }
+  QTabWidget* Tabs() const { return tabs_; }
+
+  // Appends a line at the end of the engine page and scrolls to it.
+  void AppendEngineText(const QString& text);
+  // Empties the engine page and gives it its background again.
+  void ClearEngineText();
+  void ClearBookRows();
+  // Inserts the book's moves as rows 0, 1, ... in the engine's order.
+  void InsertBookRows(const BookList& list);
+
+  QSize sizeHint() const override;
+  // Size of the panel's contents when WINDOWINFOPOS gives none (or a tiny one).
+  void SetPreferredSize(QSize size) { preferred_ = size; }
+
+ signals:
+  // A double click on a book row.
+  void BookRowActivated(int row);
+
+ private:
+  QTabWidget* tabs_;
+  QTextEdit* engine_page_;
+  QTableWidget* book_page_;
+  QSize preferred_;
+};
+
+// The panel's font: "宋体", 12 pixels high, or the nearest the system has.
+QFont PanelFont();

@@ -1,0 +1,83 @@
+#pragma once
+// The main window: menus, the three tool bars (标准, 棋局, 控制), the status bar with the
+// engine's status line, the dockable info panel and the board view in the middle.
+//
+// Commands are QActions found by their numbers (command_ids.h). The frame handles its own
+// (bars, panel, printing, about, the recent-file list); the game control connects the rest and
+// keeps their enabled and checked states.
+
+#include <QHash>
+#include <QMainWindow>
+
+#include "engine/search/mailbox.h"
+
+class CHanborelView;
+class CInfoPanel;
+class QAction;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit CMainFrame(QWidget* parent = nullptr);
+
+  CHanborelView* View() const { return view_; }
+  CInfoPanel* InfoPanel() const { return info_panel_; }
+  QLabel* StatusPane() const { return status_line_; }
+  QToolBar* StandardBar() const { return standard_bar_; }
+  QToolBar* HistoryBar() const { return history_bar_; }
+  QToolBar* ControlBar() const { return control_bar_; }
+  // The command with this number; nullptr when the frame has none.
+  QAction* Action(int command) const { return actions_.value(command); }
+  QList<int> Commands() const { return actions_.keys(); }
+
+  // Docks the info panel by LOCATION: 0 right, 1 bottom, 2 left, 3 top.
+  void DockInfoPanel(int location);
+  // Shows the history and control bars, which stay hidden until the window is first shown.
+  void ShowLateBars();
+
+  // Draws the board view on a printer's page, scaled to fit.
+  void PrintBoard(QPrinter& printer);
+
+  // The recent-file list (four entries, newest first), kept in the user's application settings.
+  void AddRecentFile(const QString& path);
+  QStringList RecentFiles() const { return recent_files_; }
+
+  // Engine reports, delivered by the relay threads on the GUI thread.
+  void OnPvReady(const PvInfo& info);            // UM_PV_READY
+  void OnStatusReady(const SearchStats& stats);  // UM_STATUS_READY
+  void OnBookReady(const BookList& list);        // UM_BOOK_READY
+
+ public slots:
+  void ClearInfo();     // UM_CLEAR_INFO
+  void NewGameFrame();  // UM_NEWGAME_FRAME
+
+ signals:
+  void RecentFileChosen(const QString& path);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QAction* AddAction(QMenu* menu, int command, const QString& text);
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildStatusBar();
+  void BindToggle(int command, QWidget* widget);
+  void UpdateRecentMenu();
+  void OnPrint();
+  void OnAbout();
+  void OnBookRowActivated(int row);
+
+  CHanborelView* view_;
+  CInfoPanel* info_panel_;
+  QLabel* status_line_ = nullptr;
+  QToolBar* standard_bar_ = nullptr;
+  QToolBar* history_bar_ = nullptr;
+  QToolBar* control_bar_ = nullptr;
+  QHash<int, QAction*> actions_;
+  QStringList recent_files_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Shared by the tests that run the whole program: a private working folder (config.ini, game
+// files and books go there) and user profile, recorded message boxes, the engine kept to a
+// small depth, and moves entered by clicks on the board.
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/board_view.h"
+#include "app/hanborel_app.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "engine/engine.h"
+
+namespace app_fixture {
+
+// Small enough that a computer move takes a few milliseconds.
+constexpr int TEST_DEPTH = 3;
+// Generous: a computer move at TEST_DEPTH on a busy machine.
+constexpr int MOVE_TIMEOUT_MS = 20000;
+
+inline QStringList messages;
+inline void RecordMessage(QWidget*, const QString& text) {
+  messages.append(text);
+}
+
+// A folder of its own for config.ini and the user's profile; made before anything reads them.
+inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
+  auto folder = std::make_unique<QTemporaryDir>();
+  QDir::setCurrent(folder->path());
+  qputenv("XDG_CONFIG_HOME", folder->path().toUtf8());
+  SetMessageBoxHook(RecordMessage);
+  return folder;
+}
+
+inline void UseTestLimits() {
+  search_limits = SearchLimits{};
+  search_limits.depth = TEST_DEPTH;
+}
+
+// The first legal move of `side` in the record's position, in square order.
+inline GuiMove LegalMove(int side) {
+  const GuiBoard& board = game_record->Board();
+  for (int from = 0; from < BOARD_SQUARES; ++from) {
+    const int piece = board.squares[from];
+    if (piece == 0 || (piece > 0) != (side == SIDE_RED)) continue;
+    for (int to = 0; to < BOARD_SQUARES; ++to) {
+      const GuiMove move{static_cast<int8_t>(piece), board.squares[to], static_cast<int8_t>(from),
+                         static_cast<int8_t>(to)};
+      if (check_human_move(side, engine_move_of(move)) != 0) return move;
+    }
+  }
+  return GuiMove{};
+}
+
+inline bool SameMove(GuiMove a, GuiMove b) {
+  return a.piece == b.piece && a.captured == b.captured && a.from == b.from && a.to == b.to;
+}
+
+inline bool SameBoard(const GuiBoard& a, const int8_t* b) {
+  return std::memcmp(a.squares, b, BOARD_SQUARES) == 0;
+}
+
+}  // namespace app_fixture

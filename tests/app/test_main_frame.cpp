@@ -1,0 +1,312 @@
+// The main frame: the engine page's lines, the status line and the book list as the relays
+// deliver them, the relay threads themselves, docking by LOCATION, the bars and their commands,
+// printing the board, and the book-row editor.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QtTest>
+#include <thread>
+
+#include "app/command_ids.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/book_row_dialog.h"
+#include "app/engine_relay.h"
+#include "app/engine_text.h"
+#include "app/info_panel.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "app/settings.h"
+
+Q_DECLARE_METATYPE(PvInfo)
+
+namespace {
+
+// 炮二平五 and 马８进７ from the initial position.
+const Move RED_CANNON_TO_CENTRE = make_move_word(72, 42, 4, 0);
+const Move BLACK_KNIGHT_OUT = make_move_word(79, 67, 3, 0);
+
+PvInfo Pv(int depth, int score, int side, std::initializer_list<Move> moves) {
+  PvInfo info{};
+  info.depth = depth;
+  info.score = score;
+  info.side = side;
+  for (Move move : moves) info.moves[info.count++] = move;
+  return info;
+}
+
+}  // namespace
+
+class TestMainFrame : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void PvLine_data();
+  void PvLine();
+  void StatusLineLayout();
+  void BookRowsShowMoveScoreAndQuality();
+  void ClearInfoEmptiesBothPages();
+  void RelayDeliversReportsInOrder();
+  void StoppingTheRelayReleasesAWaitingPost();
+  void DocksTheInfoPanelByLocation_data();
+  void DocksTheInfoPanelByLocation();
+  void ToolBarsCarryTheirCommands();
+  void BarTogglesFollowTheBars();
+  void PrintsTheBoardToPdf();
+  void BookRowEditorWritesTheRowBack();
+  void AboutBoxNamesTheVersion();
+  void RecentFilesKeepFourNewestFirst();
+
+ private:
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+void TestMainFrame::initTestCase() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  QDir::setCurrent(folder_->path());
+  qputenv("XDG_CONFIG_HOME", folder_->path().toUtf8());
+  SetMessageBoxHook([](QWidget*, const QString&) {});
+}
+
+void TestMainFrame::init() {
+  board_scheme = {};
+  frame_ = std::make_unique<CMainFrame>();
+  frame_->show();
+}
+
+void TestMainFrame::cleanup() {
+  frame_.reset();
+}
+
+void TestMainFrame::PvLine_data() {
+  QTest::addColumn<PvInfo>("info");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("two moves from Red")
+      << Pv(9, 35, SIDE_RED, {RED_CANNON_TO_CENTRE, BLACK_KNIGHT_OUT})
+      << QStringLiteral(" 9层:      35  炮二平五 马８进７ \n");
+  QTest::newRow("Black first, two-digit depth, negative score")
+      << Pv(12, -1234, SIDE_BLACK, {BLACK_KNIGHT_OUT})
+      << QStringLiteral("12层:   -1234  马８进７ \n");
+  QTest::newRow("no moves") << Pv(7, 0, SIDE_RED, {}) << QStringLiteral(" 7层:       0  \n");
+}
+
+void TestMainFrame::PvLine() {
+  QFETCH(PvInfo, info);
+  QFETCH(QString, line);
+  QCOMPARE(::PvLine(info), line);
+  frame_->OnPvReady(info);
+  frame_->OnPvReady(info);
+  QCOMPARE(frame_->InfoPanel()->EnginePage()->toPlainText(), line + line);
+}
+
+void TestMainFrame::StatusLineLayout() {
+  frame_->OnStatusReady(SearchStats{SIDE_RED, 8, RED_CANNON_TO_CENTRE, 35, 1234});
+  QCOMPARE(frame_->StatusPane()->text(),
+           QString(69, QLatin1Char(' ')) + QStringLiteral("8   炮二平五    35   1234k "));
+}
+
+void TestMainFrame::BookRowsShowMoveScoreAndQuality() {
+  BookList list{};
+  list.side = SIDE_BLACK;
+  const int qualities[] = {BOOK_QUALITY_BAD, BOOK_QUALITY_EVEN, BOOK_QUALITY_GOOD,
+                           BOOK_QUALITY_NONE};
+  for (int quality : qualities) {
+    list.entries[list.count] = BookListEntry{quality, BLACK_KNIGHT_OUT, 10 * (list.count + 1)};
+    ++list.count;
+  }
+  frame_->OnBookReady(list);
+  QTableWidget* rows = frame_->InfoPanel()->BookPage();
+  QCOMPARE(rows->rowCount(), 4);
+  const QStringList expected = {QStringLiteral("差"), QStringLiteral("中"), QStringLiteral("优"),
+                                QStringLiteral("未知")};
+  for (int row = 0; row < 4; ++row) {
+    QCOMPARE(rows->item(row, 0)->text(), QStringLiteral("马８进７ "));
+    QCOMPARE(rows->item(row, 1)->text(), QString::number(10 * (row + 1)));
+    QCOMPARE(rows->item(row, 2)->text(), expected[row]);
+  }
+}
+
+void TestMainFrame::ClearInfoEmptiesBothPages() {
+  frame_->OnPvReady(Pv(7, 1, SIDE_RED, {RED_CANNON_TO_CENTRE}));
+  BookList list{};
+  list.count = 1;
+  list.entries[0].move = RED_CANNON_TO_CENTRE;
+  list.side = SIDE_RED;
+  frame_->OnBookReady(list);
+  frame_->NewGameFrame();  // the engine page only
+  QVERIFY(frame_->InfoPanel()->EnginePage()->toPlainText().isEmpty());
+  QCOMPARE(frame_->InfoPanel()->BookPage()->rowCount(), 1);
+  frame_->OnPvReady(Pv(7, 1, SIDE_RED, {RED_CANNON_TO_CENTRE}));
+  frame_->ClearInfo();
+  QVERIFY(frame_->InfoPanel()->EnginePage()->toPlainText().isEmpty());
+  QCOMPARE(frame_->InfoPanel()->BookPage()->rowCount(), 0);
+  QCOMPARE(frame_->InfoPanel()->EnginePage()->palette().color(QPalette::Base),
+           QColor(215, 251, 254));
+}
+
+void TestMainFrame::RelayDeliversReportsInOrder() {
+  EngineRelay relay(frame_.get());
+  QVERIFY(relay.Start().isEmpty());
+  // The engine's side: each post waits until the one before it has been shown.
+  std::thread engine([] {
+    for (int depth = 7; depth <= 9; ++depth) {
+      const Move moves[] = {RED_CANNON_TO_CENTRE};
+      post_pv_info(depth, moves, 1, depth, SIDE_RED);
+    }
+    post_search_stats(SIDE_RED, 9, RED_CANNON_TO_CENTRE, 9, 500);
+  });
+  QTRY_VERIFY(frame_->StatusPane()->text().endsWith(QStringLiteral("500k ")));
+  engine.join();
+  const QString text = frame_->InfoPanel()->EnginePage()->toPlainText();
+  QCOMPARE(text.count(QStringLiteral("层:")), 3);
+  QVERIFY(text.indexOf(QStringLiteral(" 7层")) < text.indexOf(QStringLiteral(" 8层")));
+  QVERIFY(text.indexOf(QStringLiteral(" 8层")) < text.indexOf(QStringLiteral(" 9层")));
+}
+
+void TestMainFrame::StoppingTheRelayReleasesAWaitingPost() {
+  EngineRelay relay(frame_.get());
+  QVERIFY(relay.Start().isEmpty());
+  // Nothing is shown while this thread does not run the event loop, so the second post waits.
+  std::atomic<int> posted{0};
+  std::thread engine([&] {
+    const Move moves[] = {RED_CANNON_TO_CENTRE};
+    post_pv_info(7, moves, 1, 0, SIDE_RED);
+    post_pv_info(8, moves, 1, 0, SIDE_RED);
+    posted = 2;
+  });
+  relay.Stop();
+  engine.join();
+  QCOMPARE(posted.load(), 2);
+}
+
+void TestMainFrame::DocksTheInfoPanelByLocation_data() {
+  QTest::addColumn<int>("location");
+  QTest::addColumn<int>("area");
+  QTest::newRow("0 right") << 0 << int(Qt::RightDockWidgetArea);
+  QTest::newRow("1 bottom") << 1 << int(Qt::BottomDockWidgetArea);
+  QTest::newRow("2 left") << 2 << int(Qt::LeftDockWidgetArea);
+  QTest::newRow("3 top") << 3 << int(Qt::TopDockWidgetArea);
+}
+
+void TestMainFrame::DocksTheInfoPanelByLocation() {
+  QFETCH(int, location);
+  QFETCH(int, area);
+  frame_->DockInfoPanel(location);
+  QCOMPARE(int(frame_->dockWidgetArea(frame_->InfoPanel())), area);
+  // A new window starts where config.ini puts it.
+  board_scheme.location = static_cast<uint8_t>(location);
+  CMainFrame fresh;
+  QCOMPARE(int(fresh.dockWidgetArea(fresh.InfoPanel())), area);
+}
+
+void TestMainFrame::ToolBarsCarryTheirCommands() {
+  auto commands = [](QToolBar* bar) {
+    QList<int> ids;
+    for (QAction* action : bar->actions())
+      ids.append(action->isSeparator() ? 0 : action->data().toInt());
+    return ids;
+  };
+  QCOMPARE(commands(frame_->StandardBar()),
+           (QList<int>{ID_NEW_GAME, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FLIP_UP_DOWN,
+                       ID_FLIP_LEFT_RIGHT, ID_MOVE_NOW, ID_TAKE_BACK}));
+  QCOMPARE(commands(frame_->HistoryBar()),
+           (QList<int>{ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}));
+  QCOMPARE(commands(frame_->ControlBar()), (QList<int>{ID_COMPUTER_RED, ID_COMPUTER_BLACK}));
+  for (QToolBar* bar : {frame_->StandardBar(), frame_->HistoryBar(), frame_->ControlBar()}) {
+    for (QAction* action : bar->actions()) {
+      if (action->isSeparator()) continue;
+      const QPixmap icon = action->icon().pixmap(16, 16);
+      QVERIFY2(!icon.isNull() && icon.width() == 16, qPrintable(action->text()));
+    }
+  }
+  // The accelerators that act, and the screen linker that is offered.
+  QCOMPARE(frame_->Action(ID_FILE_OPEN)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  QCOMPARE(frame_->Action(ID_FILE_SAVE)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QCOMPARE(frame_->Action(ID_FILE_PRINT)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  QVERIFY(frame_->Action(ID_SCREEN_LINKER)->isEnabled());
+  QCOMPARE(frame_->Action(ID_SCREEN_LINKER)->text(), QStringLiteral("连线器"));
+}
+
+void TestMainFrame::BarTogglesFollowTheBars() {
+  QVERIFY(frame_->HistoryBar()->isHidden());  // until the window is up
+  frame_->ShowLateBars();
+  for (int command : {ID_VIEW_STANDARD_BAR, ID_VIEW_HISTORY_BAR, ID_VIEW_CONTROL_BAR,
+                      ID_VIEW_INFO_PANEL, ID_VIEW_STATUS_BAR}) {
+    QAction* toggle = frame_->Action(command);
+    QVERIFY(toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!toggle->isChecked());
+  }
+  QVERIFY(frame_->StandardBar()->isHidden());
+  QVERIFY(frame_->InfoPanel()->isHidden());
+  frame_->InfoPanel()->show();
+  QVERIFY(frame_->Action(ID_VIEW_INFO_PANEL)->isChecked());
+}
+
+void TestMainFrame::PrintsTheBoardToPdf() {
+  const QString path = QDir::current().filePath(QStringLiteral("board.pdf"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  frame_->PrintBoard(printer);
+  QFile pdf(path);
+  QVERIFY(pdf.open(QIODevice::ReadOnly));
+  QVERIFY(pdf.read(5) == "%PDF-");
+  QVERIFY(pdf.size() > 10000);  // the board picture, not an empty page
+}
+
+void TestMainFrame::BookRowEditorWritesTheRowBack() {
+  QTableWidget* rows = frame_->InfoPanel()->BookPage();
+  BookList list{};
+  list.count = 2;
+  list.side = SIDE_RED;
+  list.entries[0] = {BOOK_QUALITY_GOOD, RED_CANNON_TO_CENTRE, 60};
+  list.entries[1] = {BOOK_QUALITY_NONE, make_move_word(70, 62, 3, 0), 40};
+  frame_->OnBookReady(list);
+  CBookRowDlg editor(rows, 1);
+  auto* move = editor.findChild<QLineEdit*>(QStringLiteral("1008"));
+  auto* score = editor.findChild<QLineEdit*>(QStringLiteral("1011"));
+  auto* quality = editor.findChild<QComboBox*>(QStringLiteral("1044"));
+  QCOMPARE(move->text(), QStringLiteral("马二进三 "));
+  QVERIFY(move->isReadOnly());
+  QCOMPARE(score->text(), QStringLiteral("40"));
+  QCOMPARE(quality->currentText(), QStringLiteral("未知"));
+  QVERIFY(!editor.findChild<QLineEdit*>(QStringLiteral("1009"))->isEnabled());
+  score->setText(QStringLiteral("75"));
+  quality->setCurrentIndex(0);
+  editor.accept();
+  QCOMPARE(rows->item(1, 1)->text(), QStringLiteral("75"));
+  QCOMPARE(rows->item(1, 2)->text(), QStringLiteral("好"));
+  QCOMPARE(rows->item(0, 1)->text(), QStringLiteral("60"));  // the other row stays
+}
+
+void TestMainFrame::AboutBoxNamesTheVersion() {
+  CAboutDlg about;
+  QCOMPARE(about.findChild<QLabel*>(QStringLiteral("version"))->text(),
+           QStringLiteral("Hanborel 1.0 版"));
+}
+
+void TestMainFrame::RecentFilesKeepFourNewestFirst() {
+  for (const char* name : {"a.pgn", "b.pgn", "c.pgn", "d.pgn", "e.pgn", "b.pgn"}) {
+    frame_->AddRecentFile(QDir::current().filePath(QLatin1String(name)));
+  }
+  QStringList names;
+  for (const QString& path : frame_->RecentFiles()) names.append(QFileInfo(path).fileName());
+  QCOMPARE(names, (QStringList{"b.pgn", "e.pgn", "d.pgn", "c.pgn"}));
+  CMainFrame next_run;  // the list is kept in the user's profile
+  QCOMPARE(next_run.RecentFiles(), frame_->RecentFiles());
+  QVERIFY(next_run.Action(ID_FILE_MRU_FIRST)->isVisible());
+  QVERIFY(next_run.Action(ID_FILE_MRU_FIRST)->text().endsWith(QStringLiteral("b.pgn")));
+}
+
+QTEST_MAIN(TestMainFrame)
+#include "test_main_frame.moc"
