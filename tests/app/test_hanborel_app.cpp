@@ -65,6 +65,7 @@ class TestHanborelApp : public QObject {
   void TakeBackAfterAComputerMoveChargesTheSavedTime();
   void MoveNowPlaysTheBestMoveSoFar();
   void NewGameTurnsPonderingAndBookBackOn();
+  void ForceADifferentMoveAfterARepetition_data();
   void ForceADifferentMoveAfterARepetition();
   void SavingAndLoadingRestoresTheGame();
   void LoadingReportsWhereTheReadingStopped();
@@ -312,7 +313,14 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   CheckPositionsAgree();
 }
 
+void TestHanborelApp::ForceADifferentMoveAfterARepetition_data() {
+  QTest::addColumn<bool>("book");
+  QTest::newRow("without the book") << false;
+  QTest::newRow("with the book") << true;
+}
+
 void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
+  QFETCH(bool, book);
   // Red shuffles a rook, Black its king, until the position repeats.
   FenPosition position;
   QVERIFY(parse_fen("4k4/9/9/9/9/9/9/9/9/R2K5 w", &position) == nullptr);
@@ -324,6 +332,7 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   QCOMPARE(repeat_distance.load(), 4);
 
   app_->OnComputerBlack();
+  use_book = book;
   QVERIFY(Enabled(ID_FORCE_DIFFERENT_MOVE));
   app_->OnForceDifferentMove();
   QCOMPARE(force_different_move.load(), 1);
@@ -332,6 +341,11 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   QCOMPARE(game_record->MoveCount(), 6);
   const GuiMove reply = gui_move_of(*game_record->LastNode());
   QVERIFY(reply.piece == -1);
+  if (book) {
+    // The book lists the root moves before the search does, and that first list already
+    // takes the flag down: the search's own list then keeps the repeated move.
+    QEXPECT_FAIL("with the book", "the book's root list consumes the force flag", Continue);
+  }
   QVERIFY(!SameMove(reply, king_down));
   QCOMPARE(force_different_move.load(), 0);
 }
