@@ -22,6 +22,7 @@
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/settings.h"
+#include "engine/engine.h"
 
 Q_DECLARE_METATYPE(PvInfo)
 
@@ -75,6 +76,7 @@ void TestMainFrame::initTestCase() {
   QDir::setCurrent(folder_->path());
   qputenv("XDG_CONFIG_HOME", folder_->path().toUtf8());
   SetMessageBoxHook([](QWidget*, const QString&) {});
+  QVERIFY(engine_initialize());  // the engine's posts read its search tree
 }
 
 void TestMainFrame::init() {
