@@ -11,11 +11,14 @@
 #include "app/board_view.h"
 #include "app/command_ids.h"
 #include "app/dialogs/board_scheme_dialog.h"
+#include "app/dialogs/book_build_dialog.h"
 #include "app/dialogs/time_set_dialog.h"
 #include "app/engine_relay.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/thread_priority.h"
+#include "engine/book/book_build.h"
+#include "engine/book/book_probe.h"
 #include "engine/engine.h"
 #include "game/pgn_file.h"
 
@@ -24,6 +27,9 @@ namespace {
 const QString ENGINE_NAME = QStringLiteral("Tervalo");
 const QString HUMAN_NAME = QStringLiteral("人类棋手");
 const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
+// The book builder reads the first 40 plies of every game and keeps every move played once.
+const char* const BOOK_MAX_PLY = "40";
+const char* const BOOK_MIN_PLAYED = "1";
 
 int Clock() {
   return read_clock(2);
@@ -647,15 +653,24 @@ void CHanborelApp::ApplyBoardScheme(const BoardScheme& scheme, bool sound_on) {
   }
 }
 
+MakeBookValues CHanborelApp::BookValues() {
+  return MakeBookValues{book_build_parameters.win_lose_percent, book_build_parameters.weight_mode,
+                        book_settings.width,
+                        QString::fromLocal8Bit(book_build_parameters.pgn_path)};
+}
+
 void CHanborelApp::OnMakeBook() {
   const CommandUiRefresh refresh(this);
   if (!CommandState(ID_MAKE_BOOK).enabled) return;
-  CMakeBookDlg dialog(book_values_, frame_);
+  CMakeBookDlg dialog(BookValues(), frame_);
   if (dialog.exec() == QDialog::Accepted) MakeBook(dialog.Values());
 }
 
 void CHanborelApp::MakeBook(const MakeBookValues& values) {
-  book_values_ = values;
+  book_build_parameters.win_lose_percent = values.win_lose_percent;
+  book_build_parameters.weight_mode = values.weight_mode;
+  book_build_parameters.pgn_path = values.pgn_path.toLocal8Bit().toStdString();
+  book_settings.width = values.book_width;
   const QString& path = values.pgn_path;
   if (path == QLatin1String(UNCHOSEN_BOOK_PATH)) {
     ShowMessageBox(frame_, QStringLiteral("请选择路径"));
@@ -665,6 +680,12 @@ void CHanborelApp::MakeBook(const MakeBookValues& values) {
     ShowMessageBox(frame_, QStringLiteral("找不到棋谱文件：%1").arg(path));
     return;
   }
+  // The builder opens the new book in the engine's place: no search may read books meanwhile.
+  stop_pondering();
+  CBookBuildDlg builder({"openingbook", "create", FileName(path), BOOK_MAX_PLY, BOOK_MIN_PLAYED},
+                        frame_);
+  builder.exec();
+  ShowMessageBox(frame_, BookBuildMessage(builder.Result(), builder.Stats(), path));
 }
 
 // ---- The record's messages to the windows ---------------------------------------------------

@@ -62,9 +62,11 @@ class CHanborelApp : public QObject, public GameListener {
   // year_month_day_hour_minute.pgn, numbers without leading zeros.
   static QString DefaultGameFileName(const QDateTime& time);
 
-  // The make-book command after its dialog: checks the collection's path, then builds.
+  // The make-book command after its dialog: keeps the values for the builder, checks the
+  // collection's path, then builds with a progress window.
   void MakeBook(const MakeBookValues& values);
-  const MakeBookValues& BookValues() const { return book_values_; }
+  // The builder's values as the dialog shows them.
+  static MakeBookValues BookValues();
 
   // The board-scheme command after its dialog.
   void ApplyBoardScheme(const BoardScheme& scheme, bool sound_on);
@@ -135,6 +137,4 @@ class CHanborelApp : public QObject, public GameListener {
   int saved_now_ = 0;   // the last human move's clock values, for after a take back
   int saved_move_start_ = 0;
   bool took_back_ = false;
-
-  MakeBookValues book_values_;
 };

@@ -29,7 +29,9 @@ inline void RecordMessage(QWidget*, const QString& text) {
 inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
   auto folder = std::make_unique<QTemporaryDir>();
   QDir::setCurrent(folder->path());
-  qputenv("XDG_CONFIG_HOME", folder->path().toUtf8());
+  const QString profile = folder->filePath(QStringLiteral("profile"));
+  QDir().mkpath(profile);
+  qputenv("XDG_CONFIG_HOME", profile.toUtf8());
   SetMessageBoxHook(RecordMessage);
   return folder;
 }
