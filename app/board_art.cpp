@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include "app/art_cache.h"
 #include "app/board_geometry.h"
 #include "engine/board/types.h"
 
@@ -26,9 +27,14 @@ int InRange(int value, int count) {
   return value >= 0 && value < count ? value : 0;
 }
 
-QPixmap Cached(QHash<int, QPixmap>& cache, int key, const auto& draw) {
+// Pictures are drawn once per run (and, in the desktop program, once per build: art_cache.h).
+QPixmap Cached(QHash<int, QPixmap>& cache, const char* kind, int key, QSize size,
+               const auto& draw) {
   auto found = cache.find(key);
-  if (found == cache.end()) found = cache.insert(key, QPixmap::fromImage(draw()));
+  if (found == cache.end()) {
+    const QString name = QStringLiteral("%1-%2").arg(QLatin1String(kind)).arg(key);
+    found = cache.insert(key, QPixmap::fromImage(CachedArt(name, size, draw)));
+  }
   return found.value();
 }
 
@@ -56,14 +62,19 @@ BoardArt LoadBoardArt(int board, int piece_set, int background, int size) {
 
   // One cache per kind of picture, keyed by the numbers the picture depends on.
   static QHash<int, QPixmap> boards, strips, tiles, pictures;
+  const BoardGeometry& g = GeometryForSize(size);
+  const QSize side(g.side_picture, g.side_picture);
   BoardArt art;
-  art.board = Cached(boards, board * 10 + size, [&] { return DrawBoardPicture(board, size); });
+  art.board = Cached(boards, "board", board * 10 + size, g.picture,
+                     [&] { return DrawBoardPicture(board, size); });
   art.pieces =
-      Cached(strips, piece_set * 10 + size, [&] { return DrawPieceStrip(piece_set, size); });
-  art.background = Cached(tiles, background, [&] { return DrawBackgroundTile(background); });
-  art.upper_picture = Cached(pictures, background * 100 + size * 10 + 1,
+      Cached(strips, "pieces", piece_set * 10 + size, QSize(g.cell * PIECE_STRIP_CELLS, g.cell),
+             [&] { return DrawPieceStrip(piece_set, size); });
+  art.background = Cached(tiles, "background", background, QSize(BACKGROUND_TILE, BACKGROUND_TILE),
+                          [&] { return DrawBackgroundTile(background); });
+  art.upper_picture = Cached(pictures, "picture", background * 100 + size * 10 + 1, side,
                              [&] { return DrawSidePicture(background, size, true); });
-  art.lower_picture = Cached(pictures, background * 100 + size * 10,
+  art.lower_picture = Cached(pictures, "picture", background * 100 + size * 10, side,
                              [&] { return DrawSidePicture(background, size, false); });
   return art;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/art_cache.h"
 #include "app/hanborel_app.h"
 #include "app/icons.h"
 #include "app/main_frame.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Hanborel"));
   QApplication::setWindowIcon(ApplicationIcon());
+  EnableArtDiskCache(ArtCacheFolderForThisBuild());
 
   QCommandLineParser parser;
   parser.addHelpOption();

@@ -16,6 +16,9 @@ namespace {
 using namespace art;
 
 constexpr int SUPERSAMPLE = 4;  // drawn large and scaled down for clean edges
+// The face's grain is computed at half the drawing's resolution (still twice the final one)
+// and stretched: a quarter of the noise samples, and the slowest part of the program's start.
+constexpr int TEXTURE_STEP = 2;
 
 // Characters in strip order: rook, knight, cannon, king, advisor, elephant, pawn.
 const char* const simplified_red[7] = {"车", "马", "炮", "帅", "仕", "相", "兵"};
@@ -68,7 +71,7 @@ DiscStyle StyleOf(int piece_set, bool red) {
 
 QImage FaceTexture(const DiscStyle& style, int side, uint32_t seed) {
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-  const double scale = 1.0 / SUPERSAMPLE;
+  const double scale = double(TEXTURE_STEP) / SUPERSAMPLE;
   for (int y = 0; y < side; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < side; ++x) {
@@ -115,7 +118,8 @@ void DrawPiece(QPainter& p, int cell_px, int kind, bool red, int piece_set, uint
   face.addEllipse(face_centre, face_radius, face_radius);
   p.save();
   p.setClipPath(face);
-  p.drawImage(0, 0, FaceTexture(style, cell_px, seed));
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(0, 0, cell_px, cell_px), FaceTexture(style, cell_px / TEXTURE_STEP, seed));
   QRadialGradient light(face_centre - QPointF(face_radius * 0.35, face_radius * 0.45),
                         face_radius * 1.6);
   light.setColorAt(0.0, QColor(255, 255, 255, 70));
