@@ -65,6 +65,8 @@ class TestMainFrame : public QObject {
   void BookRowEditorWritesTheRowBack();
   void AboutBoxNamesTheVersion();
   void RecentFilesKeepFourNewestFirst();
+  void ClosingWritesTheWindowRectangle();
+  void InfoPanelStartsAtItsSavedSize();
 
  private:
   std::unique_ptr<QTemporaryDir> folder_;
@@ -81,6 +83,7 @@ void TestMainFrame::initTestCase() {
 
 void TestMainFrame::init() {
   board_scheme = {};
+  window_settings = {};
   frame_ = std::make_unique<CMainFrame>();
   frame_->show();
 }
@@ -308,6 +311,28 @@ void TestMainFrame::RecentFilesKeepFourNewestFirst() {
   QCOMPARE(next_run.RecentFiles(), frame_->RecentFiles());
   QVERIFY(next_run.Action(ID_FILE_MRU_FIRST)->isVisible());
   QVERIFY(next_run.Action(ID_FILE_MRU_FIRST)->text().endsWith(QStringLiteral("b.pgn")));
+}
+
+void TestMainFrame::ClosingWritesTheWindowRectangle() {
+  QFile::remove(SettingsPath());
+  frame_->resize(870, 610);
+  frame_->close();
+  LoadSettings();
+  QCOMPARE(window_settings.width, 870);
+  QCOMPARE(window_settings.height, 610);
+  const QSize panel = frame_->InfoPanel()->widget()->size();
+  QCOMPARE(window_settings.info_width, panel.width());
+  QCOMPARE(window_settings.info_height, panel.height());
+}
+
+void TestMainFrame::InfoPanelStartsAtItsSavedSize() {
+  window_settings.info_width = 420;
+  window_settings.info_height = 300;
+  CMainFrame frame;
+  frame.resize(1200, 700);
+  frame.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&frame));
+  QCOMPARE(frame.InfoPanel()->widget()->width(), 420);
 }
 
 QTEST_MAIN(TestMainFrame)
