@@ -127,10 +127,11 @@ class Exchange {
   void collect() {
     const SearchTree* t = tree_;
     // Kings one step away inside their palace.
-    for (int side : {SIDE_RED, SIDE_BLACK}) {
-      const int king = t->king_square[red_first(side)];
-      if (king != NO_SQUARE && palace_point(to_, side) && square_set_has(king_attacks[king], to_))
-        append(king);
+    const int file = file_of[to_], rank = rank_of[to_];
+    if (file >= 3 && file <= 5) {
+      const int side = rank <= 2 ? SIDE_RED : rank >= 7 ? SIDE_BLACK : -1;
+      const int king = side < 0 ? NO_SQUARE : t->king_square[red_first(side)];
+      if (king != NO_SQUARE && square_set_has(king_attacks[king], to_)) append(king);
     }
     LinePoints lines[4] = {on_file(0), on_file(1), on_rank(0), on_rank(1)};
     for (const LinePoints& line : lines) {
