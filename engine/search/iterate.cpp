@@ -180,7 +180,6 @@ void build_root_move_list(int side) {
       ++allowed_count;
   }
   const bool apply_bans = allowed_count > 0;
-  if (avoid_repeat && !pondering.load() && !puzzling.load()) force_different_move = 0;
 
   const Move kept_first = kept_variation.path_length >= 1 ? kept_variation.path[1] : NO_MOVE;
   for (int i = 0; i < count; ++i) {
@@ -342,6 +341,17 @@ int ensure_playable_line(int side) {
   return 1;
 }
 
+namespace {
+
+// The user's "play something else" holds for one real move: the book may list the root moves
+// before the search lists them again, so the flag goes down only once the move is chosen from a
+// list that avoided the repeat. Ponder and prediction searches leave it for the real search.
+void consume_force_different_move() {
+  if (!pondering.load() && !puzzling.load()) force_different_move = 0;
+}
+
+}  // namespace
+
 int iterate(int side, int kind, int skip_root_list) {
   SearchTree* t = tree();
   const uint32_t speed_start = static_cast<uint32_t>(read_clock(2));
@@ -370,6 +380,7 @@ int iterate(int side, int kind, int skip_root_list) {
     root_value = 0;
     book_move_flag = 1;
     t->pv[0] = t->pv[1];
+    consume_force_different_move();
     return 0;
   }
   if (aborted()) {
@@ -380,6 +391,7 @@ int iterate(int side, int kind, int skip_root_list) {
   }
 
   if (!skip_root_list) build_root_move_list(side);
+  consume_force_different_move();
   tt_new_search();
   t->next_time_check = time_check_interval / 2;
   search_start = search_clock();

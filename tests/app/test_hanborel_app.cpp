@@ -341,11 +341,6 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   QCOMPARE(game_record->MoveCount(), 6);
   const GuiMove reply = gui_move_of(*game_record->LastNode());
   QVERIFY(reply.piece == -1);
-  if (book) {
-    // The book lists the root moves before the search does, and that first list already
-    // takes the flag down: the search's own list then keeps the repeated move.
-    QEXPECT_FAIL("with the book", "the book's root list consumes the force flag", Continue);
-  }
   QVERIFY(!SameMove(reply, king_down));
   QCOMPARE(force_different_move.load(), 0);
 }
