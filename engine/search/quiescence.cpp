@@ -6,6 +6,7 @@
 #include "engine/board/tables.h"
 #include "engine/eval/evaluate.h"
 #include "engine/search/move_order.h"
+#include "engine/search/principal_variation.h"
 #include "engine/search/search_state.h"
 #include "engine/search/see.h"
 
@@ -88,13 +89,6 @@ int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
   }
   if (alpha == alpha_in) return alpha;
 
-  // Hand the line found below up to the parent: it starts with the move into this node.
-  const PvRecord& below = tree->pv[ply];
-  PvRecord& above = tree->pv[ply - 1];
-  for (int p = ply; p <= below.path_length; ++p) above.path[p] = below.path[p];
-  above.path_hash = below.path_hash;
-  above.path_length = below.path_length;
-  above.path_depth = below.path_depth;
-  above.path[ply - 1] = tree->current_move[ply - 1];
+  copy_line_to_parent(tree, ply);
   return alpha;
 }

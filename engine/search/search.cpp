@@ -5,6 +5,7 @@
 #include "engine/board/repetition.h"
 #include "engine/search/move_order.h"
 #include "engine/search/ponder.h"
+#include "engine/search/principal_variation.h"
 #include "engine/search/quiescence.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
@@ -26,17 +27,6 @@ void end_parent_line(SearchTree* tree, int ply, int path_hash) {
   pv.path_length = static_cast<uint8_t>(ply - 1);
   pv.path_hash = static_cast<uint8_t>(path_hash);
   pv.path_depth = static_cast<uint8_t>(iteration_depth);
-}
-
-// The parent's line: the move into this node, then this node's best line.
-void copy_line_to_parent(SearchTree* tree, int ply) {
-  const PvRecord& below = tree->pv[ply];
-  PvRecord& above = tree->pv[ply - 1];
-  for (int p = ply; p <= below.path_length; ++p) above.path[p] = below.path[p];
-  above.path_hash = below.path_hash;
-  above.path_length = below.path_length;
-  above.path_depth = below.path_depth;
-  above.path[ply - 1] = tree->current_move[ply - 1];
 }
 
 int ruling_value(int ruling, int side, int ply) {
