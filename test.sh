@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release and runs every test through CTest; the engine's
-# thread tests also run in a build with the thread sanitizer.
+# Installs what is missing, builds Release and runs every test through CTest. Then, under
+# sanitizers: the engine's thread tests with the thread sanitizer, and the engine, game and
+# command-line tests with AddressSanitizer and UndefinedBehaviorSanitizer in a clang build that
+# also holds the fuzz targets, which then each run a short while from their seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 ensure_packages
 build_tree build Release
 export QT_QPA_PLATFORM=offscreen
+jobs=${HANBOREL_JOBS:-2}
 
 # Only the engine and its search tests are built with the thread sanitizer, to keep CI fast.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DHANBOREL_SANITIZE=thread >/dev/null
-cmake --build build-tsan -j "${HANBOREL_JOBS:-2}" --target test_engine_search
+cmake --build build-tsan -j "$jobs" --target test_engine_search
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan -R '^Threads' --output-on-failure
-ctest --test-dir build --output-on-failure -j "${HANBOREL_JOBS:-2}"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+sanitizer_tree build-asan
+cmake --build build-asan -j "$jobs" --target "${HANBOREL_LIBRARY_TESTS[@]}" "${HANBOREL_FUZZ_TARGETS[@]}"
+ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1" \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+HANBOREL_FUZZ_BUILD=build-asan fuzz/run.sh "${HANBOREL_FUZZ_SECONDS:-15}"

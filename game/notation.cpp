@@ -309,7 +309,8 @@ std::vector<GuiMove> ParseMoveCandidates(const GuiBoard& board, std::string_view
     } else {
       to_rank += forward * target;
     }
-    if (to_rank >= 0 && to_rank < RANKS) {
+    // 平 to the piece's own file names no move at all.
+    if (to_rank >= 0 && to_rank < RANKS && to_file * 10 + to_rank != from) {
       const int to = to_file * 10 + to_rank;
       moves.push_back(GuiMove{static_cast<int8_t>(sign * kind), board.squares[to],
                               static_cast<int8_t>(from), static_cast<int8_t>(to)});

@@ -6,6 +6,7 @@ HANBOREL_PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev
   fonts-arphic-ukai
+  clang libclang-rt-14-dev llvm
 )
 
 # Installs the Debian packages that are not there yet; silent when all are present.
@@ -31,3 +32,19 @@ build_tree() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   cmake --build "$dir" -j "${HANBOREL_JOBS:-2}"
 }
+
+# sanitizer_tree DIR: the engine, game and command-line libraries, their test programs and the
+# fuzz targets, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Configures only; build the targets wanted with cmake --build.
+sanitizer_tree() {
+  CC=clang CXX=clang++ cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release \
+    -DHANBOREL_SANITIZE=address,undefined -DHANBOREL_FUZZ=ON >/dev/null
+}
+
+# The test programs of the libraries that build without Qt.
+HANBOREL_LIBRARY_TESTS=(test_engine_board test_engine_search test_engine_eval test_engine_book
+  test_game test_cli)
+
+# The libFuzzer targets of fuzz/.
+HANBOREL_FUZZ_TARGETS=(game_file_fuzz collection_fuzz move_text_fuzz fen_fuzz book_probe_fuzz
+  config_fuzz protocol_fuzz)

@@ -1,6 +1,7 @@
 #include "engine/book/book_probe.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,6 +30,18 @@ const BookRecord* find_record(const std::vector<BookRecord>& records, uint64_t k
   for (const BookRecord& record : records)
     if (record.key == key) return &record;
   return nullptr;
+}
+
+// A book file may hold anything in its score fields (it may be damaged or written by another
+// program); scores are taken within the range a score can have, so that the sums and
+// differences of the sort values stay in range.
+int book_score(float learn) {
+  if (!(learn > -MATE_SCORE)) return learn < 0 ? -MATE_SCORE : 0;  // NaN counts as no score
+  return learn < MATE_SCORE ? static_cast<int>(learn) : MATE_SCORE;
+}
+
+int book_cap(int32_t cap) {
+  return cap == BOOK_NO_CAP ? BOOK_NO_CAP : std::clamp(cap, -MATE_SCORE, MATE_SCORE);
 }
 
 int won_flag(int side) {
@@ -196,6 +209,7 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
     records.push_back(record);
   }
 
+  int64_t total = 0;  // played values reach 2^24 each
   for (int i = 0; i < count; ++i) {
     const Move move = moves[i];
     make_move(tree, ROOT_PLY, move, side);
@@ -211,19 +225,20 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
       c.move = move;
       c.flags = book_flags(*record);
       c.played = book_played(*record) + (guessing ? 1 : 0);
-      c.learn = static_cast<int>(record->learn);
+      c.learn = book_score(record->learn);
       if (side == SIDE_BLACK) c.learn = -c.learn;
-      c.cap = record->cap;
+      c.cap = book_cap(record->cap);
       c.score = evaluate(tree, side) - (side == SIDE_RED ? tree->material : -tree->material);
       if (const BookRecord* start = find_record(collected, key)) {
         c.flags |= book_flags(*start);
-        c.percentage = book_played(*start);
+        c.percentage = std::min(book_played(*start), 100);
       }
-      *total_played += c.played;
+      total += c.played;
       candidates->push_back(c);
     }
     unmake_move(tree, ROOT_PLY, move, side);
   }
+  *total_played = static_cast<int>(std::min<int64_t>(total, INT_MAX));
   if (!candidates->empty()) {
     screen(*candidates, side);
     value_and_sort(*candidates);

@@ -155,12 +155,14 @@ TEST(ParseMoveText, FailsOnTextThatNamesNoMove) {
       "炮一平五",  // no cannon on that file
       "炮二走五", "炮二平十", "炮二平",           "炮二平五五",
       "车九退一",  // the last one leaves the board
+      "炮二平二",  // a traverse to its own file is no move
       "兵",       "",         "\xFF\xFE\xFD\xFC", "1. 炮二",
   };
   for (const char* text : red_failures) {
     EXPECT_FALSE(ParseMoveText(board, text, SIDE_RED).has_value()) << text;
   }
   EXPECT_FALSE(ParseMoveText(board, "车１退１", SIDE_BLACK).has_value());
+  EXPECT_FALSE(ParseMoveText(board, "炮二平二", SIDE_BLACK).has_value());
 }
 
 // Every move of every crowded pawn and piece must read back as itself from the text written

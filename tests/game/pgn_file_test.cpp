@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/text/text_encoding.h"
+#include "full_disk.h"
 #include "game_fixture.h"
 
 namespace {
@@ -313,6 +314,31 @@ TEST_F(PgnFileTest, SaveReplacesAFileWholeAndFailsWithoutHarm) {
     ++files;
   }
   EXPECT_EQ(files, 2);  // game.pgn and the folder taken.pgn
+}
+
+// A save on a full disk fails and leaves the saved game as it was, with nothing beside it; once
+// there is room again the same save succeeds.
+TEST_F(PgnFileTest, AFullDiskLeavesTheSavedGameWhole) {
+  FullDisk disk;
+  ASSERT_TRUE(disk.ready());
+  const fs::path path = disk.dir() / "game.pgn";
+  play(72, 42);
+  std::string error;
+  ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
+  const std::string old_game = read_bytes(path);
+  play(79, 67);
+  play(70, 62);
+
+  ASSERT_TRUE(disk.fill(0)) << disk.way();
+  EXPECT_FALSE(SaveGame(record, path.string(), &error)) << disk.way();
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(read_bytes(path), old_game) << disk.way();
+  EXPECT_EQ(disk.files(), std::vector<std::string>{"game.pgn"}) << disk.way();
+
+  disk.make_room();
+  ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
+  GameRecord again;
+  EXPECT_EQ(LoadGame(again, path.string()).moves_read, 3);
 }
 
 // Every real record must load completely, move by move as the file has them, and come back

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "book_test_util.h"
+#include "full_disk.h"
 
 namespace {
 
@@ -241,6 +242,33 @@ TEST_F(BookBuildTest, FailedBuildsLeaveTheOldBook) {
   EXPECT_EQ(read_file("openingbook.bin"), old_book);
   EXPECT_EQ(read_file("sort.1"), "the user's own file");
   EXPECT_EQ(files(), before);
+}
+
+// A build whose book does not fit on the disk fails and leaves the old book as it was, with no
+// sort files or half-written book beside it; once there is room the same build succeeds.
+TEST_F(BookBuildTest, AFullDiskLeavesTheOldBookWhole) {
+  FullDisk disk;
+  ASSERT_TRUE(disk.ready());
+  const std::string book = (disk.dir() / "openingbook").string();
+  write_file("one.pgn", game("1-0", "1. 炮二平五 马８进７"));
+  ASSERT_EQ(build({book, "create", path("one.pgn"), "40"}), BOOK_BUILT);
+  const std::string old_book = read_file(book + ".bin");
+  write_file("more.pgn", game("1-0", "1. 炮二平五 马８进７ 2. 马二进三 车９平８") +
+                             game("0-1", "1. 兵七进一 卒７进１"));
+
+  // Room for the sort files, not for the book's index of 128 KiB.
+  ASSERT_TRUE(disk.fill(64 * 1024)) << disk.way();
+  std::string log;
+  EXPECT_EQ(build({book, "create", path("more.pgn"), "40"}, nullptr, &log), BOOK_BUILD_FAILED)
+      << disk.way() << "\n"
+      << log;
+  EXPECT_NE(log.find("ERROR!  write failed, disk probably full.\n"), std::string::npos) << log;
+  EXPECT_EQ(read_file(book + ".bin"), old_book) << disk.way();
+  EXPECT_EQ(disk.files(), std::vector<std::string>{"openingbook.bin"}) << disk.way();
+
+  disk.make_room();
+  ASSERT_EQ(build({book, "create", path("more.pgn"), "40"}), BOOK_BUILT);
+  EXPECT_GT(read_file(book + ".bin").size(), old_book.size());
 }
 
 TEST_F(BookBuildTest, NewMainBookIsOpenedInPlaceOfTheOld) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "book_test_util.h"
@@ -233,6 +236,41 @@ TEST_F(BookProbeTest, NoBookMoveAfterARepetitionOrAwayFromTheBook) {
   close_book(MAIN_BOOK);
   out_of_book_moves = 0;
   EXPECT_EQ(book_choice(), "");
+}
+
+// A damaged book may hold any bits in its score fields and counts; the engine takes scores
+// within the range a score can have and still plays a legal book move.
+TEST_F(BookProbeTest, DamagedScoreFieldsStayInRange) {
+  const float learned[] = {std::numeric_limits<float>::quiet_NaN(), -1.7e38f,
+                           std::numeric_limits<float>::infinity(), 3e9f};
+  const int32_t caps[] = {INT32_MAX, INT32_MIN + 1, -65535, 150};
+  std::vector<BookRecord> records;
+  int i = 0;
+  for (const Move move : legal_moves(main_tree, SIDE_RED)) {
+    records.push_back(record({move_to_iccs(move)}, BOOK_RED_WON | (i % 3 ? 0 : BOOK_GOOD),
+                             BOOK_PLAYED_MASK, caps[i % 4], learned[i % 4]));
+    ++i;
+  }
+  use_book(records);
+  // The same file as the start book: every move asks for a share of 2^24 - 1 percent.
+  ASSERT_TRUE(open_book(START_BOOK, "openingbook.bin"));
+  const std::vector<Move> moves = legal_moves(main_tree, SIDE_RED);
+  std::vector<BookCandidate> candidates;
+  int total = 0;
+  ASSERT_TRUE(book_candidates(main_tree, SIDE_RED, moves.data(), static_cast<int>(moves.size()),
+                              false, &candidates, &total));
+  ASSERT_EQ(candidates.size(), moves.size());
+  EXPECT_GT(total, 0);
+  for (const BookCandidate& c : candidates) {
+    EXPECT_LE(std::abs(c.learn), MATE_SCORE) << c.learn;
+    EXPECT_LE(std::abs(c.cap), MATE_SCORE) << c.cap;
+    EXPECT_LE(c.percentage, 100);
+    EXPECT_TRUE(std::isfinite(c.sort_value));
+  }
+  for (int n = 0; n < 10; ++n) {
+    const std::string move = book_choice();
+    EXPECT_TRUE(find_move(main_tree, SIDE_RED, move) != NO_MOVE) << move;
+  }
 }
 
 // Build a book from a few games, then let the engine play from it.
