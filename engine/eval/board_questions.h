@@ -60,9 +60,9 @@ constexpr SquareSet area(int file_low, int file_high, int rank_low, int rank_hig
 // Black), and a rank counted from `Side`'s back rank.
 template <int Side>
 constexpr int own_square(int square) {
-  return Side == SIDE_RED ? square : square + 9 - 2 * (square % 10);
+  return Side == SIDE_RED ? square : square + 9 - 2 * rank_of[square];
 }
 template <int Side>
 constexpr int own_rank(int square) {
-  return Side == SIDE_RED ? square % 10 : 9 - square % 10;
+  return Side == SIDE_RED ? rank_of[square] : 9 - rank_of[square];
 }

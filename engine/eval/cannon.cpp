@@ -42,11 +42,11 @@ template <int Attacker>
 struct View {
   static constexpr int defender = Attacker ^ 1;
   static constexpr int own(int square) {
-    return Attacker == SIDE_RED ? square : square + 9 - 2 * (square % 10);
+    return Attacker == SIDE_RED ? square : square + 9 - 2 * rank_of[square];
   }
   // Rank counted from the attacker's back rank: 5-9 is across the river.
   static constexpr int rank(int square) {
-    return Attacker == SIDE_RED ? square % 10 : 9 - square % 10;
+    return Attacker == SIDE_RED ? rank_of[square] : 9 - rank_of[square];
   }
   // The n-th occupied square from `square` toward the attacker's back rank, or toward the
   // defender's.
@@ -96,7 +96,7 @@ int cannon_threats(const SearchTree* tree) {
   const int third_back = V::back(tree, king, 2);
   const bool cannon_behind_two = piece_on(tree, third_back) == V::mine(CANNON);
 
-  if (cannon_behind_two && king / 10 == 4) {
+  if (cannon_behind_two && file_of[king] == 4) {
     // The central cannon through two screens.
     const int m1 = piece_on(tree, V::back(tree, king, 0));
     const int m2 = piece_on(tree, V::back(tree, king, 1));
@@ -111,21 +111,21 @@ int cannon_threats(const SearchTree* tree) {
     } else {
       gain += 45;
       if (corner != 0) {
-        const int corner_file = corner / 10;
+        const int corner_file = file_of[corner];
         const int wing = wing_of_file(corner_file);
         if (rook_at_corner) {
           gain += 80;
           const int rook1 = square_of<Attacker>(tree, BLACK_ROOK_INDEX, 0);
           const int rook2 = square_of<Attacker>(tree, BLACK_ROOK_INDEX, 1);
-          if (rook1 != NO_SQUARE && rook2 != NO_SQUARE && rook1 / 10 == corner_file &&
-              rook2 / 10 == corner_file) {
+          if (rook1 != NO_SQUARE && rook2 != NO_SQUARE && file_of[rook1] == corner_file &&
+              file_of[rook2] == corner_file) {
             gain += Attacker == SIDE_RED && corner == 39 ? 150 : 120;
           }
-          if (king_of(tree, Attacker) / 10 == corner_file) gain += 80;
+          if (file_of[king_of(tree, Attacker)] == corner_file) gain += 80;
           for (int i = 0; i < 2; ++i) {
             const int knight = square_of<Attacker>(tree, BLACK_KNIGHT_INDEX, i);
             if (knight == NO_SQUARE || V::rank(knight) < 5) continue;
-            const int knight_wing = wing_of_file(knight / 10);
+            const int knight_wing = wing_of_file(file_of[knight]);
             if (knight_wing == wing) {
               const bool best = corner_file == 3 ? knight == V::own(18) || knight == V::own(27)
                                                  : knight == V::own(67) || knight == V::own(78);
@@ -139,11 +139,12 @@ int cannon_threats(const SearchTree* tree) {
           bool wing_knight = false;
           for (int i = 0; i < 2; ++i) {
             const int rook = square_of<Attacker>(tree, BLACK_ROOK_INDEX, i);
-            if (rook != NO_SQUARE && wing_of_file(rook / 10) == wing && V::rank(rook) >= 5) {
+            if (rook != NO_SQUARE && wing_of_file(file_of[rook]) == wing && V::rank(rook) >= 5) {
               wing_rook = true;
             }
             const int knight = square_of<Attacker>(tree, BLACK_KNIGHT_INDEX, i);
-            if (knight != NO_SQUARE && wing_of_file(knight / 10) == wing && V::rank(knight) >= 5) {
+            if (knight != NO_SQUARE && wing_of_file(file_of[knight]) == wing &&
+                V::rank(knight) >= 5) {
               wing_knight = true;
             }
           }

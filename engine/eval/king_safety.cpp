@@ -108,10 +108,10 @@ class Palace {
  private:
   // Squares and ranks named for Black defending, turned to the defender's side.
   static constexpr int own(int square) {
-    return Defender == SIDE_BLACK ? square : square + 9 - 2 * (square % 10);
+    return Defender == SIDE_BLACK ? square : square + 9 - 2 * rank_of[square];
   }
   static constexpr int rank(int square) {
-    return Defender == SIDE_BLACK ? square % 10 : 9 - square % 10;
+    return Defender == SIDE_BLACK ? rank_of[square] : 9 - rank_of[square];
   }
   static constexpr uint8_t REACH_7 = Defender == SIDE_BLACK ? REACHES_RANK_7 : REACHES_RANK_2;
   static constexpr uint8_t REACH_8 = Defender == SIDE_BLACK ? REACHES_RANK_8 : REACHES_RANK_1;
@@ -133,7 +133,7 @@ class Palace {
   // attacker's side).
   static bool on_wing(const int pair[2], int wing, int min_rank) {
     for (int i = 0; i < 2; ++i) {
-      if (pair[i] != NO_SQUARE && wing_of(pair[i] / 10) == wing && rank(pair[i]) >= min_rank) {
+      if (pair[i] != NO_SQUARE && wing_of(file_of[pair[i]]) == wing && rank(pair[i]) >= min_rank) {
         return true;
       }
     }
@@ -144,7 +144,7 @@ class Palace {
            (pair[1] != NO_SQUARE && rank(pair[1]) >= min_rank);
   }
   static bool single_on_wing(int square, int wing, int min_rank) {
-    return square != NO_SQUARE && wing_of(square / 10) == wing && rank(square) >= min_rank;
+    return square != NO_SQUARE && wing_of(file_of[square]) == wing && rank(square) >= min_rank;
   }
 
   bool wing_knight(int wing) const { return on_wing(knight_, wing, 5); }
@@ -168,14 +168,14 @@ class Palace {
     return rook_[0] == square || rook_[1] == square;
   }
   bool rook_on_file(int file) const {
-    return (rook_[0] != NO_SQUARE && rook_[0] / 10 == file) ||
-           (rook_[1] != NO_SQUARE && rook_[1] / 10 == file);
+    return (rook_[0] != NO_SQUARE && file_of[rook_[0]] == file) ||
+           (rook_[1] != NO_SQUARE && file_of[rook_[1]] == file);
   }
   // Attacking rooks on the wing whose file is open up to the given rank.
   int rooks_reaching(int wing, uint8_t rank_bit) const {
     int count = 0;
     for (int i = 0; i < 2; ++i) {
-      if (rook_[i] != NO_SQUARE && wing_of(rook_[i] / 10) == wing &&
+      if (rook_[i] != NO_SQUARE && wing_of(file_of[rook_[i]]) == wing &&
           reaches(tree_, rook_[i], rank_bit)) {
         ++count;
       }
@@ -185,7 +185,7 @@ class Palace {
   // An attacking cannon on the king's file with nothing between it and the king.
   bool cannon_faces_king() const {
     for (int i = 0; i < 2; ++i) {
-      if (cannon_[i] == NO_SQUARE || cannon_[i] / 10 != king_ / 10) continue;
+      if (cannon_[i] == NO_SQUARE || file_of[cannon_[i]] != file_of[king_]) continue;
       const int next = Defender == SIDE_BLACK ? up_square(tree_, cannon_[i], 0)
                                               : down_square(tree_, cannon_[i], 0);
       if (next == king_) return true;
@@ -241,7 +241,7 @@ class Palace {
             single_on_wing(cannon_[0], wing, 7) && single_on_wing(cannon_[1], wing, 7);
         if (!both) {
           if (pawn_in_corner(wing)) score -= 400;
-        } else if (cannon_[0] % 10 == king_ % 10 || cannon_[1] % 10 == king_ % 10) {
+        } else if (rank_of[cannon_[0]] == rank_of[king_] || rank_of[cannon_[1]] == rank_of[king_]) {
           score -= guarding_rook(wing) ? 160 : 400;
         }
       }
@@ -331,8 +331,8 @@ class Palace {
         if (tree_->board[own(advisor_square)] == code_of(ADVISOR, Defender) &&
             rook_[0] != NO_SQUARE && rook_[1] != NO_SQUARE && rank(rook_[0]) == 8 &&
             rank(rook_[1]) == 8) {
-          const int a = wing_of(rook_[0] / 10);
-          const int b = wing_of(rook_[1] / 10);
+          const int a = wing_of(file_of[rook_[0]]);
+          const int b = wing_of(file_of[rook_[1]]);
           if (a >= 0 && b >= 0) score -= a != b ? 200 : 100;
         }
         if (rook_on(rook_square)) score -= 40;

@@ -82,7 +82,7 @@ int side_knights(const SearchTree* tree, const SquareTable& table, const SquareT
   for (int index = first; index < first + 2; ++index) {
     const int s = piece_square_of(tree, index);
     if (s == NO_SQUARE) continue;
-    const int file = s / 10;
+    const int file = file_of[s];
     const int rank = own_rank<Side>(s);
     score += table[s];
 
@@ -148,7 +148,7 @@ bool rook_on_file(const SearchTree* tree, int side, int file) {
   const int first = side_index(BLACK_ROOK_INDEX, side);
   for (int index = first; index < first + 2; ++index) {
     int s = piece_square_of(tree, index);
-    if (s != NO_SQUARE && s / 10 == file) return true;
+    if (s != NO_SQUARE && file_of[s] == file) return true;
   }
   return false;
 }

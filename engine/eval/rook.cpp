@@ -49,14 +49,14 @@ int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) 
     }
     if (total < 6) {
       score -= low_mobility_penalty[total];
-      const int rank = s % 10;
+      const int rank = rank_of[s];
       if (rank <= 2 || rank >= 7) score -= 20;
     }
   }
   const int a = piece_square_of(tree, first);
   const int b = piece_square_of(tree, first + 1);
-  if (a != NO_SQUARE && b != NO_SQUARE && a % 10 == b % 10 &&
-      (Side == SIDE_RED ? a % 10 <= 4 : a % 10 >= 5) && totals[0] > 5 && totals[1] > 5) {
+  if (a != NO_SQUARE && b != NO_SQUARE && rank_of[a] == rank_of[b] &&
+      (Side == SIDE_RED ? rank_of[a] <= 4 : rank_of[a] >= 5) && totals[0] > 5 && totals[1] > 5) {
     score -= 24;
   }
   return score;
@@ -74,10 +74,10 @@ int rooks_on_file(SearchTree* tree, int red, int black, int red_total, int black
         return -80;
       case CANNON:
         if (knight_reach(tree, red, SIDE_RED)) return 0;
-        return m % 10 <= 4 && black % 10 <= 4 ? -160 : -44;
+        return rank_of[m] <= 4 && rank_of[black] <= 4 ? -160 : -44;
       case -CANNON:
         if (knight_reach(tree, black, SIDE_BLACK)) return 0;
-        return m % 10 <= 4 || red % 10 <= 4 ? 44 : 160;
+        return rank_of[m] <= 4 || rank_of[red] <= 4 ? 44 : 160;
       case -KNIGHT:
         return 80;
     }
@@ -90,11 +90,11 @@ int rooks_on_file(SearchTree* tree, int red, int black, int red_total, int black
         return red_total >= 5 ? -80 : -120;
       case CANNON:
         if (knight_reach(tree, red, SIDE_RED)) return 0;
-        if (m % 10 >= 5) return -80;
+        if (rank_of[m] >= 5) return -80;
         return black_partner_total > 6 ? -44 : 0;
       case -CANNON:
         if (knight_reach(tree, black, SIDE_BLACK)) return 0;
-        if (m % 10 <= 4) return 80;
+        if (rank_of[m] <= 4) return 80;
         return red_partner_total > 6 ? 44 : 0;
       case -KNIGHT:
         return black_total >= 5 ? 80 : 120;
@@ -106,9 +106,9 @@ int rooks_on_file(SearchTree* tree, int red, int black, int red_total, int black
 // The same on one rank, fewer than five files apart.
 int rooks_on_rank(const SearchTree* tree, int red, int black) {
   int m = NO_SQUARE;
-  if (right_square(tree, red, 1) == black && black / 10 - red / 10 < 5) {
+  if (right_square(tree, red, 1) == black && file_of[black] - file_of[red] < 5) {
     m = right_square(tree, red, 0);
-  } else if (left_square(tree, red, 1) == black && red / 10 - black / 10 < 5) {
+  } else if (left_square(tree, red, 1) == black && file_of[red] - file_of[black] < 5) {
     m = left_square(tree, red, 0);
   }
   switch (piece_on(tree, m)) {
@@ -137,10 +137,10 @@ int evaluate_rooks(SearchTree* tree) {
     for (int j = 0; j < 2; ++j) {
       const int black = piece_square_of(tree, BLACK_ROOK_INDEX + j);
       if (black == NO_SQUARE) continue;
-      if (red / 10 == black / 10) {
+      if (file_of[red] == file_of[black]) {
         score += rooks_on_file(tree, red, black, red_totals[i], black_totals[j], red_totals[j],
                                black_totals[i]);
-      } else if (red % 10 == black % 10) {
+      } else if (rank_of[red] == rank_of[black]) {
         score += rooks_on_rank(tree, red, black);
       }
     }

@@ -142,7 +142,7 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
 
   const int own_pawn = code_of(PAWN, Side);
   const int enemy_king = king_of(tree, Side ^ 1);
-  const int king_file = enemy_king / 10;
+  const int king_file = file_of[enemy_king];
   const int king_rank = own_rank<Side>(enemy_king);
   const bool elephant_on_centre = tree->board[own_square<Side>(42)] == code_of(ELEPHANT, Side);
   int deep_left = 0, deep_right = 0, deep_centre = 0;
@@ -153,7 +153,7 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
     if (pawn == NO_SQUARE) continue;
     ++pawns;
     score += tables.pawn[pawn];
-    const int file = pawn / 10;
+    const int file = file_of[pawn];
     const int rank = own_rank<Side>(pawn);
     const int files_apart = std::abs(file - king_file);
 
