@@ -2,6 +2,7 @@
 // Small board questions shared by the groups of the evaluation: pieces by index, codes on squares
 // that may be "no square", and sets of squares for the pawn masks.
 
+#include <array>
 #include <initializer_list>
 
 #include "engine/board/tables.h"
@@ -22,6 +23,17 @@ inline bool present(const SearchTree* tree, int index) {
 inline int king_of(const SearchTree* tree, int side) {
   return tree->king_square[red_first(side)];
 }
+
+// across_river[side][square]: a piece of `side` on the square has crossed the river; false for
+// NO_SQUARE.
+inline constexpr auto across_river = [] {
+  std::array<std::array<bool, SQUARE_TABLE_SIZE>, 2> t{};
+  for (int square = 0; square < BOARD_SQUARES; ++square) {
+    t[SIDE_RED][square] = square % 10 >= 5;
+    t[SIDE_BLACK][square] = square % 10 <= 4;
+  }
+  return t;
+}();
 
 // The signed code on `square`, 0 for NO_SQUARE.
 inline int piece_on(const SearchTree* tree, int square) {

@@ -77,9 +77,31 @@ int wing_of_file(int file) {
   return file <= 3 ? -1 : file >= 5 ? 1 : 0;
 }
 
+// The ranks and files that hold a knight of either side. Most terms below need a knight on a
+// cannon's line; with these bits a cannon whose lines hold none is passed over without reading
+// the lines.
+struct KnightLines {
+  int ranks = 0;  // bit r: a knight stands on rank r
+  int files = 0;  // bit f: a knight stands on file f
+};
+
+KnightLines knight_lines(const SearchTree* tree) {
+  KnightLines lines;
+  // A captured knight sets bit 10, which belongs to no rank or file.
+  const auto add = [&lines](int square) {
+    lines.ranks |= 1 << rank_of[square];
+    lines.files |= 1 << file_of[square];
+  };
+  add(square_of<SIDE_BLACK>(tree, BLACK_KNIGHT_INDEX, 0));
+  add(square_of<SIDE_BLACK>(tree, BLACK_KNIGHT_INDEX, 1));
+  add(square_of<SIDE_RED>(tree, BLACK_KNIGHT_INDEX, 0));
+  add(square_of<SIDE_RED>(tree, BLACK_KNIGHT_INDEX, 1));
+  return lines;
+}
+
 // The gain of `Attacker` from its cannons' threats (its point of view).
 template <int Attacker, bool Endgame>
-int cannon_threats(const SearchTree* tree) {
+int cannon_threats(const SearchTree* tree, KnightLines knights) {
   using V = View<Attacker>;
   const StructureEntry& entry = tree->structure_entry;
   const int king = king_of(tree, Attacker ^ 1);
@@ -93,8 +115,16 @@ int cannon_threats(const SearchTree* tree) {
     rook_at_corner = true;
   }
 
-  const int third_back = V::back(tree, king, 2);
-  const bool cannon_behind_two = piece_on(tree, third_back) == V::mine(CANNON);
+  const int cannon1 = square_of<Attacker>(tree, BLACK_CANNON_INDEX, 0);
+  const int cannon2 = square_of<Attacker>(tree, BLACK_CANNON_INDEX, 1);
+  // A captured cannon stands on no file or rank.
+  const bool cannon_on_king_file =
+      file_of[cannon1] == file_of[king] || file_of[cannon2] == file_of[king];
+  const bool cannon_on_king_rank =
+      rank_of[cannon1] == rank_of[king] || rank_of[cannon2] == rank_of[king];
+
+  const bool cannon_behind_two =
+      cannon_on_king_file && piece_on(tree, V::back(tree, king, 2)) == V::mine(CANNON);
 
   if (cannon_behind_two && file_of[king] == 4) {
     // The central cannon through two screens.
@@ -176,7 +206,7 @@ int cannon_threats(const SearchTree* tree) {
   }
 
   // Cannons along the king's back rank.
-  if (V::rank(king) == 9) {
+  if (cannon_on_king_rank && V::rank(king) == 9) {
     for (int direction = 0; direction < 2; ++direction) {
       auto along = [&](int n) {
         return piece_on(tree,
@@ -194,25 +224,29 @@ int cannon_threats(const SearchTree* tree) {
   for (int i = 0; i < 2; ++i) {
     const int cannon = square_of<Attacker>(tree, BLACK_CANNON_INDEX, i);
     if (cannon == NO_SQUARE) continue;
-    for (int direction = 0; direction < 2; ++direction) {
-      const int second =
-          direction == 0 ? left_square(tree, cannon, 1) : right_square(tree, cannon, 1);
-      const int code = piece_on(tree, second);
-      if (code == V::mine(KNIGHT)) gain += 32;
-      if (code == V::theirs(KNIGHT)) {
-        const int beyond =
-            direction == 0 ? left_square(tree, cannon, 2) : right_square(tree, cannon, 2);
-        if (piece_on(tree, beyond) == V::theirs(ROOK)) gain += 160;
+    if (knights.ranks >> rank_of[cannon] & 1) {
+      for (int direction = 0; direction < 2; ++direction) {
+        const int second =
+            direction == 0 ? left_square(tree, cannon, 1) : right_square(tree, cannon, 1);
+        const int code = piece_on(tree, second);
+        if (code == V::mine(KNIGHT)) gain += 32;
+        if (code == V::theirs(KNIGHT)) {
+          const int beyond =
+              direction == 0 ? left_square(tree, cannon, 2) : right_square(tree, cannon, 2);
+          if (piece_on(tree, beyond) == V::theirs(ROOK)) gain += 160;
+        }
       }
     }
-    const int ahead = piece_on(tree, V::ahead(tree, cannon, 1));
-    if (ahead == V::mine(KNIGHT)) gain += 15;
-    if (ahead == V::theirs(KNIGHT)) {
-      gain += piece_on(tree, V::ahead(tree, cannon, 2)) == V::theirs(ROOK) ? 135 : 15;
-    }
-    if (piece_on(tree, V::back(tree, cannon, 1)) == V::theirs(KNIGHT) &&
-        piece_on(tree, V::back(tree, cannon, 2)) == V::theirs(ROOK)) {
-      gain += 120;
+    if (knights.files >> file_of[cannon] & 1) {
+      const int ahead = piece_on(tree, V::ahead(tree, cannon, 1));
+      if (ahead == V::mine(KNIGHT)) gain += 15;
+      if (ahead == V::theirs(KNIGHT)) {
+        gain += piece_on(tree, V::ahead(tree, cannon, 2)) == V::theirs(ROOK) ? 135 : 15;
+      }
+      if (piece_on(tree, V::back(tree, cannon, 1)) == V::theirs(KNIGHT) &&
+          piece_on(tree, V::back(tree, cannon, 2)) == V::theirs(ROOK)) {
+        gain += 120;
+      }
     }
   }
   return gain;
@@ -227,8 +261,9 @@ int cannons(const SearchTree* tree, const SquareTable& red_table, const SquareTa
     const int black = square_of<SIDE_BLACK>(tree, BLACK_CANNON_INDEX, i);
     if (black != NO_SQUARE) score -= black_table[black];
   }
-  return score + cannon_threats<SIDE_RED, Endgame>(tree) -
-         cannon_threats<SIDE_BLACK, Endgame>(tree);
+  const KnightLines knights = knight_lines(tree);
+  return score + cannon_threats<SIDE_RED, Endgame>(tree, knights) -
+         cannon_threats<SIDE_BLACK, Endgame>(tree, knights);
 }
 
 }  // namespace

@@ -31,23 +31,22 @@ class Palace {
       rook_[i] = piece_square_of(tree, side_index(BLACK_ROOK_INDEX, attacker) + i);
       knight_[i] = piece_square_of(tree, side_index(BLACK_KNIGHT_INDEX, attacker) + i);
       cannon_[i] = piece_square_of(tree, side_index(BLACK_CANNON_INDEX, attacker) + i);
-      rooks_over_ += over_river(rook_[i]);
-      knight_over_ |= over_river(knight_[i]);
+      rooks_over_ += across_river[attacker][rook_[i]];
+      knight_over_ |= across_river[attacker][knight_[i]];
     }
   }
 
   // Advisors missing while enemy rooks, knights and pawns have crossed.
   template <bool Endgame>
   int defender_penalties() const {
-    const bool pawn_in_palace = attacker_pawn_in(palace_area);
     int score = 0;
     if (advisors_ == 1) {
       if (!Endgame && rooks_over_ == 2) score -= 80;
-      if (rooks_over_ >= 1 && pawn_in_palace) score -= 60;
+      if (rooks_over_ >= 1 && attacker_pawn_in(palace_area)) score -= 60;
     } else if (advisors_ == 0 && rooks_over_ >= 1) {
       if (!Endgame && rooks_over_ == 2) score -= 300;
       if (any_at_rank(knight_, 7)) score -= 150;
-      if (pawn_in_palace) score -= 250;
+      if (attacker_pawn_in(palace_area)) score -= 250;
     }
     return score;
   }
@@ -121,8 +120,6 @@ class Palace {
   static constexpr SquareSet corner_area[2] = {
       Defender == SIDE_BLACK ? area(0, 3, 7, 9) : area(0, 3, 0, 2),
       Defender == SIDE_BLACK ? area(5, 8, 7, 9) : area(5, 8, 0, 2)};
-
-  static bool over_river(int square) { return square != NO_SQUARE && rank(square) >= 5; }
 
   bool attacker_pawn_in(const SquareSet& squares) const {
     return square_sets_meet(tree_->pawns[attacker], squares);
@@ -303,10 +300,9 @@ class Palace {
     return score + cannon_facing(120);
   }
 
-  int middle_home_bottom(int wing, int corner_a, int corner_b, int advisor_square, int rook_square,
+  // `bottom`: the list position of the cannon on the wing's back corner (see bottom_cannon).
+  int middle_home_bottom(int wing, int bottom, int advisor_square, int rook_square,
                          int file) const {
-    const int bottom = bottom_cannon(corner_a, corner_b);
-    if (bottom < 0) return 0;
     const int cannon = cannon_[bottom];
     int score = 0;
     if (along_rank(cannon, wing, 0) == king_) {
@@ -344,8 +340,13 @@ class Palace {
   }
 
   int middle_home() const {
-    int score =
-        middle_home_bottom(LEFT, 9, 19, 39, 38, 3) + middle_home_bottom(RIGHT, 89, 79, 59, 58, 5);
+    // Most of the time no cannon stands in a back corner: asked here, the question is a
+    // comparison with constants.
+    const int left = bottom_cannon(9, 19);
+    const int right = bottom_cannon(89, 79);
+    int score = 0;
+    if (left >= 0) score += middle_home_bottom(LEFT, left, 39, 38, 3);
+    if (right >= 0) score += middle_home_bottom(RIGHT, right, 59, 58, 5);
     const bool knight_near = knight_on(27) || knight_on(67) || knight_on(36) || knight_on(56);
     return score + cannon_facing(advisors_ == 2 && knight_near ? 250 : 120);
   }
