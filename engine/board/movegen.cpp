@@ -13,12 +13,17 @@ inline int captured_kind(int code) {
   return SIDE == SIDE_RED ? -code : code;
 }
 
+// Emits the capture of the enemy piece on `to`.
+template <int SIDE>
+inline Move* capture(const int8_t* board, Move base, int to, Move* out) {
+  *out++ = base | to << 7 | captured_kind<SIDE>(board[to]) << 18;
+  return out;
+}
+
 // Emits the capture of the piece on `to` when it is an enemy piece.
 template <int SIDE>
 inline Move* try_capture(const int8_t* board, Move base, int to, Move* out) {
-  const int code = board[to];
-  if (is_enemy<SIDE>(code)) *out++ = base | to << 7 | captured_kind<SIDE>(code) << 18;
-  return out;
+  return is_enemy<SIDE>(board[to]) ? capture<SIDE>(board, base, to, out) : out;
 }
 
 inline Move piece_base(int from, int kind) {
@@ -49,8 +54,10 @@ Move* captures(const SearchTree* tree, Move* out) {
     const int from = piece_square[i];
     if (from == NO_SQUARE) continue;
     const Move base = piece_base(from, KNIGHT);
+    // The target is asked first: it is seldom an enemy piece, the leg is seldom taken.
     for (const uint8_t* p = knight_moves[from]; *p != NO_SQUARE; p += 2) {
-      if (board[p[0]] == 0) out = try_capture<SIDE>(board, base, p[1], out);
+      if (is_enemy<SIDE>(board[p[1]]) && board[p[0]] == 0)
+        out = capture<SIDE>(board, base, p[1], out);
     }
   }
   for (int i = own + BLACK_CANNON_INDEX; i < own + BLACK_CANNON_INDEX + 2; ++i) {
@@ -74,22 +81,39 @@ Move* captures(const SearchTree* tree, Move* out) {
     for (const uint8_t* p = pawn_moves[SIDE][from]; *p != NO_SQUARE; ++p)
       out = try_capture<SIDE>(board, base, *p, out);
   }
-  for (int i = own + BLACK_ADVISOR_INDEX; i < own + BLACK_ADVISOR_INDEX + 2; ++i) {
-    const int from = piece_square[i];
-    if (from == NO_SQUARE) continue;
-    const Move base = piece_base(from, ADVISOR);
-    for (const uint8_t* p = advisor_moves[from]; *p != NO_SQUARE; ++p)
-      out = try_capture<SIDE>(board, base, *p, out);
-  }
-  for (int i = own + BLACK_ELEPHANT_INDEX; i < own + BLACK_ELEPHANT_INDEX + 2; ++i) {
-    const int from = piece_square[i];
-    if (from == NO_SQUARE) continue;
-    const Move base = piece_base(from, ELEPHANT);
-    for (const uint8_t* p = elephant_moves[from]; *p != NO_SQUARE; p += 2) {
-      if (board[p[0]] == 0) out = try_capture<SIDE>(board, base, p[1], out);
+
+  // The king, the advisors and the elephants capture only in their own palace or on their own
+  // elephant points, where no enemy piece stands most of the time. Only rooks, knights, cannons
+  // and pawns ever cross the river.
+  constexpr int enemy = (SIDE ^ 1) * SIDE_INDEX_OFFSET;
+  int areas = 0;
+  for (int i = enemy + BLACK_ROOK_INDEX; i < enemy + BLACK_CANNON_INDEX + 2; ++i)
+    areas |= home_area_bits[piece_square[i]];
+  const SquareSet& enemy_pawns = tree->pawns[SIDE ^ 1];
+  const bool enemy_in_palace =
+      (areas & palace_bit(SIDE)) || square_sets_meet(enemy_pawns, palace_squares[SIDE]);
+  const bool enemy_on_elephant_point =
+      (areas & elephant_point_bit(SIDE)) || square_sets_meet(enemy_pawns, elephant_squares[SIDE]);
+  if (enemy_in_palace) {
+    for (int i = own + BLACK_ADVISOR_INDEX; i < own + BLACK_ADVISOR_INDEX + 2; ++i) {
+      const int from = piece_square[i];
+      if (from == NO_SQUARE) continue;
+      const Move base = piece_base(from, ADVISOR);
+      for (const uint8_t* p = advisor_moves[from]; *p != NO_SQUARE; ++p)
+        out = try_capture<SIDE>(board, base, *p, out);
     }
   }
-  if (piece_square[own + BLACK_KING_INDEX] != NO_SQUARE) {
+  if (enemy_on_elephant_point) {
+    for (int i = own + BLACK_ELEPHANT_INDEX; i < own + BLACK_ELEPHANT_INDEX + 2; ++i) {
+      const int from = piece_square[i];
+      if (from == NO_SQUARE) continue;
+      const Move base = piece_base(from, ELEPHANT);
+      for (const uint8_t* p = elephant_moves[from]; *p != NO_SQUARE; p += 2) {
+        if (board[p[0]] == 0) out = try_capture<SIDE>(board, base, p[1], out);
+      }
+    }
+  }
+  if (enemy_in_palace && piece_square[own + BLACK_KING_INDEX] != NO_SQUARE) {
     const int from = tree->king_square[red_first(SIDE)];
     const Move base = piece_base(from, KING);
     for (const uint8_t* p = king_moves[from]; *p != NO_SQUARE; ++p)

@@ -155,6 +155,24 @@ int half_of(int square) {
   return rank_of[square] <= 4 ? SIDE_RED : SIDE_BLACK;
 }
 
+void build_area_sets() {
+  std::memset(home_area_bits, 0, sizeof home_area_bits);
+  for (int side = 0; side < 2; ++side) {
+    palace_squares[side] = SquareSet{};
+    elephant_squares[side] = SquareSet{};
+    for (int s = 0; s < BOARD_SQUARES; ++s) {
+      if (palace_point_of(s, side)) {
+        add_to_set(palace_squares[side], s);
+        home_area_bits[s] |= palace_bit(side);
+      }
+      if (elephant_point_of(s, side)) {
+        add_to_set(elephant_squares[side], s);
+        home_area_bits[s] |= elephant_point_bit(side);
+      }
+    }
+  }
+}
+
 void build_elephant_tables() {
   static const int steps[4][2] = {{-2, 2}, {2, 2}, {-2, -2}, {2, -2}};
   std::memset(elephant_eye, NO_SQUARE, sizeof elephant_eye);
@@ -256,6 +274,7 @@ LineReach rank_reach[FILES][RANK_WORDS];
 uint8_t line_lists[LINE_LISTS_SIZE];
 uint16_t between_on_file[BOARD_SQUARES][BOARD_SQUARES];
 uint16_t between_on_rank[BOARD_SQUARES][BOARD_SQUARES];
+uint8_t home_area_bits[NO_SQUARE + 1];
 uint8_t knight_moves[BOARD_SQUARES][17];
 uint8_t knight_leg[NO_SQUARE + 1][BOARD_SQUARES];
 uint8_t elephant_moves[BOARD_SQUARES][9];
@@ -269,6 +288,8 @@ SquareSet advisor_attacks[BOARD_SQUARES];
 SquareSet king_attacks[BOARD_SQUARES];
 SquareSet pawn_attacks[2][BOARD_SQUARES];
 SquareSet pawn_attacker_set[2][BOARD_SQUARES];
+SquareSet palace_squares[2];
+SquareSet elephant_squares[2];
 
 bool advisor_point(int square, int side) {
   return advisor_point_of(square, side);
@@ -291,4 +312,5 @@ void board_initialize() {
   build_elephant_tables();
   build_palace_tables();
   build_pawn_tables();
+  build_area_sets();
 }

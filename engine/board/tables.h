@@ -131,6 +131,18 @@ extern SquareSet advisor_attacks[BOARD_SQUARES];
 extern SquareSet king_attacks[BOARD_SQUARES];
 extern SquareSet pawn_attacks[2][BOARD_SQUARES];       // by side: the pawn's move targets
 extern SquareSet pawn_attacker_set[2][BOARD_SQUARES];  // by side: the pawn_attackers slots
+// By side: every square of the side's palace (where its king and advisors move), and its seven
+// elephant points.
+extern SquareSet palace_squares[2];
+extern SquareSet elephant_squares[2];
+// The same as bits per square: palace_bit(side) and elephant_point_bit(side); 0 for NO_SQUARE.
+extern uint8_t home_area_bits[NO_SQUARE + 1];
+constexpr int palace_bit(int side) {
+  return 1 << side;
+}
+constexpr int elephant_point_bit(int side) {
+  return 4 << side;
+}
 
 inline bool square_sets_meet(const SquareSet& a, const SquareSet& b) {
   return ((a.words[0] & b.words[0]) | (a.words[1] & b.words[1]) | (a.words[2] & b.words[2])) != 0;

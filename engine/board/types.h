@@ -39,42 +39,52 @@ enum PieceKind : int {
 
 // Piece indices (see the glossary). A side's indices are its Black index plus side * 16.
 constexpr int BLACK_KING_INDEX = 1;
-constexpr int BLACK_ROOK_INDEX = 2;      // 2, 3
-constexpr int BLACK_KNIGHT_INDEX = 4;    // 4, 5
-constexpr int BLACK_CANNON_INDEX = 6;    // 6, 7
-constexpr int BLACK_ADVISOR_INDEX = 8;   // 8, 9
-constexpr int BLACK_ELEPHANT_INDEX = 10; // 10, 11
-constexpr int BLACK_PAWN_INDEX = 12;     // 12-16
-constexpr int SIDE_INDEX_OFFSET = 16;    // Red's indices are Black's plus 16
-constexpr int PIECE_INDICES = 33;        // 0 (no piece) and 1-32
+constexpr int BLACK_ROOK_INDEX = 2;       // 2, 3
+constexpr int BLACK_KNIGHT_INDEX = 4;     // 4, 5
+constexpr int BLACK_CANNON_INDEX = 6;     // 6, 7
+constexpr int BLACK_ADVISOR_INDEX = 8;    // 8, 9
+constexpr int BLACK_ELEPHANT_INDEX = 10;  // 10, 11
+constexpr int BLACK_PAWN_INDEX = 12;      // 12-16
+constexpr int SIDE_INDEX_OFFSET = 16;     // Red's indices are Black's plus 16
+constexpr int PIECE_INDICES = 33;         // 0 (no piece) and 1-32
 
 constexpr int ONE_PLY = 60;
-constexpr int MAX_PLY = 65;           // plies 0 to 64; the search returns at once above ply 63
-constexpr int PLY_SLOTS = MAX_PLY + 2; // per-ply arrays that make_move also touches at ply 65
+constexpr int MAX_PLY = 65;             // plies 0 to 64; the search returns at once above ply 63
+constexpr int PLY_SLOTS = MAX_PLY + 2;  // per-ply arrays that make_move also touches at ply 65
 constexpr int MOVE_LIST_SIZE = 5120;
 constexpr int REPETITION_SIZE = 256;
 constexpr int HISTORY_SIZE = 16384;
-constexpr int MAX_MOVES = 256; // moves of one position, with room to spare
+constexpr int MAX_MOVES = 256;  // moves of one position, with room to spare
 
 constexpr int MATE_SCORE = 32768;
-constexpr int MATE_BOUND = 32468; // scores beyond this magnitude are mate scores
-constexpr int RULING_SCORE = 29000; // repetition rulings score +-(29000 - ply)
+constexpr int MATE_BOUND = 32468;    // scores beyond this magnitude are mate scores
+constexpr int RULING_SCORE = 29000;  // repetition rulings score +-(29000 - ply)
 
 constexpr Move NO_MOVE = 0;
 constexpr Move CAPTURE_MASK = 0x3c0000;
 constexpr Move KING_CAPTURE = 0x40000;
 constexpr Move FROM_TO_MASK = 0x3fff;
-constexpr Move MOVE_BITS_MASK = 0x3fffff; // from, to, piece and captured
+constexpr Move MOVE_BITS_MASK = 0x3fffff;  // from, to, piece and captured
 
 // Values of the piece kinds in points, one table for the whole engine (index by the code
 // without sign).
 constexpr int piece_value[8] = {0, 12000, 1000, 400, 400, 170, 160, 40};
 
-constexpr int move_from(Move m) { return m & 0x7f; }
-constexpr int move_to(Move m) { return (m >> 7) & 0x7f; }
-constexpr int move_piece(Move m) { return (m >> 14) & 0xf; }
-constexpr int move_captured(Move m) { return (m >> 18) & 0xf; }
-constexpr bool move_is_capture(Move m) { return (m & CAPTURE_MASK) != 0; }
+constexpr int move_from(Move m) {
+  return m & 0x7f;
+}
+constexpr int move_to(Move m) {
+  return (m >> 7) & 0x7f;
+}
+constexpr int move_piece(Move m) {
+  return (m >> 14) & 0xf;
+}
+constexpr int move_captured(Move m) {
+  return (m >> 18) & 0xf;
+}
+constexpr bool move_is_capture(Move m) {
+  return (m & CAPTURE_MASK) != 0;
+}
 constexpr Move make_move_word(int from, int to, int piece, int captured) {
   return from | to << 7 | piece << 14 | captured << 18;
 }
@@ -92,7 +102,7 @@ inline void square_set_toggle(SquareSet& set, int square) {
 }
 
 struct PlyState {
-  int reversible_count; // plies in a row without a capture up to this ply
+  int reversible_count;  // plies in a row without a capture up to this ply
 };
 
 // State of the move selector of one ply.
@@ -105,9 +115,9 @@ struct NextStatus {
 // A principal variation: path[ply .. path_length] is the line below the node at ply.
 struct PvRecord {
   Move path[MAX_PLY];
-  uint8_t path_hash;   // 1: the line ends on an exact transposition-table hit
-  uint8_t path_length; // ply of the last move of the line
-  uint8_t path_depth;  // iteration depth at which the line was found
+  uint8_t path_hash;    // 1: the line ends on an exact transposition-table hit
+  uint8_t path_length;  // ply of the last move of the line
+  uint8_t path_depth;   // iteration depth at which the line was found
 };
 
 // One structure-table entry; also the evaluation's one-entry cache in the tree.
@@ -139,30 +149,30 @@ struct alignas(128) SearchTree {
   int file_occupancy[FILES];            // bit r set when (file, r) is occupied
   int material;                         // Red's kings, rooks, knights, cannons minus Black's
   uint64_t hash_key;
-  uint64_t structure_key;               // kings, advisors, elephants and pawns only
-  int8_t board[BOARD_SQUARES];          // signed piece code per square
-  uint8_t king_square[2];               // Red's king first, then Black's
-  int major_weight[2];                  // Red's first: 2 per rook, 1 per knight or cannon
-  uint8_t captured_index[PLY_SLOTS];    // index captured by the move made at each ply
+  uint64_t structure_key;             // kings, advisors, elephants and pawns only
+  int8_t board[BOARD_SQUARES];        // signed piece code per square
+  uint8_t king_square[2];             // Red's king first, then Black's
+  int major_weight[2];                // Red's first: 2 per rook, 1 per knight or cannon
+  uint8_t captured_index[PLY_SLOTS];  // index captured by the move made at each ply
   uint64_t saved_hash_key[PLY_SLOTS];
   uint64_t repetition_keys[REPETITION_SIZE];
   Move repetition_moves[REPETITION_SIZE];
-  Move last_game_moves[2];              // most recent first
+  Move last_game_moves[2];  // most recent first
   uint64_t nodes;
   uint64_t saved_structure_key[PLY_SLOTS];
   StructureEntry structure_entry;
   PlyState ply_state[PLY_SLOTS];
   NextStatus next_status[MAX_PLY];
   PvRecord pv[MAX_PLY];
-  int repetition_index;                 // -1 when the list is empty
+  int repetition_index;  // -1 when the list is empty
   Move current_move[MAX_PLY];
   Move hash_move[MAX_PLY];
-  Move* move_list_end[MAX_PLY + 1];     // moves of ply p: [move_list_end[p], move_list_end[p + 1])
+  Move* move_list_end[MAX_PLY + 1];  // moves of ply p: [move_list_end[p], move_list_end[p + 1])
   int next_time_check;
   uint64_t evaluation_count;
   uint64_t structure_hits;
   Move killers[MAX_PLY][2];
-  int history[2][HISTORY_SIZE];         // Black's table, then Red's, by move & FROM_TO_MASK
+  int history[2][HISTORY_SIZE];  // Black's table, then Red's, by move & FROM_TO_MASK
   Move move_list[MOVE_LIST_SIZE];
   int sort_values[MAX_MOVES];
   uint8_t in_check[MAX_PLY + 1];
