@@ -138,14 +138,15 @@ class Exchange {
       const int code = code_at(line.nearest);
       if (code == ROOK || code == -ROOK) append(line.nearest);
     }
-    for (int side : {SIDE_RED, SIDE_BLACK}) {
-      const int first = side * SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX;
-      for (int i = first; i < first + 2; ++i) {
-        const int knight = t->piece_square[i];
-        const int leg = knight_leg[knight][to_];
-        if (leg != NO_SQUARE && t->board[leg] == 0) append(knight);
-      }
-    }
+    const auto knight_attacks = [&](int index) {
+      const int knight = t->piece_square[index];
+      const int leg = knight_leg[knight][to_];
+      if (leg != NO_SQUARE && t->board[leg] == 0) append(knight);
+    };
+    knight_attacks(SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX);  // Red's, then Black's
+    knight_attacks(SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX + 1);
+    knight_attacks(BLACK_KNIGHT_INDEX);
+    knight_attacks(BLACK_KNIGHT_INDEX + 1);
     for (const LinePoints& line : lines) {
       const int code = code_at(line.second);
       if (code == CANNON || code == -CANNON) append(line.second);
@@ -162,12 +163,16 @@ class Exchange {
       const int eye = elephant_eye[elephant][to_];
       if (eye != NO_SQUARE && t->board[eye] == 0) append(elephant);
     }
-    for (int side : {SIDE_RED, SIDE_BLACK}) {
+    // Most targets have no pawn next to them: the pawn sets say so at once.
+    const auto pawn_attacks = [&](int side) {
+      if (!square_sets_meet(t->pawns[side], pawn_attacker_set[side][to_])) return;
       const int pawn = side == SIDE_RED ? PAWN : -PAWN;
       for (uint8_t square : pawn_attackers[side][to_]) {
         if (square != NO_SQUARE && t->board[square] == pawn) append(square);
       }
-    }
+    };
+    pawn_attacks(SIDE_RED);
+    pawn_attacks(SIDE_BLACK);
   }
 
   // A piece has left `from` (it captured on the target): what stood behind it on the line may
