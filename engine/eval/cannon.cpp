@@ -48,13 +48,13 @@ struct View {
   static constexpr int rank(int square) {
     return Attacker == SIDE_RED ? rank_of[square] : 9 - rank_of[square];
   }
-  // The n-th occupied square from `square` toward the attacker's back rank, or toward the
-  // defender's.
-  static int back(const SearchTree* tree, int square, int n) {
-    return Attacker == SIDE_RED ? down_square(tree, square, n) : up_square(tree, square, n);
+  // The code of the n-th occupied square from `square` toward the attacker's back rank, or
+  // toward the defender's; 0 when there is none.
+  static int back_code(const SearchTree* tree, int square, int n) {
+    return Attacker == SIDE_RED ? down_code(tree, square, n) : up_code(tree, square, n);
   }
-  static int ahead(const SearchTree* tree, int square, int n) {
-    return Attacker == SIDE_RED ? up_square(tree, square, n) : down_square(tree, square, n);
+  static int ahead_code(const SearchTree* tree, int square, int n) {
+    return Attacker == SIDE_RED ? up_code(tree, square, n) : down_code(tree, square, n);
   }
   // The point next to `square` toward the attacker's back rank.
   static constexpr int back_step(int square) {
@@ -110,7 +110,7 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
 
   // A rook behind the open palace corner.
   bool rook_at_corner = false;
-  if (corner != 0 && piece_on(tree, V::back(tree, corner, 0)) == V::mine(ROOK)) {
+  if (corner != 0 && V::back_code(tree, corner, 0) == V::mine(ROOK)) {
     gain += 8;
     rook_at_corner = true;
   }
@@ -124,12 +124,12 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
       rank_of[cannon1] == rank_of[king] || rank_of[cannon2] == rank_of[king];
 
   const bool cannon_behind_two =
-      cannon_on_king_file && piece_on(tree, V::back(tree, king, 2)) == V::mine(CANNON);
+      cannon_on_king_file && V::back_code(tree, king, 2) == V::mine(CANNON);
 
   if (cannon_behind_two && file_of[king] == 4) {
     // The central cannon through two screens.
-    const int m1 = piece_on(tree, V::back(tree, king, 0));
-    const int m2 = piece_on(tree, V::back(tree, king, 1));
+    const int m1 = V::back_code(tree, king, 0);
+    const int m2 = V::back_code(tree, king, 1);
     if (m2 == V::mine(ROOK)) gain += 320;
     if (m2 == V::theirs(ROOK)) gain += 150;
     if (m2 == V::theirs(KNIGHT)) gain += 100;
@@ -178,7 +178,7 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
               wing_knight = true;
             }
           }
-          const bool rook_behind = piece_on(tree, V::back(tree, corner, 1)) == V::mine(ROOK);
+          const bool rook_behind = V::back_code(tree, corner, 1) == V::mine(ROOK);
           if (Endgame) {
             if (rook_behind || wing_rook) gain += 40;
           } else if (wing_rook) {
@@ -198,19 +198,18 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
     }
   } else if (cannon_behind_two) {
     // A cannon behind two screens on the king's side file.
-    const int m2 = piece_on(tree, V::back(tree, king, 1));
+    const int m2 = V::back_code(tree, king, 1);
     if (m2 == V::mine(ROOK) && tree->board[V::back_step(king)] != 0) gain += 320;
     if (m2 == V::theirs(ROOK)) gain += 150;
     if (m2 == V::theirs(KNIGHT) || m2 == V::theirs(CANNON)) gain += 100;
-    if (piece_on(tree, V::back(tree, king, 0)) == V::theirs(KNIGHT)) gain += 100;
+    if (V::back_code(tree, king, 0) == V::theirs(KNIGHT)) gain += 100;
   }
 
   // Cannons along the king's back rank.
   if (cannon_on_king_rank && V::rank(king) == 9) {
     for (int direction = 0; direction < 2; ++direction) {
       auto along = [&](int n) {
-        return piece_on(tree,
-                        direction == 0 ? left_square(tree, king, n) : right_square(tree, king, n));
+        return direction == 0 ? left_code(tree, king, n) : right_code(tree, king, n);
       };
       if (along(2) != V::mine(CANNON)) continue;
       if (along(0) == V::theirs(KNIGHT)) gain += 100;
@@ -226,25 +225,23 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
     if (cannon == NO_SQUARE) continue;
     if (knights.ranks >> rank_of[cannon] & 1) {
       for (int direction = 0; direction < 2; ++direction) {
-        const int second =
-            direction == 0 ? left_square(tree, cannon, 1) : right_square(tree, cannon, 1);
-        const int code = piece_on(tree, second);
+        const int code = direction == 0 ? left_code(tree, cannon, 1) : right_code(tree, cannon, 1);
         if (code == V::mine(KNIGHT)) gain += 32;
         if (code == V::theirs(KNIGHT)) {
           const int beyond =
-              direction == 0 ? left_square(tree, cannon, 2) : right_square(tree, cannon, 2);
-          if (piece_on(tree, beyond) == V::theirs(ROOK)) gain += 160;
+              direction == 0 ? left_code(tree, cannon, 2) : right_code(tree, cannon, 2);
+          if (beyond == V::theirs(ROOK)) gain += 160;
         }
       }
     }
     if (knights.files >> file_of[cannon] & 1) {
-      const int ahead = piece_on(tree, V::ahead(tree, cannon, 1));
+      const int ahead = V::ahead_code(tree, cannon, 1);
       if (ahead == V::mine(KNIGHT)) gain += 15;
       if (ahead == V::theirs(KNIGHT)) {
-        gain += piece_on(tree, V::ahead(tree, cannon, 2)) == V::theirs(ROOK) ? 135 : 15;
+        gain += V::ahead_code(tree, cannon, 2) == V::theirs(ROOK) ? 135 : 15;
       }
-      if (piece_on(tree, V::back(tree, cannon, 1)) == V::theirs(KNIGHT) &&
-          piece_on(tree, V::back(tree, cannon, 2)) == V::theirs(ROOK)) {
+      if (V::back_code(tree, cannon, 1) == V::theirs(KNIGHT) &&
+          V::back_code(tree, cannon, 2) == V::theirs(ROOK)) {
         gain += 120;
       }
     }

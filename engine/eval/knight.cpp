@@ -160,17 +160,17 @@ int central_pins(const SearchTree* tree) {
   const int black_king = tree->king_square[1];
   const int red_king = tree->king_square[0];
   if (tree->board[48] == -KNIGHT && black_king == 49) {
-    if (piece_on(tree, down_square(tree, 48, 0)) == ROOK) {
+    if (down_code(tree, 48, 0) == ROOK) {
       score += tree->structure_entry.black_advisors == 0 ? 250 : 100;
-    } else if (piece_on(tree, down_square(tree, 48, 1)) == CANNON) {
+    } else if (down_code(tree, 48, 1) == CANNON) {
       score += rook_on_file(tree, SIDE_RED, 3) || rook_on_file(tree, SIDE_RED, 5) ? 415 : 335;
     }
     if (tree->board[38] == ROOK || tree->board[58] == ROOK) score += 40;
   }
   if (tree->board[41] == KNIGHT && red_king == 40) {
-    if (piece_on(tree, up_square(tree, 41, 0)) == -ROOK) {
+    if (up_code(tree, 41, 0) == -ROOK) {
       score -= tree->structure_entry.red_eye == 0 ? 250 : 100;
-    } else if (piece_on(tree, up_square(tree, 41, 1)) == -CANNON) {
+    } else if (up_code(tree, 41, 1) == -CANNON) {
       score -= rook_on_file(tree, SIDE_BLACK, 3) || rook_on_file(tree, SIDE_BLACK, 5) ? 415 : 335;
     }
     if (tree->board[31] == -ROOK || tree->board[51] == -ROOK) score -= 40;
@@ -182,7 +182,7 @@ int central_pins(const SearchTree* tree) {
 int knight_between_kings(const SearchTree* tree) {
   const int red_king = tree->king_square[0];
   if (up_square(tree, red_king, 1) != tree->king_square[1]) return 0;
-  const int between = piece_on(tree, up_square(tree, red_king, 0));
+  const int between = up_code(tree, red_king, 0);
   if (between == KNIGHT) return -50;
   if (between == -KNIGHT) return 50;
   return 0;

@@ -53,6 +53,24 @@ inline int left_square(const SearchTree* tree, int square, int n) {
   return line_square(rank_base(square), rank_facts_of(tree, square).lower[n]);
 }
 
+// The signed code of the n-th (0 = first) occupied square met from `square` in one direction, 0
+// when there is none. Cheaper than asking piece_on about the square: the point is tested once.
+inline int code_at_point(const SearchTree* tree, int base, uint8_t point) {
+  return point == LINE_NONE ? 0 : tree->board[base + point];
+}
+inline int up_code(const SearchTree* tree, int square, int n) {
+  return code_at_point(tree, file_base(square), file_facts_of(tree, square).higher[n]);
+}
+inline int down_code(const SearchTree* tree, int square, int n) {
+  return code_at_point(tree, file_base(square), file_facts_of(tree, square).lower[n]);
+}
+inline int right_code(const SearchTree* tree, int square, int n) {
+  return code_at_point(tree, rank_base(square), rank_facts_of(tree, square).higher[n]);
+}
+inline int left_code(const SearchTree* tree, int square, int n) {
+  return code_at_point(tree, rank_base(square), rank_facts_of(tree, square).lower[n]);
+}
+
 // Empty squares reachable along the file (rank), up and down (both ways), captures not counted.
 inline int file_freedom(const SearchTree* tree, int square) {
   return file_facts_of(tree, square).freedom;

@@ -36,9 +36,8 @@ int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) 
     score += table[s];
     const int file_free = file_freedom(tree, s);
     // Captures count along the rank but not along the file.
-    const int rank_free = rank_empty_count(tree, s) +
-                          is_enemy(piece_on(tree, left_square(tree, s, 0)), Side) +
-                          is_enemy(piece_on(tree, right_square(tree, s, 0)), Side);
+    const int rank_free = rank_empty_count(tree, s) + is_enemy(left_code(tree, s, 0), Side) +
+                          is_enemy(right_code(tree, s, 0), Side);
     const int total = file_free + rank_free;
     totals[i] = total;
     if (file_free > 4) score += 24;
