@@ -133,11 +133,20 @@ class Exchange {
       const int king = side < 0 ? NO_SQUARE : t->king_square[red_first(side)];
       if (king != NO_SQUARE && square_set_has(king_attacks[king], to_)) append(king);
     }
-    LinePoints lines[4] = {on_file(0), on_file(1), on_rank(0), on_rank(1)};
-    for (const LinePoints& line : lines) {
-      const int code = code_at(line.nearest);
-      if (code == ROOK || code == -ROOK) append(line.nearest);
-    }
+    // The four line views from the target, in the order of on_file(0), on_file(1), on_rank(0),
+    // on_rank(1): the points of each line entry are read once, missing ones passed over.
+    const LineEntry& file_entry = file_line(to_, file_word_);
+    const LineEntry& rank_entry = rank_line(to_, rank_word_);
+    const int file_start = file_base(to_), rank_start = rank_base(to_);
+    const auto append_if = [&](int base, uint8_t point, int kind) {
+      if (point == LINE_NONE) return;
+      const int code = t->board[base + point];
+      if (code == kind || code == -kind) append(base + point);
+    };
+    for (int direction = 0; direction < 2; ++direction)
+      append_if(file_start, file_entry.nearest[direction], ROOK);
+    for (int direction = 0; direction < 2; ++direction)
+      append_if(rank_start, rank_entry.nearest[direction], ROOK);
     const auto knight_attacks = [&](int index) {
       const int knight = t->piece_square[index];
       const int leg = knight_leg[knight][to_];
@@ -147,10 +156,10 @@ class Exchange {
     knight_attacks(SIDE_INDEX_OFFSET + BLACK_KNIGHT_INDEX + 1);
     knight_attacks(BLACK_KNIGHT_INDEX);
     knight_attacks(BLACK_KNIGHT_INDEX + 1);
-    for (const LinePoints& line : lines) {
-      const int code = code_at(line.second);
-      if (code == CANNON || code == -CANNON) append(line.second);
-    }
+    for (int direction = 0; direction < 2; ++direction)
+      append_if(file_start, file_entry.second[direction], CANNON);
+    for (int direction = 0; direction < 2; ++direction)
+      append_if(rank_start, rank_entry.second[direction], CANNON);
     // Advisors and elephants defend their own half only.
     const int half = rank_of[to_] <= 4 ? SIDE_RED : SIDE_BLACK;
     const int own = half * SIDE_INDEX_OFFSET;
