@@ -32,7 +32,6 @@ class Palace {
       knight_[i] = piece_square_of(tree, side_index(BLACK_KNIGHT_INDEX, attacker) + i);
       cannon_[i] = piece_square_of(tree, side_index(BLACK_CANNON_INDEX, attacker) + i);
       rooks_over_ += across_river[attacker][rook_[i]];
-      knight_over_ |= across_river[attacker][knight_[i]];
     }
   }
 
@@ -182,16 +181,23 @@ class Palace {
   // An attacking cannon on the king's file with nothing between it and the king.
   bool cannon_faces_king() const {
     for (int i = 0; i < 2; ++i) {
-      if (cannon_[i] == NO_SQUARE || file_of[cannon_[i]] != file_of[king_]) continue;
+      // A captured cannon stands on no file.
+      if (file_of[cannon_[i]] != file_of[king_]) continue;
       const int next = Defender == SIDE_BLACK ? up_square(tree_, cannon_[i], 0)
                                               : down_square(tree_, cannon_[i], 0);
       if (next == king_) return true;
     }
     return false;
   }
+  // What a cannon facing the king costs; `knight_value` more when an attacking knight has
+  // crossed the river.
+  int facing_penalty(int knight_value) const {
+    const bool knight_over =
+        across_river[attacker][knight_[0]] || across_river[attacker][knight_[1]];
+    return (rooks_over_ ? -300 : -200) - (knight_over ? knight_value : 0);
+  }
   int cannon_facing(int knight_value) const {
-    if (!cannon_faces_king()) return 0;
-    return (rooks_over_ ? -300 : -200) - (knight_over_ ? knight_value : 0);
+    return cannon_faces_king() ? facing_penalty(knight_value) : 0;
   }
   int end_cannon_facing() const {
     if (!cannon_faces_king()) return 0;
@@ -347,8 +353,10 @@ class Palace {
     int score = 0;
     if (left >= 0) score += middle_home_bottom(LEFT, left, 39, 38, 3);
     if (right >= 0) score += middle_home_bottom(RIGHT, right, 59, 58, 5);
+    if (!cannon_faces_king()) return score;
+    // Asked only now: a cannon seldom faces the king.
     const bool knight_near = knight_on(27) || knight_on(67) || knight_on(36) || knight_on(56);
-    return score + cannon_facing(advisors_ == 2 && knight_near ? 250 : 120);
+    return score + facing_penalty(advisors_ == 2 && knight_near ? 250 : 120);
   }
 
   int knights_term(int wing) const {
@@ -432,7 +440,6 @@ class Palace {
   int knight_[2];
   int cannon_[2];
   int rooks_over_ = 0;
-  bool knight_over_ = false;
 };
 
 // Cannon-facing knight values on the side-file squares 37, 38, 57, 58 (Red's: 32, 31, 52, 51).
