@@ -1,5 +1,7 @@
 #include "game/pgn_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -59,7 +61,10 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, st
     *error = "无法在 " + path + " 旁创建文件（" + std::strerror(errno) + "）";
     return false;
   }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // On the disk before it takes the old file's name: a crash just after the rename must not
+  // leave an empty file where the old game was.
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
   const bool closed = std::fclose(file) == 0;
   std::error_code code;
   if (written && closed) {
