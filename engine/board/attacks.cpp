@@ -19,28 +19,20 @@ int square_attacked(const SearchTree* tree, int square, int side) {
   // Rooks and cannons are asked where they stand: a piece on the square's file or rank sees it
   // with nothing between (rook) or exactly one piece between (cannon). A captured piece stands on
   // NO_SQUARE, which is on no line.
-  for (int i = BLACK_ROOK_INDEX; i < BLACK_ROOK_INDEX + 2; ++i) {
-    const int from = pieces[i];
-    if (from == square) continue;
-    if (file_of[from] == file) {
-      if (!(between_on_file[from][square] & file_word)) return 1;
-    } else if (rank_of[from] == rank) {
-      if (!(between_on_rank[from][square] & rank_word)) return 1;
-    }
-  }
-  for (int i = BLACK_CANNON_INDEX; i < BLACK_CANNON_INDEX + 2; ++i) {
-    const int from = pieces[i];
-    if (from == square) continue;
-    int screens = 0;
-    if (file_of[from] == file) {
-      screens = between_on_file[from][square] & file_word;
-    } else if (rank_of[from] == rank) {
-      screens = between_on_rank[from][square] & rank_word;
-    } else {
-      continue;
-    }
-    if (screens != 0 && (screens & (screens - 1)) == 0) return 1;
-  }
+  // The occupied points between the piece and the square on their common line; -1 when they
+  // share no line (or are one square).
+  const auto screens = [&](int from) {
+    if (from == square) return -1;
+    if (file_of[from] == file) return between_on_file[from][square] & file_word;
+    if (rank_of[from] == rank) return between_on_rank[from][square] & rank_word;
+    return -1;
+  };
+  if (screens(pieces[BLACK_ROOK_INDEX]) == 0 || screens(pieces[BLACK_ROOK_INDEX + 1]) == 0)
+    return 1;
+  const auto one_screen = [](int bits) { return bits > 0 && (bits & (bits - 1)) == 0; };
+  if (one_screen(screens(pieces[BLACK_CANNON_INDEX])) ||
+      one_screen(screens(pieces[BLACK_CANNON_INDEX + 1])))
+    return 1;
 
   // A captured knight stands on NO_SQUARE, whose leg row holds no jump.
   const int leg1 = knight_leg[pieces[BLACK_KNIGHT_INDEX]][square];
