@@ -70,6 +70,13 @@ const CannonCase cannon_cases[] = {
       {59, 'a'}},
      350,
      190},
+    // Red cannon 19 (80; 55 in the endgame) third from the Black king along rank 9, with a Black
+    // knight (39) first and a Black rook (29) second: +100 and +60. Along its rank the cannon's
+    // second piece is that knight, but the king stands beyond it, not a rook.
+    {"cannon along the king's back rank",
+     {{30, 'K'}, {19, 'C'}, {29, 'r'}, {39, 'n'}, {49, 'k'}},
+     240,
+     215},
 };
 
 TEST_F(CannonTest, HandWorkedScores) {

@@ -63,6 +63,20 @@ const SafetyCase middle_cases[] = {
     {"bottom cannon, two rooks",
      {{40, 'K'}, {19, 'C'}, {25, 'R'}, {5, 'R'}, {49, 'k'}, {48, 'a'}, {59, 'a'}},
      580},
+    // The mirror on the right: the bottom cannon 79, one rook (65) reaching rank 8 on files 5-8,
+    // the other (24) on the left, 48 taken: -330.
+    {"right bottom cannon, one rook",
+     {{40, 'K'}, {79, 'C'}, {65, 'R'}, {24, 'R'}, {49, 'k'}, {48, 'a'}, {39, 'a'}},
+     330},
+    // Black king at home with both advisors faced by the cannon 44, no Red rook across: -200; the
+    // Red knight on 36 has crossed and stands on one of the four squares: -250 more.
+    {"home king faced by a cannon, knight near",
+     {{40, 'K'}, {44, 'C'}, {36, 'N'}, {49, 'k'}, {39, 'a'}, {59, 'a'}},
+     450},
+    // One Black advisor, both Red rooks across (-80) and a Red pawn in the palace (-60).
+    {"one advisor, two rooks across and a pawn in the palace",
+     {{40, 'K'}, {15, 'R'}, {75, 'R'}, {57, 'P'}, {49, 'k'}, {48, 'a'}},
+     140},
     // Black king 39: a Red knight on 57 (-100); Red's first cannon on the corner point 9 with both
     // rooks reaching rank 8 on the left (-550); the knight on 57 reaches 49, so the cannon 33
     // facing the king counts: -300 with rooks across, -80 for the knight.
