@@ -1,5 +1,8 @@
 #include "engine/eval/evaluate.h"
 
+#include <atomic>
+#include <cstring>
+
 #include "engine/eval/board_questions.h"
 #include "engine/eval/cannon.h"
 #include "engine/eval/endgame.h"
@@ -91,14 +94,11 @@ int material_group(const SearchTree* tree, int endgame) {
   return score;
 }
 
-int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts) {
-  ++tree->evaluation_count;
-  const int sum = weight_sum(tree);
-  EvalBreakdown p{};
-  p.endgame = sum <= ENDGAME_WEIGHT_SUM;
-  p.stage = stage_by_weight[sum];
-  // The structure runs first: material reads the counts it leaves in structure_entry.
-  p.structure = structure_group(tree, p.endgame);
+namespace {
+
+// Every group but the structure, written to `p`; returns their sum. They depend on the pieces'
+// places alone (the structure's score may come from its table, filled in another stage).
+int piece_groups(SearchTree* tree, EvalBreakdown& p) {
   p.material = material_group(tree, p.endgame);
   if (!p.endgame) {
     p.knights = evaluate_knights(tree);
@@ -123,8 +123,47 @@ int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts) {
     }
     p.king_safety = king_safety_end(tree);
   }
-  p.total = p.structure + p.material + p.knights + p.cannons + p.rooks + p.elephant_eye +
-            p.verdict + p.king_safety;
+  return p.material + p.knights + p.cannons + p.rooks + p.elephant_eye + p.verdict + p.king_safety;
+}
+
+// The search meets many positions more than once (transposed captures, null-window re-searches),
+// so it keeps the piece groups' sums by piece_list_key. An entry is one word: the key with its
+// low CACHE_BITS (the entry's place) replaced by the sum plus CACHE_OFFSET, 0 for an empty entry;
+// a sum that does not fit is not kept. Relaxed atomics: a reader never sees half an entry.
+// 16384 entries (128 KB) stay in the second-level cache: a larger table finds more sums but
+// waits longer for each.
+constexpr int CACHE_BITS = 14;
+constexpr uint64_t CACHE_MASK = (1u << CACHE_BITS) - 1;
+constexpr int CACHE_OFFSET = 1 << (CACHE_BITS - 1);
+std::atomic<uint64_t> piece_group_cache[1 << CACHE_BITS];
+
+// The cache's key. hash_key tells every board apart but not two pieces of one kind that have
+// traded places, which some terms tell apart by their index; the piece list (the squares of the
+// indices 1-32, read as four words) does. Each word is multiplied by its own odd constant, so a
+// change in any one word alone always changes the key. Independent products: the key is ready
+// a few cycles after the loads.
+uint64_t piece_list_key(const SearchTree* tree) {
+  static constexpr uint64_t multipliers[4] = {0x9e3779b97f4a7c15u, 0xbf58476d1ce4e5b9u,
+                                              0x94d049bb133111ebu, 0xff51afd7ed558ccdu};
+  uint64_t words[4];
+  static_assert(sizeof words == PIECE_INDICES - 1);
+  std::memcpy(words, &tree->piece_square[1], sizeof words);
+  uint64_t sum = 0;
+  for (int i = 0; i < 4; ++i) sum += words[i] * multipliers[i];
+  return tree->hash_key ^ sum;
+}
+
+}  // namespace
+
+int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts) {
+  ++tree->evaluation_count;
+  const int sum = weight_sum(tree);
+  EvalBreakdown p{};
+  p.endgame = sum <= ENDGAME_WEIGHT_SUM;
+  p.stage = stage_by_weight[sum];
+  // The structure runs first: material reads the counts it leaves in structure_entry.
+  p.structure = structure_group(tree, p.endgame);
+  p.total = p.structure + piece_groups(tree, p);
   *parts = p;
   return side == SIDE_RED ? p.total : -p.total;
 }
@@ -132,4 +171,28 @@ int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts) {
 int evaluate(SearchTree* tree, int side) {
   EvalBreakdown parts;
   return evaluate_breakdown(tree, side, &parts);
+}
+
+int evaluate_cached(SearchTree* tree, int side) {
+  ++tree->evaluation_count;
+  // The entry is read first so that its load overlaps the structure's work.
+  const uint64_t key = piece_list_key(tree);
+  std::atomic<uint64_t>& entry = piece_group_cache[key & CACHE_MASK];
+  const uint64_t word = entry.load(std::memory_order_relaxed);
+  const int endgame = weight_sum(tree) <= ENDGAME_WEIGHT_SUM;
+  const int structure = structure_group(tree, endgame);
+  int pieces;
+  if ((word & ~CACHE_MASK) == (key & ~CACHE_MASK) && (word & CACHE_MASK) != 0) {
+    pieces = static_cast<int>(word & CACHE_MASK) - CACHE_OFFSET;
+  } else {
+    EvalBreakdown p{};
+    p.endgame = endgame;
+    pieces = piece_groups(tree, p);
+    if (pieces > -CACHE_OFFSET && pieces < CACHE_OFFSET) {
+      entry.store((key & ~CACHE_MASK) | static_cast<uint64_t>(pieces + CACHE_OFFSET),
+                  std::memory_order_relaxed);
+    }
+  }
+  const int total = structure + pieces;
+  return side == SIDE_RED ? total : -total;
 }

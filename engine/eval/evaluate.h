@@ -12,6 +12,9 @@
 void eval_initialize();
 
 int evaluate(SearchTree* tree, int side);
+// The same value, with the groups other than the structure looked up in a cache first; for the
+// search, which meets many positions again.
+int evaluate_cached(SearchTree* tree, int side);
 
 // Middle-game stage by the sum of both major-piece weights (0-16): 1 with most pieces on the
 // board, 4 in the endgame.

@@ -54,7 +54,7 @@ int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
   tree->move_list_end[ply + 1] = tree->move_list_end[ply];
 
   const int alpha_in = alpha;
-  const int stand_pat = evaluate(tree, side);
+  const int stand_pat = evaluate_cached(tree, side);
   if (stand_pat > alpha) {
     if (stand_pat >= beta) return stand_pat;
     alpha = stand_pat;

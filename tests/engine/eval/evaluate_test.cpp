@@ -1,5 +1,9 @@
 #include "engine/eval/evaluate.h"
 
+#include <random>
+
+#include "engine/board/fen.h"
+#include "engine/board/random_play.h"
 #include "engine/eval/endgame.h"
 #include "eval_fixture.h"
 
@@ -155,6 +159,45 @@ TEST_F(EvaluateTest, NoVerdictWhileBothSidesHaveMajorPieces) {
   EXPECT_EQ(parts.endgame, 1);
   EXPECT_EQ(parts.verdict_code, VERDICT_NONE);
   EXPECT_EQ(parts.verdict, 0);
+}
+
+TEST_F(EvaluateTest, CachedEvaluationAgreesAlongRandomLines) {
+  // Both calls of each position: the first may fill the cache, the second reads it. The lines
+  // pass through middle games and endgames, captures and transpositions.
+  std::mt19937 random(7);
+  const char* starts[] = {
+      START_FEN,
+      "2bakab2/9/1cn3n2/p1r1p1p1p/9/2P6/P3P1P1P/1CN1C1N2/9/R1BAKAB2 b",
+      "3ak4/4a4/4b4/9/2p6/9/9/4B4/4A4/3AK1R2 w",
+  };
+  for (const char* fen : starts) {
+    SCOPED_TRACE(fen);
+    const FenPosition position = fen_position(fen);
+    for (int line = 0; line < 20; ++line) {
+      set_board_array(position.board);
+      random_line(tree, position.side, 40, random, [&](int, int side) {
+        const int expected = evaluate(tree, side);
+        EXPECT_EQ(evaluate_cached(tree, side), expected);
+        EXPECT_EQ(evaluate_cached(tree, side), expected);
+        EXPECT_EQ(evaluate_cached(tree, side ^ 1), -expected);
+      });
+    }
+  }
+}
+
+TEST_F(EvaluateTest, CacheTellsApartRooksThatTradedPlaces) {
+  // Red's rook on 14 faces Black's rook on 10 across Red's cannon; the rook term then reads the
+  // mobility of the Black rook listed first, here the boxed-in one on 10 (no penalty) or, once
+  // the two Black rooks have traded places, the free one on 77 (-44).
+  set({{40, 'K'}, {14, 'R'}, {12, 'C'}, {49, 'k'}, {10, 'r'}, {77, 'r'}});
+  const int before = evaluate(tree, SIDE_RED);
+  EXPECT_EQ(evaluate_cached(tree, SIDE_RED), before);
+  const Move trade[] = {make_move_word(10, 11, ROOK, 0), make_move_word(77, 10, ROOK, 0),
+                        make_move_word(11, 77, ROOK, 0)};
+  for (int ply = 1; ply <= 3; ++ply) make_move(tree, ply, trade[ply - 1], SIDE_BLACK);
+  const int after = evaluate(tree, SIDE_RED);
+  EXPECT_EQ(after, before - 44);
+  EXPECT_EQ(evaluate_cached(tree, SIDE_RED), after);
 }
 
 }  // namespace
