@@ -8,9 +8,9 @@ namespace {
 
 constexpr int SCRATCH_PLY = MAX_PLY;  // the spare ply above the search's range
 
-}  // namespace
-
-int square_attacked(const SearchTree* tree, int square, int side) {
+// square_attacked's body. The legality and check tests, which the search and perft call for
+// nearly every move, have it inlined (GCC would not on its own): no call, no register saves.
+[[gnu::always_inline]] inline int attacked(const SearchTree* tree, int square, int side) {
   const int8_t* board = tree->board;
   const uint8_t* pieces = tree->piece_square + side * SIDE_INDEX_OFFSET;
   const int file = file_of[square], rank = rank_of[square];
@@ -43,6 +43,12 @@ int square_attacked(const SearchTree* tree, int square, int side) {
   return square_sets_meet(tree->pawns[side], pawn_attacker_set[side][square]);
 }
 
+}  // namespace
+
+int square_attacked(const SearchTree* tree, int square, int side) {
+  return attacked(tree, square, side);
+}
+
 int square_attacked_by_any(const SearchTree* tree, int square, int side) {
   if (square_attacked(tree, square, side)) return 1;
   const int own = side * SIDE_INDEX_OFFSET;
@@ -65,12 +71,11 @@ int kings_facing(const SearchTree* tree) {
 }
 
 int move_was_legal(const SearchTree* tree, int side) {
-  return !square_attacked(tree, tree->king_square[red_first(side)], side ^ 1) &&
-         !kings_facing(tree);
+  return !attacked(tree, tree->king_square[red_first(side)], side ^ 1) && !kings_facing(tree);
 }
 
 int gives_check(const SearchTree* tree, int side) {
-  return square_attacked(tree, tree->king_square[red_first(side ^ 1)], side);
+  return attacked(tree, tree->king_square[red_first(side ^ 1)], side);
 }
 
 int side_in_check(const SearchTree* tree, int side) {
