@@ -145,11 +145,13 @@ std::atomic<uint64_t> piece_group_cache[1 << CACHE_BITS];
 uint64_t piece_list_key(const SearchTree* tree) {
   static constexpr uint64_t multipliers[4] = {0x9e3779b97f4a7c15u, 0xbf58476d1ce4e5b9u,
                                               0x94d049bb133111ebu, 0xff51afd7ed558ccdu};
-  uint64_t words[4];
-  static_assert(sizeof words == PIECE_INDICES - 1);
-  std::memcpy(words, &tree->piece_square[1], sizeof words);
+  static_assert(4 * sizeof(uint64_t) == PIECE_INDICES - 1);
   uint64_t sum = 0;
-  for (int i = 0; i < 4; ++i) sum += words[i] * multipliers[i];
+  for (int i = 0; i < 4; ++i) {
+    uint64_t word;  // one word at a time: an array would go through the stack
+    std::memcpy(&word, &tree->piece_square[1 + 8 * i], sizeof word);
+    sum += word * multipliers[i];
+  }
   return tree->hash_key ^ sum;
 }
 
