@@ -16,6 +16,15 @@ uint8_t SchemeValue(const IniFile& ini, const char* section, const char* key, in
   return value >= 0 && value < count ? static_cast<uint8_t>(value) : 0;
 }
 
+// A window corner or size no screen comes near; beyond it Qt's geometry arithmetic (right edge =
+// left + width - 1) would overflow, so such a value reads as missing.
+constexpr int WINDOW_VALUE_LIMIT = 1 << 20;
+
+int WindowValue(const IniFile& ini, const char* section, const char* key) {
+  const int value = ini.ReadInt(section, key);
+  return value > -WINDOW_VALUE_LIMIT && value < WINDOW_VALUE_LIMIT ? value : 0;
+}
+
 }  // namespace
 
 QString SettingsPath() {
@@ -43,12 +52,12 @@ void LoadSettings() {
   board_scheme.piece_set = SchemeValue(ini, "CHESSMAN", "STYLE ", 3);
   board_scheme.location = SchemeValue(ini, "OUTPUT", "LOCATION", 4);
 
-  window_settings.x = ini.ReadInt("WINDOWPOS", "POSX");
-  window_settings.y = ini.ReadInt("WINDOWPOS", "POSY ");
-  window_settings.width = ini.ReadInt("WINDOWPOS", "POSCX ");
-  window_settings.height = ini.ReadInt("WINDOWPOS", "POSCY ");
-  window_settings.info_width = ini.ReadInt("WINDOWINFOPOS", "POSCX ");
-  window_settings.info_height = ini.ReadInt("WINDOWINFOPOS", "POSCY ");
+  window_settings.x = WindowValue(ini, "WINDOWPOS", "POSX");
+  window_settings.y = WindowValue(ini, "WINDOWPOS", "POSY ");
+  window_settings.width = WindowValue(ini, "WINDOWPOS", "POSCX ");
+  window_settings.height = WindowValue(ini, "WINDOWPOS", "POSCY ");
+  window_settings.info_width = WindowValue(ini, "WINDOWINFOPOS", "POSCX ");
+  window_settings.info_height = WindowValue(ini, "WINDOWINFOPOS", "POSCY ");
 }
 
 void SaveWindowSettings(const QRect& frame, const QSize& info_panel) {

@@ -17,6 +17,7 @@ class TestSettings : public QObject {
   void KeysMatchWithoutRegardToBlanksAndCase();
   void KeepsWhatItDoesNotKnow();
   void BadValuesReadAsZero();
+  void WindowValuesBeyondAnyScreenReadAsMissing();
 
  private:
   void WriteFile(const QByteArray& text);
@@ -162,6 +163,17 @@ void TestSettings::BadValuesReadAsZero() {
   QCOMPARE(int(board_scheme.location), 0);
   QCOMPARE(int(board_scheme.board), 0);
   QCOMPARE(MainWindowRect().size(), QSize(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT));
+}
+
+void TestSettings::WindowValuesBeyondAnyScreenReadAsMissing() {
+  // Found by fuzzing: a corner at the largest int overflowed the window rectangle's right edge.
+  WriteFile(
+      "[WINDOWPOS]\nPOSX=2147483647\nPOSY=-2147483648\nPOSCX=2147483647\nPOSCY=600\n"
+      "[WINDOWINFOPOS]\nPOSCX=99999999\nPOSCY=300\n");
+  LoadSettings();
+  QCOMPARE(MainWindowRect(), QRect(0, 0, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT));
+  QCOMPARE(window_settings.info_width, 0);
+  QCOMPARE(window_settings.info_height, 300);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
