@@ -68,9 +68,11 @@ constexpr SquareSet right_crowd[2] = {square_set({56, 55, 66, 65, 76, 75}),
                                       square_set({53, 54, 63, 64, 73, 74})};
 
 // One side's knights, each on its own and then the pair (Red's view of the rules; Black's are
-// the mirror image).
+// the mirror image). Forced inline into the two knight groups, which every evaluation runs: GCC
+// keeps it out of line otherwise.
 template <int Side>
-int side_knights(const SearchTree* tree, const SquareTable& table, const SquareTable& leg_table) {
+[[gnu::always_inline]] inline int side_knights(const SearchTree* tree, const SquareTable& table,
+                                               const SquareTable& leg_table) {
   constexpr int enemy = Side ^ 1;
   constexpr int forward = Side == SIDE_RED ? 1 : -1;
   const int enemy_rook = code_of(ROOK, enemy);
