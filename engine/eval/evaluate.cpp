@@ -97,8 +97,9 @@ int material_group(const SearchTree* tree, int endgame) {
 namespace {
 
 // Every group but the structure, written to `p`; returns their sum. They depend on the pieces'
-// places alone (the structure's score may come from its table, filled in another stage).
-int piece_groups(SearchTree* tree, EvalBreakdown& p) {
+// places alone (the structure's score may come from its table, filled in another stage). Forced
+// inline into both evaluations, which GCC would have call it.
+[[gnu::always_inline]] inline int piece_groups(SearchTree* tree, EvalBreakdown& p) {
   p.material = material_group(tree, p.endgame);
   if (!p.endgame) {
     p.knights = evaluate_knights(tree);

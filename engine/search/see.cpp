@@ -185,8 +185,9 @@ class Exchange {
   }
 
   // A piece has left `from` (it captured on the target): what stood behind it on the line may
-  // now attack, and a cannon that used it as a screen no longer does.
-  void uncover(int from) {
+  // now attack, and a cannon that used it as a screen no longer does. Forced inline into run(),
+  // which calls it for every capture of the exchange (GCC would not).
+  [[gnu::always_inline]] void uncover(int from) {
     const int code = tree_->board[from];
     const int kind = code < 0 ? -code : code;
     LinePoints line{NO_SQUARE, NO_SQUARE};
