@@ -98,7 +98,7 @@ namespace {
 
 // Every group but the structure, written to `p`; returns their sum. They depend on the pieces'
 // places alone (the structure's score may come from its table, filled in another stage). Forced
-// inline into both evaluations, which GCC would have call it.
+// inline into both evaluations, where GCC would otherwise call it.
 [[gnu::always_inline]] inline int piece_groups(SearchTree* tree, EvalBreakdown& p) {
   p.material = material_group(tree, p.endgame);
   if (!p.endgame) {
