@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "cli/protocol_words.h"
 #include "cli/reported_search.h"
 #include "engine/engine.h"
 #include "engine/search/tt.h"
@@ -53,13 +54,19 @@ ProtocolEngine::~ProtocolEngine() {
   set_engine_log_sink(nullptr);
 }
 
-void ProtocolEngine::set_position(const std::string& fen, const std::vector<std::string>& moves) {
+void ProtocolEngine::set_position(const std::vector<std::string>& words) {
+  std::string fen;
+  std::vector<std::string> moves;
+  std::string reason;
+  if (!parse_position(words, &fen, &moves, &reason)) {
+    output_.info_string(reason);
+    return;
+  }
   stop();
   // A new position is usually the same game a move further on: the engine's count of moves
   // out of book goes on.
   const int out_of_book = out_of_book_moves;
   GameSetup next;
-  std::string reason;
   if (set_up_game(fen, moves, &next, &reason)) {
     game_ = next;
     banned_.clear();

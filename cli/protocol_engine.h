@@ -61,9 +61,10 @@ class ProtocolEngine {
   bool ready() const { return ready_; }
   int side_to_move() const { return game_.side_to_move; }
 
-  // "startpos" is START_FEN. A refused position leaves the previous one (an info string says
-  // why). Forgets the banned moves.
-  void set_position(const std::string& fen, const std::vector<std::string>& moves);
+  // The words of a position line, words[0] being "position". A line that cannot be read or a
+  // refused position leaves the previous one (an info string says why). Forgets the banned
+  // moves.
+  void set_position(const std::vector<std::string>& words);
   // Root moves not to play in the current position (replaces earlier bans).
   void ban_moves(const std::vector<std::string>& moves);
   // Forgets what earlier searches left and clears the hash tables.

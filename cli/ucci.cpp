@@ -153,12 +153,7 @@ bool UcciSession::handle(const std::string& line) {
   } else if (command == "setoption") {
     set_option(words);
   } else if (command == "position") {
-    std::string fen;
-    std::vector<std::string> moves;
-    if (parse_position(words, &fen, &moves, &reason))
-      engine_.set_position(fen, moves);
-    else
-      output_.info_string(reason);
+    engine_.set_position(words);
   } else if (command == "banmoves") {
     engine_.ban_moves(std::vector<std::string>(words.begin() + 1, words.end()));
   } else if (command == "go") {

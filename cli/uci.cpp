@@ -193,12 +193,7 @@ bool UciSession::handle(const std::string& line) {
   } else if (command == "register") {
     // Nothing to register.
   } else if (command == "position") {
-    std::string fen;
-    std::vector<std::string> moves;
-    if (parse_position(words, &fen, &moves, &reason))
-      engine_.set_position(fen, moves);
-    else
-      output_.info_string(reason);
+    engine_.set_position(words);
   } else if (command == "go") {
     GoCommand go;
     if (parse_uci_go(std::vector<std::string>(words.begin() + 1, words.end()),
