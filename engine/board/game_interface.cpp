@@ -139,7 +139,6 @@ void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]) {
   tree->move_list_end[2] = tree->move_list;
   std::memcpy(tree->board, board, BOARD_SQUARES);
   tree->ply_state[0] = PlyState{};
-  tree->stage_at_setup = 1;
   tree->ply_state[1] = tree->ply_state[0];
   tree->repetition_index = -1;
   derive_position(tree);

@@ -178,7 +178,6 @@ struct alignas(128) SearchTree {
   uint8_t in_check[MAX_PLY + 1];
   uint8_t phase_of_move[MAX_PLY];
   int root_move_index;
-  int stage_at_setup;
 };
 
 // Board of 90 signed codes in square order, the format of every position set-up.

@@ -367,8 +367,7 @@ int iterate(int side, int kind, int skip_root_list) {
   // The root's own move list is kept in root_moves; the tree's list starts empty at ply 2.
   t->move_list_end[ROOT_PLY] = t->move_list;
   t->move_list_end[ROOT_PLY + 1] = t->move_list;
-  if (stage_by_weight[t->major_weight[0] + t->major_weight[1]] != t->stage_at_setup)
-    tt_forget_scores(t);
+  tt_enter_stage(t, stage_by_weight[t->major_weight[0] + t->major_weight[1]]);
   tt_in_use = 1;  // from here on the search (and the book) fill the tables
   t->structure_entry.key_low = ~static_cast<uint32_t>(t->structure_key);
   t->nodes = 0;

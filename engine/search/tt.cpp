@@ -8,6 +8,7 @@ TtBucket* transposition_table = nullptr;
 StructureEntry* structure_table = nullptr;
 int tt_age = 0;
 int tt_in_use = 0;
+int tt_stage = 0;
 
 namespace {
 
@@ -142,6 +143,7 @@ void tt_clear() {
   }
   tt_age = 0;
   tt_in_use = 0;
+  tt_stage = 0;
 }
 
 void tt_new_search() {
@@ -224,6 +226,11 @@ void tt_store_pv_move(SearchTree* tree, int ply, int side) {
     write_entry(second, key, static_cast<uint32_t>(SCORE_OFFSET),
                 static_cast<uint32_t>(8 * tt_age) << INFO_SHIFT | static_cast<uint32_t>(move));
   }
+}
+
+void tt_enter_stage(SearchTree* tree, int stage) {
+  if (tt_stage != 0 && tt_stage != stage) tt_forget_scores(tree);
+  tt_stage = stage;
 }
 
 void tt_forget_scores(SearchTree* tree) {

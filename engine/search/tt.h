@@ -25,6 +25,10 @@ extern int tt_age;  // 1-7 during searches, 0 after a clear
 // 0 after a clear until a search starts writing the tables: forgetting the scores of empty
 // tables changes nothing and is skipped then.
 extern int tt_in_use;
+// The game stage (which sets the evaluation's weights) the stored scores were evaluated in; 0
+// after a clear. It belongs to the table, not to a set-up: a protocol sets the position up
+// afresh before every move, and the table's scores stay good as long as the stage does.
+extern int tt_stage;
 
 // Bound types of an entry.
 constexpr int TT_NO_BOUND = 0;  // the entry only holds a move
@@ -54,6 +58,8 @@ void tt_store_pv_move(SearchTree* tree, int ply, int side);
 // Keeps every entry's key, depth, move, age and threat but forgets its score and bound; empties
 // the structure table and makes the tree's structure entry miss.
 void tt_forget_scores(SearchTree* tree);
+// A search starts in `stage`: the scores of another stage are forgotten, once per change.
+void tt_enter_stage(SearchTree* tree, int stage);
 // Asks the processor to start loading a cache line. GCC 12 drops a pair of
 // __builtin_prefetch calls in some inlined contexts, so x86-64 says it directly.
 inline void prefetch_line(const void* address) {

@@ -2,6 +2,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/eval/evaluate.h"
 #include "search_fixture.h"
 
 namespace {
@@ -206,6 +207,27 @@ TEST_F(IterateTest, ExpectedLineLosesTwoMovesAndItsDepthFollows) {
       EXPECT_EQ(line.path[1], 1003);
     }
   }
+}
+
+// A protocol sets the position up afresh before every move. In an endgame the table's scores
+// must survive that: they were evaluated in the same stage, and forgetting them costs the
+// search its knowledge and the time to walk the table.
+TEST_F(IterateTest, TheTableKeepsItsScoresWhileTheStageStays) {
+  const std::string endgame = "4ka3/4a4/4b4/p1n5p/9/9/P1N5P/4B4/4A4/3AK1R2 w";
+  const int side = fresh(endgame);
+  ASSERT_NE(stage_by_weight[main_tree->major_weight[0] + main_tree->major_weight[1]], 1);
+  Move move;
+  search_to(side, 6, &move);
+  set_fen(endgame);
+  reset_search_memory();
+  search_to(side, 6, &move);
+  const uint64_t kept = main_tree->nodes;
+  set_fen(endgame);
+  reset_search_memory();
+  tt_forget_scores(main_tree);
+  search_to(side, 6, &move);
+  const uint64_t forgotten = main_tree->nodes;
+  EXPECT_LT(kept * 2, forgotten);
 }
 
 }  // namespace
