@@ -362,7 +362,6 @@ int book_move(SearchTree* tree, int side, int root_list_ready) {
   if (const Move reply = book_ponder_move(tree, side ^ 1)) {
     line.path[2] = reply;
     line.path_length = 2;
-    ponder_move = reply;
   }
   unmake_move(tree, ROOT_PLY, pick->move, side);
   if (show)

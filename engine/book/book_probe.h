@@ -50,8 +50,10 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
 std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candidates, bool guessing,
                                         bool show);
 
-// 1 when the book supplies the move: pv[1] then holds it (and the expected reply, if any, which
-// also becomes the ponder move). `root_list_ready` is 0 when the root move list must be built.
+// 1 when the book supplies the move: pv[1] then holds it and the expected reply, if any. The
+// think takes the reply to ponder on from that line; the book leaves `ponder_move` alone, which
+// during a ponder search is the opponent move the search was started on. `root_list_ready` is 0
+// when the root move list must be built.
 int book_move(SearchTree* tree, int side, int root_list_ready);
 // The reply of `side` with the highest played value in the main book, or 0.
 Move book_ponder_move(SearchTree* tree, int side);

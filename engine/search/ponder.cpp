@@ -13,7 +13,7 @@
 #include "engine/search/time_control.h"
 #include "engine/search/tt.h"
 
-int ponder_search_done = 0;
+std::atomic<int> ponder_search_done{0};
 
 namespace {
 

@@ -7,6 +7,8 @@
 // At most one ponder thread runs. The think thread starts it; the next think waits for it; the
 // game control stops it (stop_pondering) before it changes the game or the mode.
 
+#include <atomic>
+
 // The ponder thread's procedure; `side` is the engine's side.
 void ponder_thread_main(int side);
 // Called by the search at a clock look while pondering, once the opponent's move has arrived:
@@ -24,5 +26,6 @@ int wait_for_ponder_thread();
 int ponder_thread_running();
 
 // Set by the ponder thread when its search of the expected position ran, so that pv[0] and
-// ponder_score describe that position. Read by the think after waiting for the thread.
-extern int ponder_search_done;
+// ponder_score describe that position. Read by the think after waiting for the thread, and
+// may be watched while it runs.
+extern std::atomic<int> ponder_search_done;

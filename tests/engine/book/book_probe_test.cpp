@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <thread>
 
 #include "book_test_util.h"
 #include "engine/board/attacks.h"
@@ -58,6 +59,8 @@ class BookProbeTest : public BookTest {
     book_settings = BookSettings{};
     out_of_book_moves = 0;
     ponder_move = NO_MOVE;
+    stop_pondering();
+    ponder_enabled = 0;
     reset_search_memory();
     set_board(initial_position);
     BookTest::TearDown();
@@ -205,11 +208,42 @@ TEST_F(BookProbeTest, MoveAndExpectedReply) {
   EXPECT_EQ(line.path_length, 2);
   EXPECT_EQ(line.path_depth, 0);
   EXPECT_EQ(move_to_iccs(line.path[2]), "b9c7");  // the most played reply
-  EXPECT_EQ(ponder_move.load(), line.path[2]);
+  EXPECT_EQ(ponder_move.load(), NO_MOVE);  // the think, not the book, sets what it ponders on
   EXPECT_EQ(book_ponder_move(main_tree, SIDE_RED), line.path[1]);
   for (const char* text : {"1 \n", "  after screening, the following moves can be played\n",
                            "book moves (h2e2)\n", "               book   0.0s    100%   "})
     EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+}
+
+// With the book and pondering on, the ponder search is answered by the book at once, with the
+// book's own guess at the reply after that. That guess must not replace the move the ponder
+// search was started on: an opponent who plays it first (the move order swapped) has not
+// played the expected move, and gets the book's answer to the position on the board.
+TEST_F(BookProbeTest, PonderingOnTheBookKeepsTheExpectedReplyApart) {
+  use_book({record({"h2e2", "h9g7"}, BOOK_BLACK_WON, 10),
+            record({"h2e2", "h9g7", "h0g2"}, BOOK_RED_WON, 10),
+            record({"h2e2", "h9g7", "h0g2", "b9c7"}, BOOK_BLACK_WON, 10),
+            record({"h2e2", "h9g7", "h0g2", "b9c7", "b0c2"}, BOOK_RED_WON, 10),
+            record({"h2e2", "h9g7", "b0c2", "g6g5"}, BOOK_BLACK_WON, 10)});
+  ::use_book = 1;
+  ponder_enabled = 1;
+  search_limits.depth = 3;  // should the book not answer
+  ThinkRequest request{};
+  request.side = SIDE_BLACK;
+  request.opponent_move = find_move(gui_tree, SIDE_RED, "h2e2");
+  think_thread(&request);
+  EXPECT_EQ(move_to_iccs(request.best_move), "h9g7");
+  EXPECT_EQ(move_to_iccs(ponder_move.load()), "h0g2");
+  ASSERT_TRUE(ponder_thread_running());
+  // Red moves once the ponder search, answered by the book, has ended; the think collects it.
+  while (!ponder_search_done.load()) std::this_thread::yield();
+  EXPECT_EQ(move_to_iccs(ponder_move.load()), "h0g2");
+
+  ponder_enabled = 0;
+  request.opponent_move = find_move(gui_tree, SIDE_RED, "b0c2");
+  think_thread(&request);
+  EXPECT_EQ(move_to_iccs(request.best_move), "g6g5");
+  EXPECT_EQ(request.game_over, 0);
 }
 
 TEST_F(BookProbeTest, ChoicesFollowTheirWeights) {
