@@ -5,12 +5,6 @@
 
 #include "engine/search/think.h"
 
-namespace {
-
-constexpr int REPORT_WAIT_MS = 20;  // how long one look at the mailbox waits
-
-}  // namespace
-
 int search_with_reports(int side, Move* move, const std::function<void(const PvInfo&)>& report) {
   pv_mailbox.set_listening(true);
   std::atomic<bool> done{false};
@@ -18,11 +12,10 @@ int search_with_reports(int side, Move* move, const std::function<void(const PvI
   std::thread searcher([&] {
     score = choose_move(side, move);
     done = true;
+    pv_mailbox.wake();  // the best move goes out now, not at the next look at the mailbox
   });
   PvInfo info;
-  while (!done.load()) {
-    if (pv_mailbox.take(&info, REPORT_WAIT_MS)) report(info);
-  }
+  while (pv_mailbox.take_until(&info, done)) report(info);
   searcher.join();
   while (pv_mailbox.take(&info, 0)) report(info);
   pv_mailbox.set_listening(false);

@@ -61,6 +61,19 @@ class Mailbox {
     return true;
   }
 
+  // Consumer side: waits without a time-out until a report is ready or `finished` is set (whoever
+  // sets it calls wake() afterwards); true when a report was taken, false once finished.
+  bool take_until(Report* out, const std::atomic<bool>& finished) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return ready_ || finished.load(); });
+      if (!ready_) return false;
+      *out = slot_;
+    }
+    mark_consumed();
+    return true;
+  }
+
   // How many posts wait for the slot (the engine is blocked until the report is taken).
   int waiting_posts() const { return waiting_.load(); }
 

@@ -1,10 +1,12 @@
 // The engine's threads: think, ponder (hit and miss), move now, stopping, and the mailboxes.
 // Also built with the thread sanitizer (test.sh runs this file's tests there).
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "clock_fixture.h"
 
@@ -200,6 +202,30 @@ TEST(ThreadsMailbox, AbortWakesAWaitingPost) {
   EXPECT_FALSE(pv_mailbox.take(&info, 1));
   pv_mailbox.set_listening(false);
   EXPECT_FALSE(pv_mailbox.post(PvInfo{}));  // nobody listens: dropped
+}
+
+// A protocol's reader waits on the mailbox for the search's lines; the end of the search must
+// wake it, so that the best move goes out at once instead of after a polling interval.
+TEST(ThreadsMailbox, TheEndOfTheSearchWakesTheReader) {
+  pv_mailbox.set_listening(true);
+  std::atomic<bool> finished{false};
+  std::vector<int> depths;
+  std::thread reader([&] {
+    PvInfo info;
+    while (pv_mailbox.take_until(&info, finished)) depths.push_back(info.depth);
+  });
+  for (int depth = 1; depth <= 3; ++depth) {
+    PvInfo info{};
+    info.depth = depth;
+    EXPECT_TRUE(pv_mailbox.post(info));  // waits until the reader took the previous one
+  }
+  within_patience("the reader sees the end", [&] {
+    finished = true;
+    pv_mailbox.wake();
+    reader.join();
+  });
+  EXPECT_EQ(depths, (std::vector<int>{1, 2, 3}));
+  pv_mailbox.set_listening(false);
 }
 
 TEST_F(SearchTest, SameSearchSameNodeCount) {
