@@ -138,6 +138,7 @@ void ProtocolEngine::go(const GoCommand& command) {
     limits.move_time_ms = 0;
   }
   apply_go_limits(limits);
+  note_opponent_last_move(game_.moves.empty() ? NO_MOVE : game_.moves.back());
 
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -74,6 +74,10 @@ void release_stop_request(int which) {
   stop_requests.fetch_and(~which);
 }
 
+void note_opponent_last_move(Move move) {
+  opponent_last_move = move;
+}
+
 void reset_search_memory() {
   previous_result = 0;
   last_mate_value = 0;

@@ -81,6 +81,9 @@ struct SearchLimits {
 };
 extern SearchLimits search_limits;
 
+// The opponent's move before the coming search, for the easy-move rule: the think has it from
+// the game control, a protocol from the position's move list.
+void note_opponent_last_move(Move move);
 // Forgets what earlier searches left (expected line, previous score, futility margin, clock-look
 // interval) and resets the limits, so that the next search depends on its position alone.
 void reset_search_memory();

@@ -97,8 +97,14 @@ namespace {
 constexpr int TYPE_PREDICTION = 2;
 constexpr int BONUS_BOOST_MIN = 200;  // increments above 2 s earn 20 % in the opening
 constexpr int BOOST_OUT_OF_BOOK_LIMIT = 2;
-constexpr uint32_t LOW_TIME = 3000;  // below 30 s an incremental game lives on the bonus
-constexpr uint32_t VERY_LOW_TIME = 1500;
+// Without moves to go the game is planned as this many more moves: a twenty-fifth of the clock
+// plus the increment per move. (A fortieth, with the increment alone below 30 s, left most of
+// the clock unused at the end of a game.)
+constexpr int64_t SHARE_OF_CLOCK = 25;
+// What a move costs beyond its search: the process round trip, the GUI's own handling.
+constexpr int64_t MOVE_OVERHEAD = 5;
+// The clock is never planned below this many move overheads (the operation time included).
+constexpr int64_t RESERVED_OVERHEADS = 4;
 constexpr uint32_t EASY_MOVE_MIN_LIMIT = 100;
 constexpr uint32_t CLOCK_RESERVE = 500;
 
@@ -135,32 +141,29 @@ void allocate_time(int type) {
   if (!clock_limited()) {
     limit = UNLIMITED_STYLE_MOVE_TIME;
     hard = 3 * limit;
+  } else if (tc_single_period) {
+    // Only this move is spent before the increment comes: the target and the hard limit stay
+    // within the clock less its reserve.
+    const int64_t reserve = RESERVED_OVERHEADS * (MOVE_OVERHEAD + o);
+    const int64_t spendable = std::max<int64_t>(0, T - reserve);
+    limit = spendable / SHARE_OF_CLOCK + b;
+    if (b > BONUS_BOOST_MIN && out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT) limit = limit * 6 / 5;
+    limit = std::max<int64_t>(1, std::min(limit, spendable / 2));
+    hard = std::max(limit, std::min({limit + spendable / 4, 3 * limit, spendable / 2}));
   } else {
     // The time left once the operation time of the remaining moves is set aside; the
     // arithmetic is signed so that a large operation time cannot wrap around.
     const int64_t usable = std::max<int64_t>(0, T - m * o);
-    if (tc_single_period) {
-      if (b != 0) {
-        limit = usable / 45 + b;
-        if (T < LOW_TIME) limit = b;
-        if (T < VERY_LOW_TIME) limit = b / 2;
-      } else {
-        limit = T / 40;
-      }
-    } else {
-      m = positive_moves(static_cast<int>(m));
-      const int64_t average =
-          move_number > tc_period_moves
-              ? std::max<int64_t>(0, tc_next_period_time - m * o) /
-                    positive_moves(tc_next_period_moves)
-              : std::max<int64_t>(0, tc_period_time - m * o) / positive_moves(tc_period_moves);
-      surplus = std::max<int64_t>(0, T - m * (average + o));
-      const int64_t with_bonus = std::max<int64_t>(0, T + (b - o) * m) / m;
-      limit = std::min(with_bonus, surplus < tc_safety_margin ? average : 2 * average);
-    }
-    if (b > BONUS_BOOST_MIN && out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT) {
-      limit = limit * 6 / 5;
-    }
+    m = positive_moves(static_cast<int>(m));
+    const int64_t average =
+        move_number > tc_period_moves
+            ? std::max<int64_t>(0, tc_next_period_time - m * o) /
+                  positive_moves(tc_next_period_moves)
+            : std::max<int64_t>(0, tc_period_time - m * o) / positive_moves(tc_period_moves);
+    surplus = std::max<int64_t>(0, T - m * (average + o));
+    const int64_t with_bonus = std::max<int64_t>(0, T + (b - o) * m) / m;
+    limit = std::min(with_bonus, surplus < tc_safety_margin ? average : 2 * average);
+    if (b > BONUS_BOOST_MIN && out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT) limit = limit * 6 / 5;
     if (limit <= 0) limit = 5;
     hard = limit + usable / 4 + surplus / 2;
     hard = std::min(hard, 3 * limit);

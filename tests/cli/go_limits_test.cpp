@@ -30,10 +30,17 @@ TEST(GoLimits, ClocksBecomeTheEnginesTimeControl) {
   fixed.move_time_ms = 2500;
   GoLimits deep;
   deep.depth = 50;
+  GoLimits short_increment;  // as a match program sends it: 6 s + 60 ms a move
+  short_increment.clock = true;
+  short_increment.time_ms = 6000;
+  short_increment.increment_ms = 60;
+  short_increment.opponent_time_ms = 6000;
 
   const LimitsCase cases[] = {
-      // 600 s for the game: a fortieth of it, as the engine plans a game.
-      {"sudden death", sudden_death, TIME_STYLE_TOTAL, 60000, 0, 1500, 0, MAX_ITERATIONS, 0},
+      // 600 s for the game: a twenty-fifth of it, less a reserve of four move overheads.
+      {"sudden death", sudden_death, TIME_STYLE_TOTAL, 60000, 0, 2399, 0, MAX_ITERATIONS, 0},
+      // A short clock with an increment is spent, not hoarded: (600 - 20) / 25 + 6.
+      {"short increment", short_increment, TIME_STYLE_TOTAL, 600, 0, 29, 0, MAX_ITERATIONS, 0},
       // 60 s for 20 moves: an even share.
       {"periods", periods, TIME_STYLE_PERIODS, 6000, 20, 300, 0, MAX_ITERATIONS, 0},
       {"move time", fixed, 0, 0, 0, 250, 0, MAX_ITERATIONS, 250},

@@ -95,6 +95,19 @@ TEST_F(UcciSessionTest, GoPonderRunsUntilPonderhitThenFollowsTheClock) {
     EXPECT_NE(word_after(line, "depth"), std::to_string(MAX_ITERATIONS)) << line;
 }
 
+// A match program's short clock: 6 s and 60 ms a move. The engine plans a twenty-fifth of its
+// clock plus the increment, and it knows the opponent's last move (the easy-move rule answers
+// a recapture quickly) from the position's move list.
+TEST_F(UcciSessionTest, AShortClockWithAnIncrementIsSpent) {
+  gui.send("setoption usemillisec true");
+  gui.send("position startpos moves h2e2 h9g7");
+  gui.send("go time 6000 increment 60 opptime 6000 oppincrement 60");
+  const std::string best = gui.expect("bestmove");
+  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_EQ(time_limit, 29u);  // hundredths: (600 - 20) / 25 + 6
+  EXPECT_EQ(move_to_iccs(opponent_last_move), "h9g7");
+}
+
 TEST_F(UcciSessionTest, StopAndIsreadyAnswerWhileALongSearchRuns) {
   gui.send(std::string("position fen ") + MIDDLE_GAME);
   gui.send("go depth 10");

@@ -15,27 +15,44 @@ class AllocationTest : public SearchTest {
 TEST_F(AllocationTest, WholeGameWithoutIncrement) {
   set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
   allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 1500u);       // 60000 / 40
-  EXPECT_EQ(hard_time_limit, 4500u);  // 1500 + 15000, at most three times the target
+  EXPECT_EQ(time_limit, 2399u);       // (60000 - 4 move overheads of 5) / 25
+  EXPECT_EQ(hard_time_limit, 7197u);  // at most three times the target
   allocate_time(SEARCH_PREDICTION);
-  EXPECT_EQ(time_limit, 150u);
-  EXPECT_EQ(hard_time_limit, 450u);
+  EXPECT_EQ(time_limit, 239u);
+  EXPECT_EQ(hard_time_limit, 717u);
 }
 
-TEST_F(AllocationTest, IncrementCarriesALowClock) {
-  set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 300, 0);
-  tc_time_remaining = 1000;
-  out_of_book_moves = 5;
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 150u);  // half the increment below 15 s
-  out_of_book_moves = 1;
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 180u);  // 20 % more early in the game
-  tc_time_remaining = 2000;
-  out_of_book_moves = 5;
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 300u);        // the increment below 30 s
-  EXPECT_LE(hard_time_limit, 1000u);  // never more than half the clock
+// Without moves to go every move gets a twenty-fifth of the clock (less a reserve of four move
+// overheads) plus the increment, and never more than half the clock: a low clock with an
+// increment is spent, not hoarded.
+TEST_F(AllocationTest, ClockWithoutMovesToGo) {
+  struct Case {
+    const char* name;
+    uint32_t remaining;
+    int increment;
+    int operation;
+    int out_of_book;
+    uint32_t limit;
+    uint32_t hard;
+  };
+  const Case cases[] = {
+      {"6 s + 60 ms, as a match program gives it", 600, 6, 0, 5, 29, 87},
+      {"60 s + 1 s", 6000, 100, 0, 5, 339, 1017},
+      {"10 s + 3 s", 1000, 300, 0, 5, 339, 490},
+      {"10 s + 3 s early in the game: 20 % more", 1000, 300, 0, 1, 406, 490},
+      {"20 s + 3 s", 2000, 300, 0, 5, 379, 874},
+      {"an increment beyond the clock: half the clock", 200, 1000, 0, 5, 90, 90},
+      {"the operation time widens the reserve", 6000, 0, 50, 5, 231, 693},
+      {"an empty clock still moves", 0, 0, 0, 5, 1, 1},
+  };
+  for (const Case& c : cases) {
+    set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, c.increment, c.operation);
+    tc_time_remaining = c.remaining;
+    out_of_book_moves = c.out_of_book;
+    allocate_time(SEARCH_NORMAL);
+    EXPECT_EQ(time_limit, c.limit) << c.name;
+    EXPECT_EQ(hard_time_limit, c.hard) << c.name;
+  }
 }
 
 TEST_F(AllocationTest, ControlPeriods) {
