@@ -1,5 +1,6 @@
 #include "game/game_record.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -99,6 +100,7 @@ void GameRecord::TakeBack(int side) {
     return;
   }
   const int piece = moves_.last()->piece;
+  game_over_ = false;  // the position taken back to is still in play
   RemoveLastMove();
   const bool by_other_side = (piece > 0 && side == SIDE_BLACK) || (piece < 0 && side == SIDE_RED);
   if (by_other_side && moves_.count() > 0) {
@@ -123,7 +125,9 @@ void GameRecord::TakeBack(int side) {
   set_game(words.data(), times.data(), static_cast<int>(words.size()), side == SIDE_BLACK ? 1 : 0,
            first_side_);
 
-  used[side_to_move_ ^ 1] += TAKE_BACK_ALLOWANCE;
+  // The allowance never takes a clock below zero that its side did not play into.
+  const int waiting = side_to_move_ ^ 1;
+  used[waiting] += std::clamp(remaining_time_ - used[waiting], 0, TAKE_BACK_ALLOWANCE);
   if (listener_ != nullptr) {
     listener_->ClocksAfterTakeBack(remaining_time_ - used[SIDE_RED],
                                    remaining_time_ - used[SIDE_BLACK], side_to_move_);

@@ -76,8 +76,8 @@ class GameRecord {
   // Appends a move played on the board; `time` in hundredths of a second. False (and nothing
   // changed) when there is no memory for it.
   bool AddMove(GuiMove move, int time);
-  // Removes the last move of each side (`side` is the side to move when asked), hands the
-  // engine the remaining game and tells the clocks their values.
+  // Removes the last move of each side (`side` is the side to move when asked), reopens a game
+  // that had ended, hands the engine the remaining game and tells the clocks their values.
   void TakeBack(int side);
 
   void SetRedName(const std::string& name);  // an empty name keeps the previous one

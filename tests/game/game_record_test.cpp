@@ -67,6 +67,23 @@ TEST_F(GameRecordTest, TakeBackRemovesOneMoveOfEachSideAndResetsTheEngine) {
   EXPECT_EQ(check_human_move(SIDE_BLACK, make_move_word(47, 41, CANNON, 0)), 0);
 }
 
+// Taking back the mating move reopens the game; the twelve seconds the waiting side gets back
+// never take its clock below zero when it had time left.
+TEST_F(GameRecordTest, TakeBackReopensAnEndedGameAndNoClockFallsBelowZero) {
+  record.SetRemainingTime(1000);
+  play(72, 42, 500);  // 炮二平五
+  play(77, 47, 700);  // 炮８平５
+  play(42, 46, 300);  // 炮五进四
+  record.MarkGameOver();
+  listener.events.clear();
+
+  record.TakeBack(SIDE_BLACK);
+
+  EXPECT_FALSE(record.IsGameOver());
+  ASSERT_FALSE(listener.events.empty());
+  EXPECT_EQ(listener.events.back(), "clocks 0 1000 0");  // Red had 500 left, not 1200
+}
+
 TEST_F(GameRecordTest, TakeBackToTheInitialPosition) {
   const GuiBoard initial = record.Board();
   play(12, 42);  // 炮八平五
