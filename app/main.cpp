@@ -1,5 +1,7 @@
 // Hanborel, the desktop program: play Xiangqi against the Tervalo engine.
 //
+//   hanborel [switches] [FILE.pgn]    opens the game FILE.pgn at start
+//
 // Switches:
 //   --fen "FEN"         start from the given position instead of the initial one
 //   --depth N           the engine searches at most N plies (quick games, tests)
@@ -17,6 +19,7 @@
 #include "app/hanborel_app.h"
 #include "app/icons.h"
 #include "app/main_frame.h"
+#include "app/startup_file.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
                                              QStringLiteral("Save the window to FILE and quit."),
                                              QStringLiteral("FILE"));
   parser.addOptions({fen_option, depth_option, nodes_option, screenshot_option});
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A game file to open."),
+                               QStringLiteral("[FILE.pgn]"));
   parser.process(application);
 
   long long depth = 0, nodes = 0;
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
   if (depth > 0) search_limits.depth = static_cast<int>(std::min<long long>(depth, MAX_ITERATIONS));
   if (nodes > 0) search_limits.nodes = static_cast<uint64_t>(nodes);
   if (!hanborel.InitInstance(side)) return 1;
+  OpenStartupFile(hanborel, parser.positionalArguments());
 
   CMainFrame* frame = hanborel.Frame();
   if (parser.isSet(screenshot_option)) {
