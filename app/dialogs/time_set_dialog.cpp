@@ -45,6 +45,10 @@ QLineEdit* MakeEdit(const char* id, bool digits_only, QWidget* parent) {
 
 }  // namespace
 
+QString CTimeSetDlg::UnlimitedStyleText() {
+  return QStringLiteral("（电脑每步约思考%1秒）").arg(UNLIMITED_STYLE_MOVE_TIME / 100);
+}
+
 CTimeSetDlg::CTimeSetDlg(TimeControlSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
   if (settings.style == STYLE_TOTAL) {
@@ -84,6 +88,8 @@ void CTimeSetDlg::BuildControls() {
   auto* grid = new QGridLayout;
   int row = 0;
   grid->addWidget(no_limit_, row++, 0, 1, 5);
+  // What "no limit" means for the computer: it still has to move.
+  grid->addWidget(new QLabel(UnlimitedStyleText(), this), row++, 1, 1, 4);
   grid->addWidget(limit_, row++, 0, 1, 5);
   grid->addWidget(label("总时间"), row, 1);
   grid->addWidget(total_time_edit_, row, 3);
@@ -120,6 +126,7 @@ void CTimeSetDlg::BuildControls() {
   layout->addLayout(grid);
   layout->addWidget(buttons);
 
+  connect(no_limit_, &QRadioButton::clicked, this, &CTimeSetDlg::OnNoLimitClicked);
   connect(limit_, &QRadioButton::clicked, this, &CTimeSetDlg::OnLimitClicked);
   connect(split_, &QRadioButton::clicked, this, &CTimeSetDlg::OnSplitClicked);
 }
@@ -141,8 +148,6 @@ void CTimeSetDlg::InitialiseControls() {
   increment_edit_->setText(QString::number(increment_));
   operation_edit_->setText(QString::number(operation_));
 
-  // The program offers only the two limited styles: "无时间限制" is shown but never selectable.
-  no_limit_->setEnabled(false);
   switch (StyleOfRadios(group_a_, group_b_)) {
     case STYLE_NONE:
       no_limit_->setChecked(true);
@@ -159,6 +164,16 @@ void CTimeSetDlg::InitialiseControls() {
     default:
       break;
   }
+}
+
+void CTimeSetDlg::OnNoLimitClicked() {
+  group_a_ = 0;
+  group_b_ = -1;
+  no_limit_->setChecked(true);
+  limit_->setChecked(false);
+  split_->setChecked(false);
+  EnableEdits(false, false);
+  settings_.style = STYLE_NONE;
 }
 
 void CTimeSetDlg::OnLimitClicked() {

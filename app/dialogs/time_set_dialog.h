@@ -2,8 +2,9 @@
 // The dialog "时间设置" that edits the time-control settings. Controls carry their numbers as
 // object names ("1006" ... "1030").
 //
-// The style radios write the new style into the settings as soon as they are clicked, even if
-// the dialog is cancelled afterwards; the times are stored only on OK.
+// Every style can be chosen, "无时间限制" too. The style radios write the new style into the
+// settings as soon as they are clicked, even if the dialog is cancelled afterwards; the times are
+// stored only on OK.
 
 #include <QDialog>
 
@@ -19,11 +20,15 @@ class CTimeSetDlg : public QDialog {
 
   void accept() override;
 
+  // The note under "无时间限制": the time the computer still takes per move without a limit.
+  static QString UnlimitedStyleText();
+
  private:
   void BuildControls();
   void InitialiseControls();
-  void OnLimitClicked();  // 1007 限时计时
-  void OnSplitClicked();  // 1010 分段计时
+  void OnNoLimitClicked();  // 1006 无时间限制
+  void OnLimitClicked();    // 1007 限时计时
+  void OnSplitClicked();    // 1010 分段计时
   void EnableEdits(bool total, bool periods);
   // Reads an edit as a decimal integer; on failure tells the user and keeps the dialog open.
   bool ReadEdit(QLineEdit* edit, int* value);

@@ -1,6 +1,7 @@
 // The dialog "时间设置": what it shows for each stored style, the radios that change the style
 // at once, what OK copies for each style, and the two refusals.
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,7 @@ class TestTimeSetDialog : public QObject {
   void ShowsTheStoredStyle_data();
   void ShowsTheStoredStyle();
   void StyleRadioChangesTheStyleAtOnce();
+  void NoLimitCanBeChosenAgain();
   void OkCopiesThePeriodTimes();
   void OkCopiesTheTotalTime();
   void UnparsableNumberKeepsTheDialogOpen();
@@ -64,7 +66,7 @@ void TestTimeSetDialog::ShowsTheStoredStyle() {
   QCOMPARE(Radio(dialog, "1006")->isChecked(), checked[0] == '1');
   QCOMPARE(Radio(dialog, "1007")->isChecked(), checked[1] == '1');
   QCOMPARE(Radio(dialog, "1010")->isChecked(), checked[2] == '1');
-  QVERIFY(!Radio(dialog, "1006")->isEnabled());  // never selectable
+  QVERIFY(Radio(dialog, "1006")->isEnabled());  // a player can always go back to no limit
   QCOMPARE(Edit(dialog, "1008")->isEnabled(), total_enabled);
   for (const char* id : {"1011", "1012", "1013", "1014"}) {
     QCOMPARE(Edit(dialog, id)->isEnabled(), periods_enabled);
@@ -101,6 +103,32 @@ void TestTimeSetDialog::StyleRadioChangesTheStyleAtOnce() {
   QVERIFY(Edit(dialog, "1012")->isEnabled());
   Radio(dialog, "1010")->click();  // clicking the checked radio again leaves it checked
   QVERIFY(Radio(dialog, "1010")->isChecked());
+}
+
+void TestTimeSetDialog::NoLimitCanBeChosenAgain() {
+  TimeControlSettings settings = stored;
+  settings.style = 2;
+  CTimeSetDlg dialog(settings);
+  // The dialog says what "no limit" means for the computer's moves.
+  const QString note = CTimeSetDlg::UnlimitedStyleText();
+  QVERIFY(note.contains(QString::number(UNLIMITED_STYLE_MOVE_TIME / 100)));
+  bool shown = false;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) shown |= label->text() == note;
+  QVERIFY(shown);
+
+  Radio(dialog, "1006")->click();
+  QCOMPARE(settings.style, 1);
+  QVERIFY(Radio(dialog, "1006")->isChecked());
+  QVERIFY(!Radio(dialog, "1007")->isChecked() && !Radio(dialog, "1010")->isChecked());
+  QVERIFY(!Edit(dialog, "1008")->isEnabled());
+  QVERIFY(!Edit(dialog, "1012")->isEnabled());
+  Edit(dialog, "1029")->setText("0");
+  dialog.accept();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(settings.style, 1);
+  QCOMPARE(settings.increment, 0);
+  QCOMPARE(settings.total_time, 600);  // kept for when a limit is chosen again
+  QVERIFY(messages.isEmpty());
 }
 
 void TestTimeSetDialog::OkCopiesThePeriodTimes() {
