@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/board_view.h"
+#include "app/clock_ctrl.h"
 #include "app/command_ids.h"
 #include "app/dialogs/board_scheme_dialog.h"
 #include "app/dialogs/book_build_dialog.h"
@@ -33,6 +34,13 @@ const char* const BOOK_MIN_PLAYED = "1";
 
 int Clock() {
   return read_clock(2);
+}
+
+// A timed game's allowance for each side at its start, in hundredths.
+int ClockAllowance(const TimeControlSettings& settings) {
+  const int seconds =
+      settings.style == TIME_STYLE_PERIODS ? settings.first_time : settings.total_time;
+  return seconds * 100;
 }
 
 std::string FileName(const QString& path) {
@@ -263,10 +271,10 @@ void CHanborelApp::OnComputerMoveDone() {
     if (!AddToRecord(move, time)) return;
   }
   if (request_.game_over) {
+    PauseBothClocks();  // before the box: nobody's time runs on after the last move
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
     view_->DisableInput();
     game_record->MarkGameOver();
-    ResetBothClocks();
     return;
   }
   if (computer_red_ && computer_black_) {
@@ -312,9 +320,9 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   const int next = game_record->SideToMove();
   if (humans_only && game_status(next) != 0) {
     // Between two humans no engine is asked; the board still knows a game that has ended.
+    PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
     game_record->MarkGameOver();
-    ResetBothClocks();
   } else if (ComputerPlays(next)) {
     StartThinking(true);  // the think plays the human's move into the engine first
   } else {
@@ -367,6 +375,7 @@ void CHanborelApp::OnComputerRed() {
     if (!computer_red_) {
       const bool black_too = computer_black_;
       computer_red_ = true;
+      if (!ClocksRunning()) RestartClocks();
       if (side == SIDE_RED && !think_exists_) {
         if (black_too) stop_pondering();
         StartSideTurn(SIDE_RED);
@@ -404,6 +413,7 @@ void CHanborelApp::OnComputerBlack() {
     if (!computer_black_) {
       if (computer_red_) stop_pondering();
       computer_black_ = true;
+      if (!ClocksRunning()) RestartClocks();
       if (side == SIDE_BLACK && !think_exists_) StartSideTurn(SIDE_BLACK);
     } else if (computer_red_) {
       computer_black_ = false;
@@ -441,6 +451,7 @@ void CHanborelApp::OnAutoPlay() {
     }
     computer_red_ = computer_black_ = true;
     view_->DisableInput();
+    if (!ClocksRunning()) RestartClocks();
     ponder_enabled = 0;
     use_book = 0;
     if (!think_exists_) StartThinking(false);
@@ -485,7 +496,7 @@ void CHanborelApp::NewGameRoutine() {
   set_time_control_from_settings();
   took_back_ = false;
   set_game(nullptr, nullptr, 0, -1, first_side);
-  ResetBothClocks();
+  RestartClocks();
   EnableInputFor(first_side);
   UpdateCommandUi();
 }
@@ -494,7 +505,7 @@ void CHanborelApp::ResetToHumanGame() {
   ForgetThinkThread();
   computer_red_ = computer_black_ = false;
   took_back_ = false;
-  ResetBothClocks();
+  RestartClocks();
   EnableInputFor(game_record->SideToMove());
   if (game_record->IsGameOver()) view_->DisableInput();
   UpdateCommandUi();
@@ -551,6 +562,34 @@ bool CHanborelApp::TimedGame() const {
 void CHanborelApp::ResetBothClocks() {
   view_->ResetSideClock(SIDE_RED);
   view_->ResetSideClock(SIDE_BLACK);
+}
+
+void CHanborelApp::PauseBothClocks() {
+  view_->PauseSideClock(SIDE_RED);
+  view_->PauseSideClock(SIDE_BLACK);
+}
+
+bool CHanborelApp::ClocksRunning() const {
+  return view_->SideClock(SIDE_RED)->State() == ClockRunning ||
+         view_->SideClock(SIDE_BLACK)->State() == ClockRunning;
+}
+
+void CHanborelApp::RestartClocks() {
+  ResetBothClocks();
+  move_start_ = Clock();
+  if (!TimedGame()) {
+    game_record->SetRemainingTime(0);
+    return;
+  }
+  const int allowance = ClockAllowance(time_settings);
+  game_record->SetRemainingTime(allowance);
+  int used[2] = {0, 0};
+  int mover = game_record->FirstSide();
+  for (const MoveNode* node = game_record->FirstNode(); node; node = node->next, mover ^= 1) {
+    used[mover] += node->time;
+  }
+  for (int side : {SIDE_RED, SIDE_BLACK}) view_->SetSideClock(side, allowance - used[side]);
+  if (!game_record->IsGameOver()) view_->StartSideClock(game_record->SideToMove());
 }
 
 void CHanborelApp::ResetClocksForGame() {

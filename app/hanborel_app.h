@@ -114,7 +114,14 @@ class CHanborelApp : public QObject, public GameListener {
   void SetNames(bool red_computer, bool black_computer);
   bool TimedGame() const;
   void ResetBothClocks();
+  // At the end of a game: both clocks keep their final readings.
+  void PauseBothClocks();
   void ResetClocksForGame();
+  // A game that goes on from its record (a new game, a load, the computer joining a game whose
+  // clocks stand): the current move starts now, the record keeps the allowance, each clock
+  // shows the allowance less its side's recorded time and the side to move's clock runs.
+  void RestartClocks();
+  bool ClocksRunning() const;
   bool AddToRecord(GuiMove move, int time);
 
   CMainFrame* frame_ = nullptr;
