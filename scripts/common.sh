@@ -7,6 +7,7 @@ HANBOREL_PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libgl-dev
   fonts-arphic-ukai
   clang libclang-rt-14-dev llvm
+  python3
 )
 
 # Installs the Debian packages that are not there yet; silent when all are present.
