@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int HANDSHAKE_MS = 10000;  // to start, greet and answer isready
 constexpr int QUIT_GRACE_MS = 1000;
 constexpr long long MS_PER_SECOND = 1000;
 
@@ -29,7 +28,7 @@ bool MatchEngine::Start(std::string* error) {
   process_.Send(uci ? "uci" : "ucci");
   // The option list comes before the greeting's end; it tells whether UCCI times may be in ms.
   milliseconds_ = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(HANDSHAKE_MS);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(handshake_ms_);
   const std::string done = uci ? "uciok" : "ucciok";
   for (;;) {
     const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,7 +73,7 @@ bool MatchEngine::NewGame(std::string* error) {
   if (!process_.Running() && !Start(error)) return false;
   process_.Send(spec_.protocol == EngineProtocol::UCI ? "ucinewgame" : "setoption newgame");
   process_.Send("isready");
-  return WaitFor("readyok", HANDSHAKE_MS, error);
+  return WaitFor("readyok", handshake_ms_, error);
 }
 
 std::string MatchEngine::GoLine(int side, const MoveLimits& limits, const ClockState& clock) const {

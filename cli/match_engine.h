@@ -43,9 +43,13 @@ struct EngineAnswer {
   long long elapsed_ms = 0;
 };
 
+// How long a program may take to start, greet and answer isready.
+constexpr int HANDSHAKE_MS = 10000;
+
 class MatchEngine {
  public:
-  explicit MatchEngine(EngineSpec spec) : spec_(std::move(spec)) {}
+  explicit MatchEngine(EngineSpec spec, int handshake_ms = HANDSHAKE_MS)
+      : spec_(std::move(spec)), handshake_ms_(handshake_ms) {}
   ~MatchEngine() { Quit(); }
   MatchEngine(const MatchEngine&) = delete;
   MatchEngine& operator=(const MatchEngine&) = delete;
@@ -71,6 +75,7 @@ class MatchEngine {
   std::string GoLine(int side, const MoveLimits& limits, const ClockState& clock) const;
 
   EngineSpec spec_;
+  int handshake_ms_;
   EngineProcess process_;
   bool milliseconds_ = true;  // UCCI times go in milliseconds (the engine offered usemillisec)
 };
