@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/text/text_encoding.h"
+#include "game/match/match_openings.h"
 
 namespace {
 
@@ -129,6 +130,11 @@ TEST(MatchCommand, PlaysTheGamesReportsEachAndSavesThemAll) {
   // Each opening twice.
   EXPECT_EQ(count_of(text, "炮二平五"), 2) << text;
   EXPECT_EQ(count_of(text, "兵七进一"), 2) << text;
+  // The book builder's collection reader reads the file too: the two openings come back.
+  std::vector<MatchOpening> openings;
+  std::string error;
+  ASSERT_TRUE(read_pgn_openings(pgn, 4, &openings, &error)) << error;
+  EXPECT_EQ(openings.size(), 2u);
   std::filesystem::remove_all(dir);
 }
 
