@@ -85,12 +85,13 @@ bool engine_answers(const EngineSpec& spec, std::string* error) {
 
 std::string elo_text(const EloEstimate& estimate) {
   char text[64];
+  const double elo = estimate.elo == 0 ? 0 : estimate.elo;  // an even score is +0.0, not -0.0
   if (std::isinf(estimate.elo)) {
     std::snprintf(text, sizeof text, "Elo %s", estimate.elo > 0 ? "+inf" : "-inf");
   } else if (std::isinf(estimate.error95) || std::isnan(estimate.error95)) {
-    std::snprintf(text, sizeof text, "Elo %+.1f +- inf", estimate.elo);
+    std::snprintf(text, sizeof text, "Elo %+.1f +- inf", elo);
   } else {
-    std::snprintf(text, sizeof text, "Elo %+.1f +- %.1f", estimate.elo, estimate.error95);
+    std::snprintf(text, sizeof text, "Elo %+.1f +- %.1f", elo, estimate.error95);
   }
   return text;
 }
