@@ -33,7 +33,10 @@ void set_clock(const GoLimits& limits) {
 }  // namespace
 
 void apply_go_limits(const GoLimits& limits) {
-  search_limits.depth = limits.depth > 0 ? std::min(limits.depth, MAX_ITERATIONS) : MAX_ITERATIONS;
+  const bool limited = limits.clock || limits.move_time_ms > 0 || limits.nodes > 0;
+  search_limits.depth = limits.depth > 0 ? std::min(limits.depth, MAX_ITERATIONS)
+                        : limited        ? MAX_ITERATIONS
+                                         : UNLIMITED_SEARCH_DEPTH;
   search_limits.nodes = limits.nodes;
   search_limits.move_time = 0;
   search_limits.untimed = 0;

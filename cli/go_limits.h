@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct GoLimits {
-  int depth = 0;                    // iterations at most; 0: the engine's maximum
+  int depth = 0;                    // iterations at most; 0: as deep as time or nodes allow
   uint64_t nodes = 0;               // 0: no node limit
   long long move_time_ms = 0;       // a fixed time for this move; 0: none
   bool clock = false;               // the remaining times below are given
@@ -17,6 +17,7 @@ struct GoLimits {
 };
 
 // Sets the search limits and the time control for the next search. Without a clock or a move
-// time the search is untimed: it ends at its depth or node limit, or when it is stopped. Leaves
+// time the search is untimed: it ends at its depth or node limit, or when it is stopped; with
+// no limit at all it ends after UNLIMITED_SEARCH_DEPTH iterations. Leaves
 // the banned moves and the report depth of the search limits alone.
 void apply_go_limits(const GoLimits& limits);

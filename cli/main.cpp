@@ -7,6 +7,7 @@
 #include "cli/engine_session.h"
 #include "cli/eval_cmd.h"
 #include "cli/go_cmd.h"
+#include "cli/match_cmd.h"
 #include "cli/perft.h"
 #include "cli/pgn_cmd.h"
 
@@ -27,6 +28,10 @@ const Command commands[] = {
     {"go", run_go,
      "go [LIMITS] [FEN [MOVES...]]   search a position: --depth N, --movetime MS,\n"
      "                                 --time MS --inc MS, --nodes N"},
+    {"match", run_match,
+     "match --engine cmd=PROGRAM [KEY=VALUE...] --engine ... [--tc S+I | --depth N | --nodes N]\n"
+     "                                 [--games N] [--concurrency K] [--openings PGN --plies P]\n"
+     "                                 [--book BIN --plies P] [--sprt elo0=E elo1=E] [--pgn OUT]"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
     {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
     {"ucci", run_engine_protocol, "ucci                           the UCCI engine protocol"},

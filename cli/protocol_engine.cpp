@@ -136,6 +136,7 @@ void ProtocolEngine::go(const GoCommand& command) {
   if (command.infinite) {
     limits.clock = false;
     limits.move_time_ms = 0;
+    if (limits.depth == 0) limits.depth = MAX_ITERATIONS;  // until stop
   }
   apply_go_limits(limits);
   note_opponent_last_move(game_.moves.empty() ? NO_MOVE : game_.moves.back());

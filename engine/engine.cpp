@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int MAX_SEARCH_DEPTH = 40;
+constexpr int MAX_SEARCH_DEPTH = MAX_ITERATIONS;
 
 void free_trees() {
   delete main_tree;

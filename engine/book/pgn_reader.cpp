@@ -817,8 +817,12 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
       if (plies > reader->deepest_line) reader->deepest_line = plies;
       const uint64_t child = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
       if (reader->sink) {
-        const PgnBookMove stored{book_key(child, parent, side), moves[i].flags | result, side,
-                                 i + 1 == count ? reader->percentage : 0};
+        const PgnBookMove stored{book_key(child, parent, side),
+                                 moves[i].flags | result,
+                                 side,
+                                 i + 1 == count ? reader->percentage : 0,
+                                 move,
+                                 plies - 1};
         reader->sink(reader->sink_context, stored);
       }
       side ^= 1;

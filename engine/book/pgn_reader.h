@@ -26,6 +26,8 @@ struct PgnBookMove {
   int flags;       // annotation flags and the game's result flag (book flag byte)
   int side;        // the side that made the move
   int percentage;  // start-book percentage from a {play N} comment after the move, else 0
+  Move move;       // the move as made on the reader's board
+  int ply;         // its place in the game, 0 for the game's first move
 };
 
 using PgnMoveSink = void (*)(void* context, const PgnBookMove& move);

@@ -9,7 +9,7 @@ std::atomic<int> book_search{0};
 std::atomic<int> ponder_enabled{1};
 std::atomic<int> force_different_move{0};
 std::atomic<int> out_of_book_moves{0};
-std::atomic<int> max_search_depth{40};
+std::atomic<int> max_search_depth{MAX_ITERATIONS};
 std::atomic<int> stop_requests{0};
 
 std::atomic<int> pondering{0};

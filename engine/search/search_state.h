@@ -57,7 +57,7 @@ extern int max_positional_score;  // the quiescence futility margin; each search
 
 // ---- The running search --------------------------------------------------------------------
 extern int root_side;
-extern int iteration_depth;  // 1 to 10
+extern int iteration_depth;  // 1 to MAX_ITERATIONS
 extern int root_alpha, root_beta;
 extern int root_value;    // best score found so far in this iteration
 extern int last_value;    // score of the last completed iteration
@@ -67,7 +67,11 @@ extern int time_abort_count;
 extern int draw_score[2];  // by side: +1 for the side searched for, -1 for the other
 
 // ---- Limits a protocol may set while no search runs -----------------------------------------
-constexpr int MAX_ITERATIONS = 10;
+// Time, not this bound, ends a search: the nominal leaves of the deepest iteration stand on
+// ply 63, the last ply the search still expands (the tree's per-ply arrays end at ply 65).
+constexpr int MAX_ITERATIONS = MAX_PLY - 3;
+// A search with no limit at all (no clock, move time, depth or node count) stops here.
+constexpr int UNLIMITED_SEARCH_DEPTH = 10;
 // The game's information panel shows lines from this iteration on; a protocol wants them all.
 constexpr int PV_REPORT_DEPTH = 7;
 struct SearchLimits {

@@ -45,7 +45,7 @@ void TestAppExit::Exit(const char* what) {
 }
 
 void TestAppExit::ExitWhileThinking() {
-  search_limits.untimed = 1;  // all ten iterations: far longer than the test
+  search_limits.untimed = 1;  // to the deepest iteration: far longer than the test
   app_->OnComputerRed();
   QVERIFY(app_->ThinkThreadExists());
   QTest::qWait(100);  // into the search

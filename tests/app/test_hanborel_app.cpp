@@ -276,7 +276,7 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
 
 void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   search_limits.depth = MAX_ITERATIONS;
-  search_limits.untimed = 1;  // the think would search all ten iterations
+  search_limits.untimed = 1;  // the think would go on to the deepest iteration
   use_book = 0;
   app_->OnComputerBlack();
   QVERIFY(Play(LegalMove(SIDE_RED)));

@@ -5,6 +5,7 @@
 
 #include "cli/bench_cmd.h"
 #include "cli/go_cmd.h"
+#include "engine/search/search_state.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(GoCommand, RefusesWhatItCannotRead) {
   const Case cases[] = {
       {{"go", "--depth"}, "--depth needs a value"},
       {{"go", "--depth", "0"}, "bad value for --depth"},
+      {{"go", "--depth", std::to_string(MAX_ITERATIONS + 1)}, "bad value for --depth"},
       {{"go", "--speed", "3"}, "unknown option --speed"},
       {{"go", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABN w"}, "bad FEN"},
       {{"go", "h2e2", "h2e2"}, "illegal move h2e2"},
@@ -63,6 +65,14 @@ TEST(GoCommand, RefusesWhatItCannotRead) {
     EXPECT_EQ(run(run_go, c.args, &out), 2) << c.message;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
+}
+
+TEST(GoCommand, SearchesAsDeepAsAsked) {
+  // Advisors cannot cross the river: a small tree, searched to the deepest iteration at once.
+  const std::string deepest = std::to_string(MAX_ITERATIONS);
+  std::string out;
+  ASSERT_EQ(run(run_go, {"go", "--depth", deepest, "3k5/9/9/9/9/9/9/9/4A4/4K4", "w"}, &out), 0);
+  EXPECT_NE(out.find("depth " + deepest + " score "), std::string::npos) << out;
 }
 
 TEST(GoCommand, SaysSoWhenThereIsNoMove) {
@@ -79,7 +89,7 @@ TEST(BenchCommand, TotalNodeCountIsTheLastLineAndRepeats) {
   EXPECT_EQ(last_line(first), last_line(second));
   EXPECT_NE(first.find("nodes per second"), std::string::npos);
   std::string out;
-  EXPECT_EQ(run(run_bench, {"bench", "11"}, &out), 2);
+  EXPECT_EQ(run(run_bench, {"bench", std::to_string(MAX_ITERATIONS + 1)}, &out), 2);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ TEST(GoLimits, ClocksBecomeTheEnginesTimeControl) {
   short_increment.time_ms = 6000;
   short_increment.increment_ms = 60;
   short_increment.opponent_time_ms = 6000;
+  GoLimits too_deep;
+  too_deep.depth = MAX_ITERATIONS + 1;
+  GoLimits nodes;
+  nodes.nodes = 100000;
 
   const LimitsCase cases[] = {
       // 600 s for the game: a twenty-fifth of it, less a reserve of four move overheads.
@@ -44,7 +48,12 @@ TEST(GoLimits, ClocksBecomeTheEnginesTimeControl) {
       // 60 s for 20 moves: an even share.
       {"periods", periods, TIME_STYLE_PERIODS, 6000, 20, 300, 0, MAX_ITERATIONS, 0},
       {"move time", fixed, 0, 0, 0, 250, 0, MAX_ITERATIONS, 250},
-      {"depth", deep, 0, 0, 0, 0, 1, MAX_ITERATIONS, 0},
+      {"depth", deep, 0, 0, 0, 0, 1, 50, 0},
+      {"beyond the deepest iteration", too_deep, 0, 0, 0, 0, 1, MAX_ITERATIONS, 0},
+      // Nodes end this search, not a depth.
+      {"nodes", nodes, 0, 0, 0, 0, 1, MAX_ITERATIONS, 0},
+      // Nothing ends this one but a depth of its own.
+      {"no limit", GoLimits{}, 0, 0, 0, 0, 1, UNLIMITED_SEARCH_DEPTH, 0},
   };
   for (const LimitsCase& c : cases) {
     reset_search_memory();

@@ -127,6 +127,18 @@ TEST_F(UcciSessionTest, StopAndIsreadyAnswerWhileALongSearchRuns) {
   gui.expect("nobestmove");
 }
 
+TEST_F(UcciSessionTest, DepthsBeyondTenAreSearchedAndInfiniteGoesToTheDeepest) {
+  // Advisors cannot cross the river: a small tree, every iteration done in moments.
+  gui.send("position fen 3k5/9/9/9/9/9/9/9/4A4/4K4 w");
+  gui.send("go depth 20");
+  gui.expect("info depth 20");
+  gui.expect("bestmove");
+  gui.send("go depth infinite");
+  gui.expect("info depth " + std::to_string(MAX_ITERATIONS));
+  gui.send("stop");
+  gui.expect("bestmove");
+}
+
 TEST_F(UcciSessionTest, QuitDuringASearchEndsTheSession) {
   gui.send(std::string("position fen ") + MIDDLE_GAME);
   gui.send("go depth 10");

@@ -1,0 +1,66 @@
+#pragma once
+// The referee of an engine match: it holds the game on a board of its own, tells legal moves
+// from illegal ones and rules when the game is over by our rules: no legal move loses, a
+// position on the board for the third time is ruled by the engine's repetition rulings
+// (perpetual check or chase loses, any other repetition is drawn), 100 plies without a capture
+// draw, so does material that cannot cross the river on either side, and a move cap ends
+// endless games. A draw claim (an engine's nobestmove) holds only when a rule gives a draw.
+// Several referees may work at once on different threads; engine_initialize must have run.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/board/fen.h"
+#include "engine/board/types.h"
+
+enum class MatchResult { NONE, RED_WINS, BLACK_WINS, DRAW };
+
+struct MatchVerdict {
+  MatchResult result = MatchResult::NONE;
+  std::string reason;  // how the game ended, for the game file and the match lines
+};
+
+// The PGN result text of a result ("*" while the game goes on).
+const char* result_text(MatchResult result);
+// The result in which `side` loses.
+MatchResult loss_of(int side);
+
+class MatchReferee {
+ public:
+  // Games end drawn after `max_plies` plies (0: no cap).
+  explicit MatchReferee(int max_plies);
+  ~MatchReferee();
+  MatchReferee(const MatchReferee&) = delete;
+  MatchReferee& operator=(const MatchReferee&) = delete;
+
+  // Starts a game from `start`. False with *reason when the engine cannot hold the position.
+  bool Start(const FenPosition& start, std::string* reason);
+  // The legal move of the side to move with this ICCS text, or NO_MOVE.
+  Move LegalMove(const std::string& iccs) const;
+  // Plays a move that LegalMove returned and rules on the position after it.
+  MatchVerdict Play(Move move);
+  // Rules on a draw claim of the side to move: a draw (or a win, when the repetition it claims
+  // is the opponent's fault) when a rule allows it, else the claimer loses.
+  MatchVerdict ClaimDraw() const;
+
+  int SideToMove() const { return side_; }
+  const FenPosition& StartPosition() const { return start_; }
+  const std::vector<Move>& Moves() const { return moves_; }
+  const int8_t* Board() const;
+
+ private:
+  bool HasLegalMove() const;
+  bool RiverCannotBeCrossed() const;
+  int Occurrences() const;  // how often the current position stood on the board
+  int RuleRepetition(Move move);
+  MatchVerdict RepetitionVerdict(int ruling) const;
+
+  std::unique_ptr<SearchTree> tree_;
+  FenPosition start_{};
+  std::vector<Move> moves_;
+  std::vector<uint64_t> keys_;  // the positions since the last capture, the current one last
+  int side_ = SIDE_RED;
+  int ruling_ = 0;  // the repetition ruling of the current position, 0 when it is new
+  int max_plies_;
+};

@@ -1,0 +1,117 @@
+// The match tool's driver against real engine processes: two tervalo processes playing short
+// games, and a misbehaving fake engine that must lose each game by its fault, never hang it.
+#include "cli/match_game.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "engine/engine.h"
+#include "game/match/match_referee.h"
+
+namespace {
+
+constexpr int ANSWER_BOUND_MS = 30000;  // only catches a hang
+constexpr int SILENCE_MS = 300;         // how long the silent and the mute engine are given
+
+EngineSpec tervalo(const std::string& name, EngineProtocol protocol) {
+  EngineSpec spec;
+  spec.name = name;
+  spec.command = TERVALO_BINARY;
+  spec.protocol = protocol;
+  spec.options = {{protocol == EngineProtocol::UCI ? "OwnBook" : "usebook", "false"}};
+  return spec;
+}
+
+EngineSpec fake(const std::string& mode) {
+  EngineSpec spec;
+  spec.name = "fake";
+  spec.command = FAKE_ENGINE_BINARY;
+  spec.args = {mode};
+  return spec;
+}
+
+class MatchGameTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(engine_initialize());
+    signal(SIGPIPE, SIG_IGN);
+  }
+  GameSettings depth(int plies) {
+    GameSettings settings;
+    settings.limits.depth = plies;
+    settings.no_clock_answer_ms = ANSWER_BOUND_MS;
+    settings.max_plies = 400;
+    return settings;
+  }
+};
+
+TEST_F(MatchGameTest, TwoTervalosPlayToAnEndTheRefereeRules) {
+  MatchEngine ucci(tervalo("ucci", EngineProtocol::UCCI));
+  MatchEngine uci(tervalo("uci", EngineProtocol::UCI));
+  MatchOpening opening;
+  opening.moves = {"h2e2", "h9g7"};
+  for (MatchEngine* red : {&ucci, &uci}) {
+    MatchEngine* black = red == &ucci ? &uci : &ucci;
+    MatchGameRecord record;
+    play_match_game(*red, *black, opening, depth(2), &record);
+    EXPECT_EQ(record.red, red->Spec().name);
+    ASSERT_NE(record.verdict.result, MatchResult::NONE);
+    // Every move the engines played was legal, or the verdict would name a fault.
+    for (const char* fault : {"illegal", "crashed", "answer", "time"})
+      EXPECT_EQ(record.verdict.reason.find(fault), std::string::npos) << record.verdict.reason;
+    EXPECT_GT(record.moves.size(), opening.moves.size());
+    // The referee's rulings hold for the game as played.
+    MatchReferee referee(400);
+    std::string reason;
+    ASSERT_TRUE(referee.Start(record.start, &reason));
+    MatchVerdict verdict;
+    for (const Move move : record.moves) verdict = referee.Play(move);
+    EXPECT_EQ(verdict.result, record.verdict.result);
+  }
+}
+
+TEST_F(MatchGameTest, AFaultyEngineLosesTheGame) {
+  struct Case {
+    const char* mode;
+    bool clock;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"crash", false, "fake crashed"},
+      {"illegal", false, "fake played the illegal move a0a5"},
+      {"silent", false, "fake stopped answering"},
+      {"slow", true, "fake lost on time"},
+      {"nobestmove", false, "false draw claim"},
+      {"mute", false, "fake did not answer ucci"},
+  };
+  MatchEngine black(tervalo("tervalo", EngineProtocol::UCCI));
+  for (const Case& c : cases) {
+    MatchEngine red(fake(c.mode), SILENCE_MS);
+    GameSettings settings = depth(1);
+    settings.no_clock_answer_ms = SILENCE_MS;
+    if (c.clock) settings.limits = MoveLimits{true, 500, 0, 0, 0};
+    // Twice: the engine is started afresh after its fault and faults again the same way.
+    for (int game = 0; game < 2; ++game) {
+      MatchGameRecord record;
+      play_match_game(red, black, MatchOpening{}, settings, &record);
+      EXPECT_EQ(record.verdict.result, MatchResult::BLACK_WINS) << c.mode;
+      EXPECT_EQ(record.verdict.reason, c.reason) << c.mode << " game " << game;
+      EXPECT_TRUE(record.moves.empty()) << c.mode;
+    }
+  }
+}
+
+TEST_F(MatchGameTest, AProgramThatCannotStartLosesWithTheReason) {
+  EngineSpec missing = fake("crash");
+  missing.command = "/nonexistent/engine";
+  MatchEngine red(missing), black(tervalo("tervalo", EngineProtocol::UCCI));
+  MatchGameRecord record;
+  play_match_game(red, black, MatchOpening{}, depth(1), &record);
+  EXPECT_EQ(record.verdict.result, MatchResult::BLACK_WINS);
+  EXPECT_NE(record.verdict.reason.find("cannot start /nonexistent/engine"), std::string::npos)
+      << record.verdict.reason;
+}
+
+}  // namespace

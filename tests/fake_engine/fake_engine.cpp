@@ -1,0 +1,34 @@
+// A misbehaving engine for the match tool's tests: it greets in UCCI or UCI and answers
+// isready, and on "go" does what its argument says: crash, illegal (an impossible move),
+// silent (never answers), slow (answers after two seconds), nobestmove; "mute" does not even
+// greet.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (mode == "mute") continue;
+    if (line == "ucci" || line == "uci") {
+      std::cout << (line == "ucci" ? "option usemillisec type check\nucciok" : "uciok")
+                << std::endl;
+    } else if (line == "isready") {
+      std::cout << "readyok" << std::endl;
+    } else if (line == "quit") {
+      return 0;
+    } else if (line.rfind("go", 0) == 0) {
+      if (mode == "crash") return 1;
+      if (mode == "illegal") std::cout << "bestmove a0a5" << std::endl;
+      if (mode == "slow") {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::cout << "bestmove h2e2" << std::endl;
+      }
+      if (mode == "nobestmove") std::cout << "nobestmove" << std::endl;
+    }
+  }
+  return 0;
+}
