@@ -17,6 +17,7 @@
 #include "app/hanborel_app.h"
 #include "app/icons.h"
 #include "app/main_frame.h"
+#include "app/qt_translations.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Hanborel"));
   QApplication::setWindowIcon(ApplicationIcon());
+  InstallQtTranslations(application);
   EnableArtDiskCache(ArtCacheFolderForThisBuild());
 
   QCommandLineParser parser;

@@ -83,6 +83,21 @@ bool MoveTree::HasVariations() const {
   return false;
 }
 
+bool MoveTree::Contains(const TreeNode* node) const {
+  std::vector<const TreeNode*> pending{&root_};
+  while (!pending.empty()) {
+    const TreeNode* next = pending.back();
+    pending.pop_back();
+    if (next == node) {
+      return true;
+    }
+    for (const std::unique_ptr<TreeNode>& child : next->children) {
+      pending.push_back(child.get());
+    }
+  }
+  return false;
+}
+
 std::vector<const TreeNode*> path_to(const TreeNode* node) {
   std::vector<const TreeNode*> path;
   for (; node != nullptr && node->parent != nullptr; node = node->parent) {

@@ -46,6 +46,8 @@ class MoveTree {
   // Deletes `node` and every move after it; the root cannot be deleted.
   void Remove(const TreeNode* node);
   bool HasVariations() const;
+  // True when `node` is a node of this tree (the pointer is compared, never followed).
+  bool Contains(const TreeNode* node) const;
 
  private:
   TreeNode root_;
