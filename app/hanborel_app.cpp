@@ -714,6 +714,9 @@ void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to
 }
 
 void CHanborelApp::NewGameFrame() {
+  // The positions looked at belong to the game that goes.
+  browse_from_ = nullptr;
+  paused_clock_side_ = -1;
   frame_->NewGameFrame();
 }
 

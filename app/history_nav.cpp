@@ -119,6 +119,13 @@ void CHanborelApp::DeleteVariation(const TreeNode* node) {
   const UiRefresh refresh{this};
   if (think_exists_ || !game_record->Tree().Contains(node)) return;
   const TreeNode* shown = game_record->Current();
+  const TreeNode* first = node;
+  while (first != nullptr && !first->starts_variation()) first = first->parent;
+  // When the game's own position goes with the variation, the position shown takes its place.
+  if (first != nullptr && Browsing() && on_path(first, browse_from_)) {
+    browse_from_ = nullptr;
+    paused_clock_side_ = -1;
+  }
   game_record->DeleteVariation(node);
   if (game_record->Current() != shown) {
     stop_pondering();
@@ -127,10 +134,5 @@ void CHanborelApp::DeleteVariation(const TreeNode* node) {
 }
 
 void CHanborelApp::RecordChanged() {
-  // A new game, a loaded file or a deleted variation may have taken the game's own position.
-  if (Browsing() && !game_record->Tree().Contains(browse_from_)) {
-    browse_from_ = nullptr;
-    paused_clock_side_ = -1;
-  }
   if (frame_ != nullptr) frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
 }

@@ -15,7 +15,7 @@ constexpr int RED_COLUMN = 1;
 constexpr int BLACK_COLUMN = 2;
 constexpr int NUMBER_COLUMN_WIDTH = 56;
 constexpr int MOVE_COLUMN_WIDTH = 96;
-constexpr int ROW_HEIGHT = 20;  // the panel font's 12 pixels and some air
+constexpr int ROW_HEIGHT = 20;       // the panel font's 12 pixels and some air
 constexpr int INDENT_PER_LEVEL = 2;  // spaces before a variation's move number, per depth
 const QColor VARIATION_BACKGROUND(238, 242, 230);
 const QColor COMMENT_COLOUR(90, 90, 150);

@@ -260,6 +260,21 @@ void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
   QVERIFY(variation != nullptr);
   QVERIFY(variation->text().startsWith(QLatin1Char('(')));
   QVERIFY(List()->item(variation->row(), 0)->text().startsWith(QLatin1Char(' ')));
+
+  // Shown where the computer is to move, the board waits; switched off and on there, the
+  // computer plays on from that position.
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                    List()->visualItemRect(ItemOf(root->main_child())).center());
+  QCOMPARE(game_record->MoveCount(), 1);
+  QVERIFY(!app_->View()->InputEnabled());
+  app_->OnComputerBlack();
+  QVERIFY(app_->View()->InputEnabled() && !app_->View()->RedToMove());
+  app_->OnComputerBlack();
+  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
+                           MOVE_TIMEOUT_MS);
+  QCOMPARE(game_record->MoveCount(), 2);
+  QVERIFY(game_record->Current()->parent == root->main_child());
+  QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
 }
 
 void TestMoveList::ClocksRestWhileAnEarlierPositionIsShown() {
