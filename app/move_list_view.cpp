@@ -40,8 +40,6 @@ bool InVariation(const TreeNode* node) {
 struct CMoveListView::Layout {
   CMoveListView* view;
   int first_side;
-  const TreeNode* current;
-  QTableWidgetItem* current_item = nullptr;
 
   int NewRow(int depth) {
     const int row = view->rowCount();
@@ -82,7 +80,6 @@ struct CMoveListView::Layout {
       if (node == start && depth > 0) text.prepend(QLatin1Char('('));
       item->setText(text);
       item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-      if (node == current) current_item = item;
       last = item;
       if (!red) row = -1;
 
@@ -130,29 +127,49 @@ const TreeNode* CMoveListView::NodeAt(const QTableWidgetItem* item) {
 }
 
 void CMoveListView::ShowRecord(const GameRecord& record) {
+  if (&record.Tree() != listed_tree_ || record.Tree().revision() != listed_revision_) {
+    Rebuild(record);
+  }
+  const QModelIndex shown = IndexOf(record.Current());
+  Highlight(shown.isValid() ? item(shown.row(), shown.column()) : nullptr);
+}
+
+void CMoveListView::Rebuild(const GameRecord& record) {
+  current_item_ = nullptr;
   setRowCount(0);
   clearSpans();
-  Layout layout{this, record.FirstSide(), record.Current()};
+  listed_tree_ = &record.Tree();
+  listed_revision_ = record.Tree().revision();
+  Layout layout{this, record.FirstSide()};
   // The first row stands for the start position, with the comment before the first move.
   const int start = layout.NewRow(0);
   setSpan(start, NUMBER_COLUMN, 1, BLACK_COLUMN + 1);
   const TreeNode* root = record.Tree().root();
-  item(start, NUMBER_COLUMN)
-      ->setText(root->comment.empty()
-                    ? START_TEXT
-                    : START_TEXT + QStringLiteral("  ") + QString::fromStdString(root->comment));
-  item(start, NUMBER_COLUMN)
-      ->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(root)));
-  if (record.Current() == root) layout.current_item = item(start, NUMBER_COLUMN);
+  QTableWidgetItem* start_item = item(start, NUMBER_COLUMN);
+  start_item->setText(root->comment.empty() ? START_TEXT
+                                            : START_TEXT + QStringLiteral("  ") +
+                                                  QString::fromStdString(root->comment));
+  start_item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(root)));
   if (root->main_child() != nullptr) layout.Line(root->main_child(), record.Moves().start(), 0);
+}
 
-  if (layout.current_item != nullptr) {
-    layout.current_item->setBackground(CURRENT_BACKGROUND);
-    QFont bold = font();
-    bold.setBold(true);
-    layout.current_item->setFont(bold);
-    scrollToItem(layout.current_item);
+void CMoveListView::Highlight(QTableWidgetItem* shown) {
+  if (shown == current_item_) return;
+  if (current_item_ != nullptr) {
+    // The row's own background: the number cell's, but the start row (its own number cell) has
+    // none.
+    current_item_->setBackground(current_item_->column() == NUMBER_COLUMN
+                                     ? QBrush()
+                                     : item(current_item_->row(), NUMBER_COLUMN)->background());
+    current_item_->setFont(font());
   }
+  current_item_ = shown;
+  if (shown == nullptr) return;
+  shown->setBackground(CURRENT_BACKGROUND);
+  QFont bold = font();
+  bold.setBold(true);
+  shown->setFont(bold);
+  scrollToItem(shown);
 }
 
 QModelIndex CMoveListView::IndexOf(const TreeNode* node) const {

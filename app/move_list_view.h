@@ -14,7 +14,7 @@ class CMoveListView : public QTableWidget {
  public:
   explicit CMoveListView(QWidget* parent = nullptr);
 
-  // Lists the record's tree again and highlights its shown position.
+  // Highlights the record's shown position, listing the tree again when it has changed.
   void ShowRecord(const GameRecord& record);
   // The cell that lists `node` (the start's row for the root); an invalid index when none does.
   QModelIndex IndexOf(const TreeNode* node) const;
@@ -32,4 +32,10 @@ class CMoveListView : public QTableWidget {
 
  private:
   struct Layout;
+  void Rebuild(const GameRecord& record);
+  void Highlight(QTableWidgetItem* item);
+
+  const MoveTree* listed_tree_ = nullptr;
+  unsigned listed_revision_ = 0;
+  QTableWidgetItem* current_item_ = nullptr;
 };

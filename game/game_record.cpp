@@ -236,6 +236,7 @@ void GameRecord::AddComment(const std::string& text) {
   std::string& comment = current_->comment;
   comment += comment.empty() || text.empty() ? "" : " ";
   comment += text;
+  tree_.Touch();
   Changed();
 }
 

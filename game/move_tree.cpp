@@ -31,6 +31,7 @@ bool TreeNode::starts_variation() const {
 void MoveTree::Clear() {
   root_.children.clear();
   root_.comment.clear();
+  Touch();
 }
 
 TreeNode* MoveTree::AddChild(TreeNode* parent, GuiMove move, int time) {
@@ -52,6 +53,7 @@ TreeNode* MoveTree::AddChild(TreeNode* parent, GuiMove move, int time) {
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  Touch();
   return parent->children.back().get();
 }
 
@@ -63,6 +65,7 @@ void MoveTree::Promote(const TreeNode* node) {
     // The other moves keep their order behind it.
     std::rotate(siblings.begin(), place, place + 1);
   }
+  Touch();
 }
 
 void MoveTree::Remove(const TreeNode* node) {
@@ -72,6 +75,7 @@ void MoveTree::Remove(const TreeNode* node) {
   auto& siblings = node->parent->children;
   siblings.erase(std::find_if(siblings.begin(), siblings.end(),
                               [&](const auto& child) { return child.get() == node; }));
+  Touch();
 }
 
 bool MoveTree::HasVariations() const {

@@ -46,11 +46,16 @@ class MoveTree {
   // Deletes `node` and every move after it; the root cannot be deleted.
   void Remove(const TreeNode* node);
   bool HasVariations() const;
+  // Changes with every move added or removed, every promotion and every comment changed, so
+  // that a view can tell whether it lists the tree as it is.
+  unsigned revision() const { return revision_; }
+  void Touch() { ++revision_; }
   // True when `node` is a node of this tree (the pointer is compared, never followed).
   bool Contains(const TreeNode* node) const;
 
  private:
   TreeNode root_;
+  unsigned revision_ = 0;
 };
 
 // The moves from the root to `node`, first move first (the root itself not included).

@@ -138,6 +138,17 @@ void TestMoveList::CheckShown(const std::vector<GuiMove>& moves, size_t ply) {
   QVERIFY(SameMove(app_->View()->LastMove(), ply == 0 ? GuiMove{} : moves[ply - 1]));
   const QTableWidgetItem* shown = ItemOf(game_record->Current());
   QVERIFY(shown != nullptr);
+  // Only the shown move is highlighted.
+  int bold = 0;
+  for (int row = 0; row < List()->rowCount(); ++row) {
+    for (int column = 0; column < List()->columnCount(); ++column) {
+      const QTableWidgetItem* item = List()->item(row, column);
+      bold += item != nullptr && item->font().bold();
+      QCOMPARE(item != nullptr && item->background().color() == QColor(255, 214, 120),
+               item == shown);
+    }
+  }
+  QCOMPARE(bold, 1);
   QVERIFY(shown->font().bold());
   if (ply > 0) {
     QCOMPARE(shown->text(), QString::fromStdString(MoveText(before, moves[ply - 1])).trimmed());
