@@ -77,13 +77,14 @@ bool GameRecord::AddMove(GuiMove move, int time) {
   if (!on_board(move.from) || !on_board(move.to)) {
     return false;
   }
+  const size_t known_moves = current_->children.size();
   TreeNode* node = tree_.AddChild(current_, move, time);
   if (node == nullptr) {
     return false;
   }
   if (!moves_.Append(move, time)) {
-    if (node->children.empty() && !on_path(node, tip_)) {
-      tree_.Remove(node);
+    if (current_->children.size() > known_moves) {
+      tree_.Remove(node);  // nothing changed after all
     }
     return false;
   }
