@@ -161,7 +161,7 @@ void GameRecord::TakeBack(int side) {
   Changed();
 }
 
-void GameRecord::GoTo(const TreeNode* node) {
+void GameRecord::GoTo(const TreeNode* node, EngineSync sync) {
   if (!on_path(node, tip_)) {
     tip_ = const_cast<TreeNode*>(line_end(node));
   }
@@ -181,7 +181,11 @@ void GameRecord::GoTo(const TreeNode* node) {
   move_count_ = static_cast<int>(words.size());
   side_to_move_ = move_count_ % 2 == 0 ? first_side_ : first_side_ ^ 1;
   last_move_word_ = words.empty() ? NO_MOVE : words.back();
-  set_game(words.data(), times.data(), move_count_, -1, first_side_);
+  if (sync == EngineSync::GAME) {
+    set_game(words.data(), times.data(), move_count_, -1, first_side_);
+  } else {
+    set_board(board_.squares);
+  }
   game_over_ = node == over_node_ || game_status(side_to_move_) != 0;
   Changed();
 }

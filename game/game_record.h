@@ -92,7 +92,12 @@ class GameRecord {
   // Shows `node` (a move of the tree, or its root for the start): the board, the move list and
   // the engine's game become the way to it. The line being looked at keeps running through
   // `node` when it did, else it becomes the main continuation after `node`.
-  void GoTo(const TreeNode* node);
+  void GoTo(const TreeNode* node) { GoTo(node, EngineSync::GAME); }
+  // How GoTo hands the engine the position: the game up to it (so that the repetition rulings
+  // see it; the engine's tables are cleared), or the board alone, quickly, for a reader that
+  // only asks whether moves are legal on its way through variations.
+  enum class EngineSync { GAME, BOARD };
+  void GoTo(const TreeNode* node, EngineSync sync);
   void GoFirst() { GoTo(tree_.root()); }
   void GoPrevious();  // nothing at the start
   void GoNext();      // along the line being looked at; nothing at its end

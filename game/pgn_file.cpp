@@ -518,12 +518,15 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
   // while it is empty. A variation with a move that cannot be read is passed over to its end.
   std::vector<const TreeNode*> returns;
   int skipped_depth = 0;
+  bool varied = false;  // the engine was handed only boards on the way through variations
+  constexpr GameRecord::EngineSync BOARD_ONLY = GameRecord::EngineSync::BOARD;
   bool after_variation = false;
   for (const MoveItem& item : game.items) {
     if (skipped_depth > 0) {
       skipped_depth += item.kind == ItemKind::OPEN ? 1 : item.kind == ItemKind::CLOSE ? -1 : 0;
       if (skipped_depth == 0) {
-        record.GoTo(returns.back());
+        record.GoTo(returns.back(), BOARD_ONLY);
+        varied = true;
         returns.pop_back();
         after_variation = true;
       }
@@ -536,12 +539,14 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
         if (record.AtStart()) {
           skipped_depth = 1;  // no move for it to replace
         } else {
-          record.GoPrevious();
+          record.GoTo(record.Current()->parent, BOARD_ONLY);
+          varied = true;
         }
         continue;
       case ItemKind::CLOSE:
         if (!returns.empty()) {
-          record.GoTo(returns.back());
+          record.GoTo(returns.back(), BOARD_ONLY);
+          varied = true;
           returns.pop_back();
           after_variation = true;
         }
@@ -590,6 +595,8 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
   }
   if (!returns.empty()) {
     record.GoTo(returns.front());  // the main line's last move: a variation was left open
+  } else if (varied) {
+    record.GoTo(record.Current());  // the engine gets the whole main line again
   }
   if (result.stop != LoadStop::NONE) {
     const int ply = result.moves_read + (game.first_side == SIDE_BLACK ? 1 : 0);

@@ -227,6 +227,10 @@ TEST_F(MoveTreeTest, VariationsAndCommentsAreWrittenInPgnLayoutAndReadBackAsTheS
   record.GoTo(line_end(root));
   EXPECT_EQ(moves_of(again), moves_of(record));
   EXPECT_EQ(again.Board(), record.Board());
+  // The engine stands there too, on both of its trees.
+  for (const SearchTree* tree : {main_tree, gui_tree}) {
+    EXPECT_EQ(std::memcmp(tree->board, again.Board().squares, BOARD_SQUARES), 0);
+  }
 }
 
 TEST_F(MoveTreeTest, ReadingNestedVariationsAndPassingOverBrokenOnes) {
