@@ -45,7 +45,7 @@ void CHanborelApp::ConnectHistory() {
 CHanborelApp::CommandUi CHanborelApp::HistoryState(int command) const {
   if (game_record == nullptr || think_exists_) return {false, false};
   const bool back = !game_record->AtStart();
-  const bool forward = game_record->Current() != line_end(game_record->LineTip());
+  const bool forward = game_record->NextNode() != nullptr;
   return {command == ID_HISTORY_FIRST || command == ID_HISTORY_PREVIOUS ? back : forward, false};
 }
 
@@ -58,14 +58,7 @@ void CHanborelApp::OnHistoryPrevious() {
 }
 
 void CHanborelApp::OnHistoryNext() {
-  const TreeNode* current = game_record->Current();
-  const TreeNode* next = game_record->LineTip();
-  if (next == current) {
-    next = current->main_child();
-  } else {
-    while (next->parent != current) next = next->parent;
-  }
-  if (next != nullptr) ShowRecordNode(next);
+  if (const TreeNode* next = game_record->NextNode()) ShowRecordNode(next);
 }
 
 void CHanborelApp::OnHistoryLast() {
@@ -74,7 +67,10 @@ void CHanborelApp::OnHistoryLast() {
 
 void CHanborelApp::ShowRecordNode(const TreeNode* node) {
   const UiRefresh refresh{this};
-  if (think_exists_ || node == nullptr || !game_record->Tree().Contains(node)) return;
+  if (think_exists_ || node == nullptr || node == game_record->Current() ||
+      !game_record->Tree().Contains(node)) {
+    return;
+  }
   stop_pondering();
   if (!Browsing()) {
     browse_from_ = game_record->Current();

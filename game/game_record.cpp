@@ -197,17 +197,20 @@ void GameRecord::GoPrevious() {
 }
 
 void GameRecord::GoNext() {
+  if (const TreeNode* next = NextNode()) {
+    GoTo(next);
+  }
+}
+
+const TreeNode* GameRecord::NextNode() const {
   if (current_ == tip_) {
-    if (!AtLineEnd()) {
-      GoTo(current_->main_child());
-    }
-    return;
+    return current_->main_child();
   }
   const TreeNode* next = tip_;
   while (next->parent != current_) {
     next = next->parent;
   }
-  GoTo(next);
+  return next;
 }
 
 void GameRecord::PromoteVariation(const TreeNode* node) {

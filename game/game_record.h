@@ -100,7 +100,9 @@ class GameRecord {
   void GoTo(const TreeNode* node, EngineSync sync);
   void GoFirst() { GoTo(tree_.root()); }
   void GoPrevious();  // nothing at the start
-  void GoNext();      // along the line being looked at; nothing at its end
+  void GoNext();      // to NextNode; nothing at the line's end
+  // The move after the shown position on the line being looked at; nullptr at its end.
+  const TreeNode* NextNode() const;
   void GoLast() { GoTo(line_end(tip_)); }
   bool AtStart() const { return current_->parent == nullptr; }
   bool AtLineEnd() const { return current_->main_child() == nullptr; }
