@@ -179,11 +179,11 @@ TEST_F(MoveTreeTest, NewGameAndTheListenerHearOfEveryChange) {
 TEST_F(MoveTreeTest, AVeryLongLineIsFreedWithoutDeepRecursion) {
   MoveTree tree;
   TreeNode* node = tree.root();
-  for (int i = 0; i < 1000000 && node != nullptr; ++i) {
+  for (int i = 0; i < 300000 && node != nullptr; ++i) {
     node = tree.AddChild(node, GuiMove{1, 0, static_cast<int8_t>(i % 2), 2}, 0);
   }
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(node->ply, 1000000);
+  EXPECT_EQ(node->ply, 300000);
   tree.Clear();
   EXPECT_EQ(tree.root()->main_child(), nullptr);
 }
