@@ -154,6 +154,7 @@ void CHanborelApp::ConnectCommands() {
     OpenGameFile(path);
   });
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
+  ConnectHistory();
 }
 
 // ---- Enabled and checked states -------------------------------------------------------------
@@ -187,11 +188,12 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     // The builder replaces the engine's book: never while the engine may read it.
     case ID_MAKE_BOOK:
       return {moves == 0 && !think_exists_, false};
-    case ID_ENGINE_SETTINGS:
     case ID_HISTORY_FIRST:
     case ID_HISTORY_PREVIOUS:
     case ID_HISTORY_NEXT:
     case ID_HISTORY_LAST:
+      return HistoryState(command);
+    case ID_ENGINE_SETTINGS:
       return {false, false};
     default:
       return {true, false};
@@ -214,6 +216,7 @@ void CHanborelApp::UpdateCommandUi() {
 // ---- Thinking -------------------------------------------------------------------------------
 
 void CHanborelApp::StartThinking(bool with_last_move) {
+  EndBrowsing(false);  // the computer plays on from the position shown
   frame_->ClearInfo();
   // Without the opponent's move there is nothing for a ponder search to hit: stop it rather
   // than let the think wait for it to finish.
@@ -293,6 +296,7 @@ void CHanborelApp::OnComputerMoveDone() {
 
 void CHanborelApp::OnHumanMove(GuiMove move) {
   if (!game_record) return;
+  EndBrowsing(false);  // the move starts a variation; the clocks go on from it
   const int mover = game_record->SideToMove();
   const bool humans_only = !computer_red_ && !computer_black_;
   if (humans_only) stop_pondering();
@@ -749,6 +753,9 @@ void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to
 }
 
 void CHanborelApp::NewGameFrame() {
+  // The positions looked at belong to the game that goes.
+  browse_from_ = nullptr;
+  paused_clock_side_ = -1;
   frame_->NewGameFrame();
 }
 

@@ -91,6 +91,20 @@ class CHanborelApp : public QObject, public GameListener {
   // A think thread exists from StartThinking until its result has been taken (ThinkEnded).
   bool ThinkThreadExists() const { return think_exists_; }
 
+  // ---- The move list and the history commands (history_nav.cpp) -----------------------------
+  void OnHistoryFirst();     // 32805
+  void OnHistoryPrevious();  // 32803
+  void OnHistoryNext();      // 32809
+  void OnHistoryLast();      // 32804
+  // Shows a position of the game's tree on the board, pondering stopped and the clocks resting
+  // until the game's own position is shown again or a move is played. Nothing happens while
+  // the computer thinks.
+  void ShowRecordNode(const TreeNode* node);
+  void PromoteVariation(const TreeNode* node);
+  void DeleteVariation(const TreeNode* node);
+  // An earlier position than the game's own is shown.
+  bool Browsing() const { return browse_from_ != nullptr; }
+
   // ---- What the game record tells the windows ------------------------------------------------
   void MoveRemoved() override;
   void TakebackDone(GuiMove restored, GuiMove new_last) override;
@@ -98,6 +112,7 @@ class CHanborelApp : public QObject, public GameListener {
   void ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) override;
   void NewGameFrame() override;
   void NewGameView() override;
+  void RecordChanged() override;
 
  private:
   class CommandUiRefresh;
@@ -123,6 +138,12 @@ class CHanborelApp : public QObject, public GameListener {
   void RestartClocks();
   bool ClocksRunning() const;
   bool AddToRecord(GuiMove move, int time);
+  void ConnectHistory();
+  CommandUi HistoryState(int command) const;
+  // Leaves browsing: the clock that was running runs again when `resume_clock`, and the time
+  // spent looking is not charged to the move.
+  void EndBrowsing(bool resume_clock);
+  void ShowRecordPosition();
 
   CMainFrame* frame_ = nullptr;
   CHanborelView* view_ = nullptr;
@@ -144,4 +165,8 @@ class CHanborelApp : public QObject, public GameListener {
   int saved_now_ = 0;   // the last human move's clock values, for after a take back
   int saved_move_start_ = 0;
   bool took_back_ = false;
+
+  const TreeNode* browse_from_ = nullptr;  // the game's own position while browsing
+  int browse_start_ = 0;                   // clock (1/100 s) when browsing began
+  int paused_clock_side_ = -1;             // the side whose clock browsing paused
 };

@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include "app/engine_text.h"
+#include "app/move_list_view.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ CInfoPanel::CInfoPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("棋局信息框"), parent),
       tabs_(new QTabWidget(this)),
       engine_page_(new QTextEdit(tabs_)),
-      book_page_(new QTableWidget(0, 3, tabs_)) {
+      book_page_(new QTableWidget(0, 3, tabs_)),
+      move_page_(new CMoveListView(tabs_)) {
   setObjectName(QStringLiteral("1001"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
@@ -68,6 +70,7 @@ CInfoPanel::CInfoPanel(QWidget* parent)
 
   tabs_->addTab(engine_page_, QStringLiteral("引擎信息"));
   tabs_->addTab(book_page_, QStringLiteral("开局库信息"));
+  tabs_->addTab(move_page_, QStringLiteral("棋谱"));
   const QFont font = PanelFont();
   for (QWidget* widget : {static_cast<QWidget*>(tabs_), static_cast<QWidget*>(engine_page_),
                           static_cast<QWidget*>(book_page_)}) {

@@ -1,12 +1,13 @@
 #pragma once
 // The dockable info panel "棋局信息框" (1001): a tab strip with the engine page "引擎信息"
-// (1004, the principal variations) and the book page "开局库信息" (1058, the book moves with
-// 走法, 分数 and 优劣).
+// (1004, the principal variations), the book page "开局库信息" (1058, the book moves with
+// 走法, 分数 and 优劣) and the game's move list "棋谱".
 
 #include <QDockWidget>
 
 #include "engine/search/mailbox.h"
 
+class CMoveListView;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
@@ -19,6 +20,7 @@ class CInfoPanel : public QDockWidget {
   QTextEdit* EnginePage() const { return engine_page_; }
   QTableWidget* BookPage() const { return book_page_; }
   QTabWidget* Tabs() const { return tabs_; }
+  CMoveListView* MovePage() const { return move_page_; }
 
   // Appends a line at the end of the engine page and scrolls to it.
   void AppendEngineText(const QString& text);
@@ -40,6 +42,7 @@ class CInfoPanel : public QDockWidget {
   QTabWidget* tabs_;
   QTextEdit* engine_page_;
   QTableWidget* book_page_;
+  CMoveListView* move_page_;
   QSize preferred_;
 };
 

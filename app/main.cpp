@@ -19,6 +19,7 @@
 #include "app/hanborel_app.h"
 #include "app/icons.h"
 #include "app/main_frame.h"
+#include "app/qt_translations.h"
 #include "app/startup_file.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Hanborel"));
   QApplication::setWindowIcon(ApplicationIcon());
+  InstallQtTranslations(application);
   EnableArtDiskCache(ArtCacheFolderForThisBuild());
 
   QCommandLineParser parser;

@@ -116,10 +116,12 @@ void CMainFrame::BuildMenus() {
   AddAction(control, ID_MOVE_NOW, QStringLiteral("立即出步"));
   AddAction(control, ID_FORCE_DIFFERENT_MOVE, QStringLiteral("强制变招"));
   control->addSeparator();
-  AddAction(control, ID_HISTORY_FIRST, QStringLiteral("第一步"));
-  AddAction(control, ID_HISTORY_PREVIOUS, QStringLiteral("前一步"));
-  AddAction(control, ID_HISTORY_NEXT, QStringLiteral("下一步"));
-  AddAction(control, ID_HISTORY_LAST, QStringLiteral("最后一步"));
+  AddAction(control, ID_HISTORY_FIRST, QStringLiteral("第一步"))->setShortcut(Qt::Key_Home);
+  AddAction(control, ID_HISTORY_PREVIOUS, QStringLiteral("前一步"))
+      ->setShortcuts({QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Up)});
+  AddAction(control, ID_HISTORY_NEXT, QStringLiteral("下一步"))
+      ->setShortcuts({QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Down)});
+  AddAction(control, ID_HISTORY_LAST, QStringLiteral("最后一步"))->setShortcut(Qt::Key_End);
 
   QMenu* settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
   AddAction(settings, ID_USE_BOOK, QStringLiteral("使用开局库"))->setCheckable(true);

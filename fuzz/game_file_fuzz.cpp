@@ -1,5 +1,6 @@
 // The game-file loader on any bytes: it must not crash, and a game it loads must come back the
-// same when it is saved and loaded again (the file is written as the desktop program writes it).
+// same, with its variations and comments, when it is saved and loaded again (the file is
+// written as the desktop program writes it).
 
 #include <cstdint>
 #include <cstring>
@@ -49,5 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::fail("a saved game reads back other moves");
   }
   if (a || b) fuzz::fail("a saved game reads back another number of moves");
+  // Variations and comments too: saved once more, the file is the same.
+  if (utf8_to_gbk(GameFileText(again, "2024.5.6")) != saved) {
+    fuzz::fail("a saved game reads back other variations or comments");
+  }
   return 0;
 }

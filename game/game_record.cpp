@@ -68,23 +68,53 @@ void GameRecord::NewGame(int first_side) {
   game_over_ = false;
   red_name_ = black_name_ = DEFAULT_NAME;
   remaining_time_ = 0;
+  tree_.Clear();
+  current_ = tip_ = tree_.root();
+  over_node_ = nullptr;
+  Changed();
 }
 
 bool GameRecord::AddMove(GuiMove move, int time) {
-  if (!on_board(move.from) || !on_board(move.to) || !moves_.Append(move, time)) {
+  if (!on_board(move.from) || !on_board(move.to)) {
     return false;
+  }
+  const size_t known_moves = current_->children.size();
+  TreeNode* node = tree_.AddChild(current_, move, time);
+  if (node == nullptr) {
+    return false;
+  }
+  if (!moves_.Append(move, time)) {
+    if (current_->children.size() > known_moves) {
+      tree_.Remove(node);  // nothing changed after all
+    }
+    return false;
+  }
+  node->time = time;
+  current_ = node;
+  if (!on_path(node, tip_)) {
+    tip_ = const_cast<TreeNode*>(line_end(node));
   }
   ++move_count_;
   board_.squares[move.from] = 0;
   board_.squares[move.to] = move.piece;
   last_move_word_ = engine_move_of(move);
   side_to_move_ = side_to_move_ == SIDE_RED ? SIDE_BLACK : SIDE_RED;
+  Changed();
   return true;
 }
 
 void GameRecord::RemoveLastMove() {
   const GuiMove restored = moves_.RemoveLast();
   --move_count_;
+  // A move taken back is gone unless moves were played after it (it was stepped back to).
+  TreeNode* node = current_;
+  current_ = node->parent;
+  if (node->children.empty()) {
+    if (tip_ == node) {
+      tip_ = current_;
+    }
+    tree_.Remove(node);
+  }
   board_.squares[restored.from] = restored.piece;
   board_.squares[restored.to] = restored.captured;
   const GuiMove new_last = moves_.last() != nullptr ? gui_move_of(*moves_.last()) : GuiMove{};
@@ -132,6 +162,106 @@ void GameRecord::TakeBack(int side) {
     listener_->ClocksAfterTakeBack(remaining_time_ - used[SIDE_RED],
                                    remaining_time_ - used[SIDE_BLACK], side_to_move_);
   }
+  Changed();
+}
+
+void GameRecord::GoTo(const TreeNode* node, EngineSync sync) {
+  if (!on_path(node, tip_)) {
+    tip_ = const_cast<TreeNode*>(line_end(node));
+  }
+  current_ = const_cast<TreeNode*>(node);
+  moves_.Clear();
+  board_ = moves_.start();
+  std::vector<Move> words;
+  std::vector<int> times;
+  for (const TreeNode* step : path_to(node)) {
+    // The moves are the tree's own: there was memory for them once, and Clear freed as many.
+    moves_.Append(step->move, step->time);
+    board_.squares[step->move.from] = 0;
+    board_.squares[step->move.to] = step->move.piece;
+    words.push_back(engine_move_of(step->move));
+    times.push_back(step->time);
+  }
+  move_count_ = static_cast<int>(words.size());
+  side_to_move_ = move_count_ % 2 == 0 ? first_side_ : first_side_ ^ 1;
+  last_move_word_ = words.empty() ? NO_MOVE : words.back();
+  if (sync == EngineSync::GAME) {
+    set_game(words.data(), times.data(), move_count_, -1, first_side_);
+  } else {
+    set_board(board_.squares);
+  }
+  game_over_ = node == over_node_ || game_status(side_to_move_) != 0;
+  Changed();
+}
+
+void GameRecord::GoPrevious() {
+  if (!AtStart()) {
+    GoTo(current_->parent);
+  }
+}
+
+void GameRecord::GoNext() {
+  if (const TreeNode* next = NextNode()) {
+    GoTo(next);
+  }
+}
+
+const TreeNode* GameRecord::NextNode() const {
+  if (current_ == tip_) {
+    return current_->main_child();
+  }
+  const TreeNode* next = tip_;
+  while (next->parent != current_) {
+    next = next->parent;
+  }
+  return next;
+}
+
+void GameRecord::PromoteVariation(const TreeNode* node) {
+  tree_.Promote(node);
+  Changed();
+}
+
+void GameRecord::DeleteVariation(const TreeNode* node) {
+  while (node != nullptr && !node->starts_variation()) {
+    node = node->parent;
+  }
+  if (node == nullptr) {
+    return;
+  }
+  TreeNode* before = node->parent;
+  if (on_path(node, current_)) {
+    GoTo(before);
+  }
+  if (on_path(node, over_node_)) {
+    over_node_ = nullptr;
+  }
+  const bool tip_inside = on_path(node, tip_);
+  tree_.Remove(node);
+  if (tip_inside) {
+    tip_ = const_cast<TreeNode*>(line_end(before));
+  }
+  Changed();
+}
+
+void GameRecord::AddComment(const std::string& text) {
+  std::string& comment = current_->comment;
+  comment += comment.empty() || text.empty() ? "" : " ";
+  comment += text;
+  tree_.Touch();
+  Changed();
+}
+
+GameRecord::Batch::~Batch() {
+  if (--record_.batch_depth_ == 0) {
+    record_.Changed();
+  }
+}
+
+void GameRecord::Changed() {
+  if (listener_ != nullptr && batch_depth_ == 0) {
+    listener_->RecordChanged();
+  }
 }
 
 void GameRecord::SetRedName(const std::string& name) {
@@ -148,6 +278,7 @@ void GameRecord::SetBlackName(const std::string& name) {
 
 void GameRecord::MarkGameOver() {
   game_over_ = true;
+  over_node_ = current_;
   if (listener_ != nullptr) {
     listener_->DisableInput();
   }

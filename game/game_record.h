@@ -1,10 +1,17 @@
 #pragma once
 // The game as the players see it: the board, the moves played with their times, the position
 // the game started from and whose turn it is. There is exactly one record (game_record).
+//
+// The record keeps the whole game as a tree of moves with its variations (Tree) and shows one
+// position of it: the board, the move list (Moves) and the engine's position are the way from
+// the start to that position. Playing a move where another move already follows starts a
+// variation; the line being looked at runs on to LineTip, so that stepping back and forward
+// stays in a variation.
 
 #include <string>
 
 #include "game/gui_move.h"
+#include "game/move_tree.h"
 
 // What the record tells the windows; the desktop program implements it, tests record it.
 class GameListener {
@@ -19,6 +26,8 @@ class GameListener {
   virtual void NewGameFrame() {}               // UM_NEWGAME_FRAME
   virtual void NewGameView() {}                // UM_NEWGAME_VIEW
   virtual void MoveAdded(GuiMove /*move*/) {}  // UM_MOVE_ADDED
+  // The move tree or the position shown in it has changed (the move list redraws).
+  virtual void RecordChanged() {}
 };
 
 struct MoveNode {
@@ -80,6 +89,44 @@ class GameRecord {
   // that had ended, hands the engine the remaining game and tells the clocks their values.
   void TakeBack(int side);
 
+  // Shows `node` (a move of the tree, or its root for the start): the board, the move list and
+  // the engine's game become the way to it. The line being looked at keeps running through
+  // `node` when it did, else it becomes the main continuation after `node`.
+  void GoTo(const TreeNode* node) { GoTo(node, EngineSync::GAME); }
+  // How GoTo hands the engine the position: the game up to it (so that the repetition rulings
+  // see it; the engine's tables are cleared), or the board alone, quickly, for a reader that
+  // only asks whether moves are legal on its way through variations.
+  enum class EngineSync { GAME, BOARD };
+  void GoTo(const TreeNode* node, EngineSync sync);
+  void GoFirst() { GoTo(tree_.root()); }
+  void GoPrevious();  // nothing at the start
+  void GoNext();      // to NextNode; nothing at the line's end
+  // The move after the shown position on the line being looked at; nullptr at its end.
+  const TreeNode* NextNode() const;
+  void GoLast() { GoTo(line_end(tip_)); }
+  bool AtStart() const { return current_->parent == nullptr; }
+  bool AtLineEnd() const { return current_->main_child() == nullptr; }
+  // Makes the line through `node` the main line.
+  void PromoteVariation(const TreeNode* node);
+  // Deletes the variation `node` lies in, from its first move on. When the position shown lies
+  // in it, the position before the variation is shown. Nothing happens on the main line.
+  void DeleteVariation(const TreeNode* node);
+  // Appends `text` to the comment of the shown position's move (the start's comment before
+  // any move).
+  void AddComment(const std::string& text);
+
+  // Holds the listener's RecordChanged back until the last batch ends (a file being read).
+  class Batch {
+   public:
+    explicit Batch(GameRecord& record) : record_(record) { ++record_.batch_depth_; }
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    GameRecord& record_;
+  };
+
   void SetRedName(const std::string& name);  // an empty name keeps the previous one
   void SetBlackName(const std::string& name);
   void SetRemainingTime(int time) { remaining_time_ = time; }
@@ -97,10 +144,21 @@ class GameRecord {
   const std::string& BlackName() const { return black_name_; }
   int RemainingTime() const { return remaining_time_; }
   Move LastMoveWord() const { return last_move_word_; }
+  const MoveTree& Tree() const { return tree_; }
+  // The shown position's last move; the tree's root at the start.
+  const TreeNode* Current() const { return current_; }
+  // The last move of the line being looked at.
+  const TreeNode* LineTip() const { return tip_; }
 
  private:
   void RemoveLastMove();
+  void Changed();
 
+  MoveTree tree_;
+  TreeNode* current_ = tree_.root();
+  TreeNode* tip_ = tree_.root();
+  const TreeNode* over_node_ = nullptr;  // where the game ended, when it has
+  int batch_depth_ = 0;
   MoveList moves_;
   GuiBoard board_{};
   bool game_over_ = false;

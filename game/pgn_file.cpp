@@ -45,6 +45,63 @@ std::string today() {
          std::to_string(local->tm_mday);
 }
 
+// A comment in braces; braces of its own would end it early.
+std::string comment_text(const std::string& comment) {
+  std::string text = "{";
+  for (char c : comment) {
+    if (c != '{' && c != '}') {
+      text += c;
+    }
+  }
+  return text + "}";
+}
+
+void play_on(GuiBoard& board, GuiMove move) {
+  board.squares[move.from] = 0;
+  board.squares[move.to] = move.piece;
+}
+
+// Where a move stands in the numbered move text.
+struct MovePlace {
+  int number;  // Red's move and the Black reply after it share one
+  bool red;
+};
+
+MovePlace place_of(const TreeNode& node, int first_side) {
+  const int ply = node.ply - 1 + (first_side == SIDE_BLACK ? 1 : 0);
+  return {ply / 2 + 1, ply % 2 == 0};
+}
+
+// A variation's moves from `start` on (`board` being the position before it), with its own
+// comments and the variations inside it, in the layout PGN gives them: a number before every
+// Red move and before a Black move that does not follow its Red move.
+std::string line_text(const TreeNode& start, GuiBoard board, int first_side) {
+  std::string text;
+  bool numbered = false;
+  for (const TreeNode* node = &start; node != nullptr; node = node->main_child()) {
+    const MovePlace place = place_of(*node, first_side);
+    if (place.red) {
+      text += std::to_string(place.number) + ".  ";
+    } else if (!numbered) {
+      text += std::to_string(place.number) + "... ";
+    }
+    text += MoveText(board, node->move);
+    numbered = true;
+    if (!node->comment.empty()) {
+      text += comment_text(node->comment) + " ";
+      numbered = false;
+    }
+    if (node != &start) {
+      for (size_t i = 1; i < node->parent->children.size(); ++i) {
+        text += "(" + line_text(*node->parent->children[i], board, first_side) + ") ";
+        numbered = false;
+      }
+    }
+    play_on(board, node->move);
+  }
+  return text;
+}
+
 bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error) {
   namespace fs = std::filesystem;
   std::random_device random;
@@ -132,9 +189,9 @@ bool is_result_token(std::string_view token) {
          token == "*" || token == "½-½";
 }
 
-// The move text's tokens: whitespace separates them, comments in braces and variations in
-// parentheses are dropped (an unclosed one drops the rest), and a line that starts with "["
-// begins the next game.
+// The move text's tokens: whitespace separates them, "(" and ")" around a variation are tokens
+// of their own, a comment in braces is one token with its braces (an unclosed one runs to the
+// end), and a line that starts with "[" begins the next game.
 std::vector<std::string_view> move_tokens(std::string_view text) {
   std::vector<std::string_view> tokens;
   size_t start = std::string_view::npos;
@@ -151,20 +208,12 @@ std::vector<std::string_view> move_tokens(std::string_view text) {
     if (c == '{') {
       flush(i);
       const size_t close = text.find('}', i + 1);
-      i = close == std::string_view::npos ? text.size() : close + 1;
-    } else if (c == '(') {
+      const size_t end = close == std::string_view::npos ? text.size() : close + 1;
+      tokens.push_back(text.substr(i, end - i));
+      i = end;
+    } else if (c == '(' || c == ')') {
       flush(i);
-      int depth = 0;
-      for (; i < text.size(); ++i) {
-        if (text[i] == '(') {
-          ++depth;
-        } else if (text[i] == ')' && --depth == 0) {
-          break;
-        } else if (text[i] == '{') {
-          const size_t close = text.find('}', i + 1);
-          i = close == std::string_view::npos ? text.size() - 1 : close;
-        }
-      }
+      tokens.push_back(text.substr(i, 1));
       ++i;
     } else if (c == '\n') {
       flush(i);
@@ -190,16 +239,36 @@ std::vector<std::string_view> move_tokens(std::string_view text) {
   return tokens;
 }
 
-// One move as it will be read: its text, or a number token where Black's move was due.
+// One item of the move text as it will be read.
+enum class ItemKind {
+  MOVE,
+  NUMBER,   // a move number with one dot: Red's move comes next
+  OPEN,     // a variation begins: another move in place of the last one read
+  CLOSE,    // the variation ends; the line around it goes on
+  COMMENT,  // the text (without its braces) belongs to the last move read
+};
+
 struct MoveItem {
   std::string text;
-  bool number = false;  // a move number with one dot: Red's move comes next
+  ItemKind kind = ItemKind::MOVE;
 };
 
 // Splits a token into move numbers and moves: "12." and "12..." are numbers, "1.炮二平五" a number
 // and a move, "炮二平五马８进７" two moves of four characters each.
 void split_token(std::string_view token, std::vector<MoveItem>& items) {
   if (is_result_token(token)) {
+    return;
+  }
+  if (token == "(" || token == ")") {
+    items.push_back({"", token == "(" ? ItemKind::OPEN : ItemKind::CLOSE});
+    return;
+  }
+  if (token.front() == '{') {
+    token.remove_prefix(1);
+    if (!token.empty() && token.back() == '}') {
+      token.remove_suffix(1);
+    }
+    items.push_back({std::string(trim(token)), ItemKind::COMMENT});
     return;
   }
   size_t digits = 0;
@@ -212,7 +281,7 @@ void split_token(std::string_view token, std::vector<MoveItem>& items) {
   }
   if (digits > 0 && (dots > 0 || digits == token.size())) {
     if (dots <= 1) {
-      items.push_back({std::string(token.substr(0, digits + dots)), true});
+      items.push_back({std::string(token.substr(0, digits + dots)), ItemKind::NUMBER});
     }
     token.remove_prefix(digits + dots);
   }
@@ -232,11 +301,11 @@ void split_token(std::string_view token, std::vector<MoveItem>& items) {
     return text;
   };
   if (chars.size() % 4 != 0) {
-    items.push_back({text_of(chars), false});
+    items.push_back({text_of(chars), ItemKind::MOVE});
     return;
   }
   for (size_t i = 0; i < chars.size(); i += 4) {
-    items.push_back({text_of(std::u32string_view(chars).substr(i, 4)), false});
+    items.push_back({text_of(std::u32string_view(chars).substr(i, 4)), ItemKind::MOVE});
   }
 }
 
@@ -282,8 +351,9 @@ std::string parse_game(std::string_view text, ParsedGame& game) {
   }
   // Without tags, a file is a game only when it starts with a move.
   if (!game.has_game_tag) {
-    const auto first_move = std::find_if(game.items.begin(), game.items.end(),
-                                         [](const MoveItem& item) { return !item.number; });
+    const auto first_move =
+        std::find_if(game.items.begin(), game.items.end(),
+                     [](const MoveItem& item) { return item.kind == ItemKind::MOVE; });
     if (first_move == game.items.end() ||
         ParseMoveCandidates(game.start, first_move->text, game.first_side).empty()) {
       return "文件中没有棋谱";
@@ -354,24 +424,38 @@ std::string GameFileText(const GameRecord& record, const std::string& date) {
     tag("FEN", fen_tag_value(start, record.FirstSide()));
   }
 
-  std::vector<std::string> moves;
+  const TreeNode* root = record.Tree().root();
+  if (!root->comment.empty()) {
+    text += comment_text(root->comment) + "\n";
+  }
+  // One move pair a line; a comment or a variation ends the line after its move.
   GuiBoard board = start;
-  for (const MoveNode* node = record.FirstNode(); node != nullptr; node = node->next) {
-    moves.push_back(MoveText(board, gui_move_of(*node)));
-    board.squares[node->from] = 0;
-    board.squares[node->to] = node->piece;
-  }
-  size_t next = 0;
-  int number = 1;
-  if (record.FirstSide() == SIDE_BLACK && !moves.empty()) {
-    text += "1... " + moves[next++] + "\n";
-    number = 2;
-  }
-  for (; next < moves.size(); ++number) {
-    text += std::to_string(number) + ".  " + moves[next++];
-    if (next < moves.size()) {
-      text += "   " + moves[next++];
+  bool pair_open = false;
+  for (const TreeNode* node = root->main_child(); node != nullptr; node = node->main_child()) {
+    const MovePlace place = place_of(*node, record.FirstSide());
+    if (place.red) {
+      text += std::to_string(place.number) + ".  ";
+    } else if (pair_open) {
+      text += "   ";
+    } else {
+      text += std::to_string(place.number) + "... ";
     }
+    text += MoveText(board, node->move);
+    pair_open = place.red;
+    const bool varied = node->parent->children.size() > 1;
+    if (!place.red || varied || !node->comment.empty()) {
+      if (!node->comment.empty()) {
+        text += comment_text(node->comment);
+      }
+      text += "\n";
+      pair_open = false;
+      for (size_t i = 1; i < node->parent->children.size(); ++i) {
+        text += "(" + line_text(*node->parent->children[i], board, record.FirstSide()) + ")\n";
+      }
+    }
+    play_on(board, node->move);
+  }
+  if (pair_open) {
     text += "\n";
   }
   return text;
@@ -429,36 +513,90 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
     listener->NewGameFrame();
     listener->NewGameView();
   }
+  const GameRecord::Batch batch(record);
+  // The moves each open variation returns to when it closes; reading stays on the main line
+  // while it is empty. A variation with a move that cannot be read is passed over to its end.
+  std::vector<const TreeNode*> returns;
+  int skipped_depth = 0;
+  bool varied = false;  // the engine was handed only boards on the way through variations
+  constexpr GameRecord::EngineSync BOARD_ONLY = GameRecord::EngineSync::BOARD;
+  bool after_variation = false;
   for (const MoveItem& item : game.items) {
-    const int side = record.SideToMove();
-    if (item.number) {
-      if (side == SIDE_BLACK && record.MoveCount() > 0) {
-        result.stop = LoadStop::MISSING_BLACK;
+    if (skipped_depth > 0) {
+      skipped_depth += item.kind == ItemKind::OPEN ? 1 : item.kind == ItemKind::CLOSE ? -1 : 0;
+      if (skipped_depth == 0) {
+        record.GoTo(returns.back(), BOARD_ONLY);
+        varied = true;
+        returns.pop_back();
+        after_variation = true;
       }
-    } else {
-      // The first reading that is legal; the engine is never handed any other.
-      const std::vector<GuiMove> readings = ParseMoveCandidates(record.Board(), item.text, side);
-      const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
-        return check_human_move(side, engine_move_of(move)) != 0;
-      });
-      if (readings.empty()) {
-        result.stop = LoadStop::UNREADABLE;
-      } else if (legal == readings.end()) {
-        result.stop = LoadStop::ILLEGAL;
-      } else if (!record.AddMove(*legal, 0)) {
-        result.stop = LoadStop::NO_MEMORY;
-      } else {
-        make_move_both(engine_move_of(*legal), side);
-        ++result.moves_read;
-        if (listener != nullptr) {
-          listener->MoveAdded(*legal);
+      continue;
+    }
+    const int side = record.SideToMove();
+    switch (item.kind) {
+      case ItemKind::OPEN:
+        returns.push_back(record.Current());
+        if (record.AtStart()) {
+          skipped_depth = 1;  // no move for it to replace
+        } else {
+          record.GoTo(record.Current()->parent, BOARD_ONLY);
+          varied = true;
         }
+        continue;
+      case ItemKind::CLOSE:
+        if (!returns.empty()) {
+          record.GoTo(returns.back(), BOARD_ONLY);
+          varied = true;
+          returns.pop_back();
+          after_variation = true;
+        }
+        continue;
+      case ItemKind::COMMENT:
+        record.AddComment(item.text);
+        continue;
+      case ItemKind::NUMBER:
+        // After a variation the number that resumes the line names Black's move again.
+        if (returns.empty() && !after_variation && side == SIDE_BLACK && record.MoveCount() > 0) {
+          result.stop = LoadStop::MISSING_BLACK;
+        }
+        break;
+      case ItemKind::MOVE: {
+        after_variation = false;
+        // The first reading that is legal; the engine is never handed any other.
+        const std::vector<GuiMove> readings = ParseMoveCandidates(record.Board(), item.text, side);
+        const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
+          return check_human_move(side, engine_move_of(move)) != 0;
+        });
+        if (readings.empty()) {
+          result.stop = LoadStop::UNREADABLE;
+        } else if (legal == readings.end()) {
+          result.stop = LoadStop::ILLEGAL;
+        } else if (!record.AddMove(*legal, 0)) {
+          result.stop = LoadStop::NO_MEMORY;
+        } else {
+          make_move_both(engine_move_of(*legal), side);
+          if (returns.empty()) {
+            ++result.moves_read;
+            if (listener != nullptr) {
+              listener->MoveAdded(*legal);
+            }
+          }
+        }
+        break;
       }
     }
-    if (result.stop != LoadStop::NONE) {
+    if (result.stop != LoadStop::NONE && !returns.empty()) {
+      result.stop = LoadStop::NONE;
+      skipped_depth = 1;
+    } else if (result.stop != LoadStop::NONE) {
       result.stop_token = item.text;
       break;
     }
+  }
+  if (!returns.empty()) {
+    record.GoTo(returns.front());  // the main line's last move: a variation was left open
+  } else if (varied) {
+    record.GoTo(record.Current());  // the engine gets the whole main line again
   }
   if (result.stop != LoadStop::NONE) {
     const int ply = result.moves_read + (game.first_side == SIDE_BLACK ? 1 : 0);

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_record.h"
 #include "engine/text/text_encoding.h"
+#include "game/game_record.h"
 
 struct GameFileTag {
   std::string name;

@@ -1,12 +1,14 @@
 // Takes the screenshots of the program for the documentation: the main window in the middle of
-// a game against the computer with the engine page full of principal variations, and again
-// with the book page listing the book's moves. Not a test: run it on an X display by hand,
+// a game against the computer with the engine page full of principal variations, again with
+// the book page listing the book's moves, and a game file with comments and variations on the
+// move list page. Not a test: run it on an X display by hand,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_screenshots OUTPUT_FOLDER
 // It works in a scratch folder (config.ini, a book built from the test collection).
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -38,6 +40,19 @@ bool Click(CHanborelApp& app, int from, int to) {
   view->ClickAt(view->SquareCentre(to));
   return QTest::qWaitFor([&] { return game_record->MoveCount() > count; }, MOVE_WAIT_MS);
 }
+
+// A short game with a comment before the first move, one after a move and two variations.
+const char* const VARIED_GAME =
+    "[Event \"中炮对屏风马\"]\n[Red \"红方\"]\n[Black \"黑方\"]\n"
+    "{中炮对屏风马，黑方先出车}\n"
+    "1.  炮二平五    马８进７\n"
+    "2.  马二进三    车９平８ {出车抢先}\n"
+    "(2... 卒７进１ 3.  车一平二 马２进３ )\n"
+    "3.  车一平二    马２进３\n"
+    "(3... 炮８进４ 4.  兵五进一 )\n"
+    "4.  兵七进一    卒７进１\n"
+    "5.  车二进六    炮８平９\n"
+    "6.  车二平三    炮９退１\n";
 
 bool Save(CMainFrame* frame, const QString& path) {
   QTest::qWait(300);  // let the last reports and repaints land
@@ -95,7 +110,19 @@ int main(int argc, char** argv) {
   if (!WaitForHumanTurn(app)) return 1;
   frame->InfoPanel()->Tabs()->setCurrentIndex(0);
   if (!Save(frame, output.filePath(QStringLiteral("main-window-engine.png")))) return 1;
-  time_settings = TimeControlSettings{};  // config.ini keeps no trace of the pictures
+  time_settings = TimeControlSettings{};
+
+  // The move list: a loaded game, looked at inside its first variation.
+  QFile game(QStringLiteral("varied.pgn"));
+  if (!game.open(QIODevice::WriteOnly) || game.write(VARIED_GAME) < 0) return 1;
+  game.close();
+  if (!app.OpenGameFile(game.fileName())) return 1;
+  const TreeNode* second_black = game_record->Tree().root();
+  for (int i = 0; i < 4; ++i) second_black = second_black->main_child();
+  app.ShowRecordNode(second_black->parent->children[1]->main_child());
+  frame->InfoPanel()->Tabs()->setCurrentIndex(2);
+  if (!Save(frame, output.filePath(QStringLiteral("move-list.png"))))
+    return 1;  // config.ini keeps no trace of the pictures
   app.ExitInstance();
   return 0;
 }

@@ -1,0 +1,203 @@
+#include "app/move_list_view.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "app/info_panel.h"
+#include "game/notation.h"
+
+namespace {
+
+constexpr int NUMBER_COLUMN = 0;
+constexpr int RED_COLUMN = 1;
+constexpr int BLACK_COLUMN = 2;
+constexpr int NUMBER_COLUMN_WIDTH = 56;
+constexpr int MOVE_COLUMN_WIDTH = 96;
+constexpr int ROW_HEIGHT = 20;       // the panel font's 12 pixels and some air
+constexpr int INDENT_PER_LEVEL = 2;  // spaces before a variation's move number, per depth
+const QColor VARIATION_BACKGROUND(238, 242, 230);
+const QColor COMMENT_COLOUR(90, 90, 150);
+const QColor CURRENT_BACKGROUND(255, 214, 120);
+const QString START_TEXT = QStringLiteral("开局");
+
+QString Indent(int depth) {
+  return QString(depth * INDENT_PER_LEVEL, QLatin1Char(' '));
+}
+
+bool InVariation(const TreeNode* node) {
+  for (; node != nullptr; node = node->parent) {
+    if (node->starts_variation()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Builds the rows: walks a line, ending a row after a move with a comment or variations, which
+// follow in rows of their own, one level deeper.
+struct CMoveListView::Layout {
+  CMoveListView* view;
+  int first_side;
+
+  int NewRow(int depth) {
+    const int row = view->rowCount();
+    view->insertRow(row);
+    for (int column = NUMBER_COLUMN; column <= BLACK_COLUMN; ++column) {
+      auto* item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled);
+      if (depth > 0) item->setBackground(VARIATION_BACKGROUND);
+      view->setItem(row, column, item);
+    }
+    return row;
+  }
+
+  void CommentRow(const std::string& comment, int depth) {
+    const int row = NewRow(depth);
+    view->setSpan(row, NUMBER_COLUMN, 1, BLACK_COLUMN + 1);
+    QTableWidgetItem* item = view->item(row, NUMBER_COLUMN);
+    item->setText(Indent(depth) + QString::fromStdString(comment));
+    item->setForeground(COMMENT_COLOUR);
+    item->setToolTip(QString::fromStdString(comment));
+  }
+
+  // The moves from `start` on; `board` is the position before it.
+  void Line(const TreeNode* start, GuiBoard board, int depth) {
+    int row = -1;
+    QTableWidgetItem* last = nullptr;
+    for (const TreeNode* node = start; node != nullptr; node = node->main_child()) {
+      const int ply = node->ply - 1 + (first_side == SIDE_BLACK ? 1 : 0);
+      const bool red = ply % 2 == 0;
+      if (red || row < 0) {
+        row = NewRow(depth);
+        view->item(row, NUMBER_COLUMN)
+            ->setText(Indent(depth) + QString::number(ply / 2 + 1) + QLatin1Char('.'));
+        if (!red) view->item(row, RED_COLUMN)->setText(QStringLiteral("…"));
+      }
+      QTableWidgetItem* item = view->item(row, red ? RED_COLUMN : BLACK_COLUMN);
+      QString text = QString::fromStdString(MoveText(board, node->move)).trimmed();
+      if (node == start && depth > 0) text.prepend(QLatin1Char('('));
+      item->setText(text);
+      item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+      last = item;
+      if (!red) row = -1;
+
+      const bool varied = !node->starts_variation() && node->parent->children.size() > 1;
+      if (!node->comment.empty() || varied) {
+        row = -1;
+        if (!node->comment.empty()) CommentRow(node->comment, depth);
+        if (varied) {
+          for (size_t i = 1; i < node->parent->children.size(); ++i) {
+            Line(node->parent->children[i].get(), board, depth + 1);
+          }
+        }
+      }
+      board.squares[node->move.from] = 0;
+      board.squares[node->move.to] = node->move.piece;
+    }
+    if (depth > 0 && last != nullptr) last->setText(last->text() + QLatin1Char(')'));
+  }
+};
+
+CMoveListView::CMoveListView(QWidget* parent) : QTableWidget(0, 3, parent) {
+  setObjectName(QStringLiteral("MoveList"));
+  setHorizontalHeaderLabels({QString(), QStringLiteral("红方"), QStringLiteral("黑方")});
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+  setShowGrid(false);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The arrow keys belong to the window's history commands, not to this list.
+  setFocusPolicy(Qt::NoFocus);
+  setWordWrap(false);
+  setFont(PanelFont());
+  horizontalHeader()->setFont(PanelFont());
+  setColumnWidth(NUMBER_COLUMN, NUMBER_COLUMN_WIDTH);
+  setColumnWidth(RED_COLUMN, MOVE_COLUMN_WIDTH);
+  horizontalHeader()->setStretchLastSection(true);
+  connect(this, &QTableWidget::itemClicked, this, [this](QTableWidgetItem* item) {
+    if (const TreeNode* node = NodeAt(item)) emit NodeChosen(node);
+  });
+}
+
+const TreeNode* CMoveListView::NodeAt(const QTableWidgetItem* item) {
+  if (item == nullptr) return nullptr;
+  return reinterpret_cast<const TreeNode*>(item->data(Qt::UserRole).value<quintptr>());
+}
+
+void CMoveListView::ShowRecord(const GameRecord& record) {
+  if (&record.Tree() != listed_tree_ || record.Tree().revision() != listed_revision_) {
+    Rebuild(record);
+  }
+  const QModelIndex shown = IndexOf(record.Current());
+  Highlight(shown.isValid() ? item(shown.row(), shown.column()) : nullptr);
+}
+
+void CMoveListView::Rebuild(const GameRecord& record) {
+  current_item_ = nullptr;
+  setRowCount(0);
+  clearSpans();
+  listed_tree_ = &record.Tree();
+  listed_revision_ = record.Tree().revision();
+  Layout layout{this, record.FirstSide()};
+  // The first row stands for the start position, with the comment before the first move.
+  const int start = layout.NewRow(0);
+  setSpan(start, NUMBER_COLUMN, 1, BLACK_COLUMN + 1);
+  const TreeNode* root = record.Tree().root();
+  QTableWidgetItem* start_item = item(start, NUMBER_COLUMN);
+  start_item->setText(root->comment.empty() ? START_TEXT
+                                            : START_TEXT + QStringLiteral("  ") +
+                                                  QString::fromStdString(root->comment));
+  start_item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(root)));
+  if (root->main_child() != nullptr) layout.Line(root->main_child(), record.Moves().start(), 0);
+}
+
+void CMoveListView::Highlight(QTableWidgetItem* shown) {
+  if (shown == current_item_) return;
+  if (current_item_ != nullptr) {
+    // The row's own background: the number cell's, but the start row (its own number cell) has
+    // none.
+    current_item_->setBackground(current_item_->column() == NUMBER_COLUMN
+                                     ? QBrush()
+                                     : item(current_item_->row(), NUMBER_COLUMN)->background());
+    current_item_->setFont(font());
+  }
+  current_item_ = shown;
+  if (shown == nullptr) return;
+  shown->setBackground(CURRENT_BACKGROUND);
+  QFont bold = font();
+  bold.setBold(true);
+  shown->setFont(bold);
+  scrollToItem(shown);
+}
+
+QModelIndex CMoveListView::IndexOf(const TreeNode* node) const {
+  for (int row = 0; row < rowCount() && node != nullptr; ++row) {
+    for (int column = NUMBER_COLUMN; column <= BLACK_COLUMN; ++column) {
+      if (NodeAt(item(row, column)) == node) return model()->index(row, column);
+    }
+  }
+  return {};
+}
+
+QList<QAction*> CMoveListView::MenuActions(const QTableWidgetItem* item) {
+  const TreeNode* node = NodeAt(item);
+  if (node == nullptr) return {};
+  auto* promote = new QAction(QStringLiteral("升为主线"), this);
+  auto* remove = new QAction(QStringLiteral("删除变着"), this);
+  promote->setEnabled(InVariation(node));
+  remove->setEnabled(InVariation(node));
+  connect(promote, &QAction::triggered, this, [this, node] { emit PromoteChosen(node); });
+  connect(remove, &QAction::triggered, this, [this, node] { emit DeleteChosen(node); });
+  return {promote, remove};
+}
+
+void CMoveListView::contextMenuEvent(QContextMenuEvent* event) {
+  const QList<QAction*> actions = MenuActions(itemAt(event->pos()));
+  if (actions.isEmpty()) return;
+  QMenu menu(this);
+  menu.addActions(actions);
+  menu.exec(event->globalPos());
+  qDeleteAll(actions);
+}

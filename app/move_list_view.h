@@ -1,0 +1,41 @@
+#pragma once
+// The 棋谱 page of the info panel: the game in Chinese notation, a row per move number with
+// Red's and Black's moves side by side, the comments of a loaded file under their moves and the
+// variations indented and bracketed under the move they replace. The move of the position shown
+// is highlighted. A click on a move shows its position; the context menu promotes a variation to
+// the main line or deletes it. The list only shows the record; the game control acts.
+
+#include <QTableWidget>
+
+#include "game/game_record.h"
+
+class CMoveListView : public QTableWidget {
+  Q_OBJECT
+ public:
+  explicit CMoveListView(QWidget* parent = nullptr);
+
+  // Highlights the record's shown position, listing the tree again when it has changed.
+  void ShowRecord(const GameRecord& record);
+  // The cell that lists `node` (the start's row for the root); an invalid index when none does.
+  QModelIndex IndexOf(const TreeNode* node) const;
+  static const TreeNode* NodeAt(const QTableWidgetItem* item);
+  // The context menu's commands for the move in this cell (empty outside moves).
+  QList<QAction*> MenuActions(const QTableWidgetItem* item);
+
+ signals:
+  void NodeChosen(const TreeNode* node);
+  void PromoteChosen(const TreeNode* node);
+  void DeleteChosen(const TreeNode* node);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct Layout;
+  void Rebuild(const GameRecord& record);
+  void Highlight(QTableWidgetItem* item);
+
+  const MoveTree* listed_tree_ = nullptr;
+  unsigned listed_revision_ = 0;
+  QTableWidgetItem* current_item_ = nullptr;
+};
