@@ -25,8 +25,8 @@ const Command commands[] = {
      "  book probe [--book FILE] [FEN]"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"go", run_go,
-     "go [LIMITS] [FEN [MOVES...]]   search a position: --depth N, --movetime MS,\n"
-     "                                 --time MS --inc MS, --nodes N"},
+     "go [LIMITS] [FEN [MOVES...]]   the book move or a search: --depth N, --movetime MS,\n"
+     "                                 --time MS --inc MS, --nodes N; --nobook: search"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
     {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
     {"ucci", run_engine_protocol, "ucci                           the UCCI engine protocol"},
