@@ -127,11 +127,11 @@ TEST(BundledBookVariety, FiftyGamesOpenInAtLeastTenWays) {
   use_book = 1;
   GoLimits limits;
   limits.depth = SEARCH_DEPTH;
-  apply_go_limits(limits);
   std::set<std::string> openings;
   int book_plies = 0;
   for (int game = 0; game < GAMES; ++game) {
     reset_search_memory();
+    apply_go_limits(limits);
     out_of_book_moves = 0;
     std::vector<std::string> moves;
     for (int ply = 0; ply < PLIES; ++ply) {
