@@ -96,6 +96,19 @@ TEST_F(BundledBook, GoAtTheStartAnswersFromTheBuiltBook) {
   EXPECT_NE(out.find("searched 2 plies"), std::string::npos) << out;
 }
 
+// Each start of the engine draws from its book anew: a program that starts, plays one game
+// and ends does not open the same way every time.
+TEST_F(BundledBook, SeparateRunsOpenDifferently) {
+  constexpr int RUNS = 8;  // the two central cannons alone take about 60% of the draws
+  std::set<std::string> answers;
+  for (int run = 0; run < RUNS; ++run) {
+    std::string out;
+    ASSERT_EQ(run_tervalo({"go"}, folder, &out), 0) << out;
+    answers.insert(last_line(out));
+  }
+  EXPECT_GE(answers.size(), 2u);
+}
+
 TEST_F(BundledBook, ProbeNamesTheBookItReadsAndAUsersOwnBookComesFirst) {
   std::string out;
   ASSERT_EQ(run_tervalo({"book", "probe"}, folder, &out), 0) << out;
