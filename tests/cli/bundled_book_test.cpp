@@ -25,6 +25,12 @@ extern char** environ;
 
 namespace {
 
+#ifdef HANBOREL_BUNDLED_BOOK
+constexpr const char* BUILT_BOOK = HANBOREL_BUNDLED_BOOK;
+#else
+constexpr const char* BUILT_BOOK = "";  // sanitizer builds leave the book to the Release build
+#endif
+
 // Runs the build's tervalo with `args` in `folder`; its exit code and, in *out, what it printed.
 int run_tervalo(const std::vector<std::string>& args, const std::filesystem::path& folder,
                 std::string* out) {
@@ -70,9 +76,9 @@ class BundledBook : public ::testing::Test {
     char pattern[] = "/tmp/hanborel-bundled-book-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder = pattern;
-    ASSERT_TRUE(std::filesystem::is_regular_file(HANBOREL_BUNDLED_BOOK))
-        << "the build makes " << HANBOREL_BUNDLED_BOOK;
-    built_book = std::filesystem::canonical(HANBOREL_BUNDLED_BOOK).string();
+    if (*BUILT_BOOK == '\0') GTEST_SKIP() << "this build makes no bundled book";
+    ASSERT_TRUE(std::filesystem::is_regular_file(BUILT_BOOK)) << "the build makes " << BUILT_BOOK;
+    built_book = std::filesystem::canonical(BUILT_BOOK).string();
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -131,8 +137,9 @@ TEST_F(BundledBook, ProbeNamesTheBookItReadsAndAUsersOwnBookComesFirst) {
 // (the book's weighted draw from its random stream, or a short search where the book has
 // nothing), as two engines that keep running from game to game play them.
 TEST(BundledBookVariety, FiftyGamesOpenInAtLeastTenWays) {
+  if (*BUILT_BOOK == '\0') GTEST_SKIP() << "this build makes no bundled book";
   ASSERT_TRUE(engine_initialize());
-  ASSERT_TRUE(open_book(MAIN_BOOK, HANBOREL_BUNDLED_BOOK));
+  ASSERT_TRUE(open_book(MAIN_BOOK, BUILT_BOOK));
   constexpr int GAMES = 50;
   constexpr int PLIES = 4;
   constexpr int SEARCH_DEPTH = 4;  // only where a rare line leaves the book
