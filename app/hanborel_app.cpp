@@ -15,10 +15,12 @@
 #include "app/dialogs/book_build_dialog.h"
 #include "app/dialogs/time_set_dialog.h"
 #include "app/engine_relay.h"
+#include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/thread_priority.h"
 #include "engine/book/book_build.h"
+#include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
 #include "engine/engine.h"
 #include "game/pgn_file.h"
@@ -102,6 +104,7 @@ bool CHanborelApp::InitInstance(int first_side) {
   use_book = 1;
   computer_red_ = computer_black_ = false;
   frame_->ClearInfo();
+  ShowBookFile();
   UpdateCommandUi();
   return true;
 }
@@ -728,7 +731,12 @@ void CHanborelApp::MakeBook(const MakeBookValues& values) {
   CBookBuildDlg builder({"openingbook", "create", FileName(path), BOOK_MAX_PLY, BOOK_MIN_PLAYED},
                         frame_);
   builder.exec();
+  ShowBookFile();
   ShowMessageBox(frame_, BookBuildMessage(builder.Result(), builder.Stats(), path));
+}
+
+void CHanborelApp::ShowBookFile() {
+  frame_->InfoPanel()->SetBookFile(QFile::decodeName(book_file_path(MAIN_BOOK).c_str()));
 }
 
 // ---- The record's messages to the windows ---------------------------------------------------

@@ -118,6 +118,8 @@ class CHanborelApp : public QObject, public GameListener {
   class CommandUiRefresh;
   void ConnectCommands();
   void NewGameRoutine();
+  // Names the engine's main book on the book page.
+  void ShowBookFile();
   bool ComputerPlays(int side) const { return side == SIDE_RED ? computer_red_ : computer_black_; }
   void StartSideTurn(int side);
   // A think of the side that the user has just handed back to the human: stop it now; its move

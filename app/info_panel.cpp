@@ -1,9 +1,11 @@
 #include "app/info_panel.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "app/engine_text.h"
 #include "app/move_list_view.h"
@@ -16,6 +18,33 @@ constexpr int MOVE_COLUMN_WIDTH = 60;
 constexpr int SCORE_COLUMN_WIDTH = 50;
 constexpr int QUALITY_COLUMN_WIDTH = 50;
 const QSize DEFAULT_PANEL_SIZE(300, 200);
+
+const QString BOOK_FILE_CAPTION = QStringLiteral("开局库：");
+const QString NO_BOOK_FILE = QStringLiteral("开局库：没有找到 openingbook.bin");
+
+// A line that shows as much of a long path as fits, cut in the middle, the whole path in its
+// tool tip; it never widens the panel.
+class ElidedPathLabel : public QLabel {
+ public:
+  explicit ElidedPathLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  void SetFullText(const QString& text) {
+    full_text_ = text;
+    setToolTip(text);
+    Elide();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Elide();
+  }
+
+ private:
+  void Elide() { setText(fontMetrics().elidedText(full_text_, Qt::ElideMiddle, width())); }
+  QString full_text_;
+};
 
 void SetBackground(QTextEdit* page) {
   QPalette palette = page->palette();
@@ -39,7 +68,8 @@ CInfoPanel::CInfoPanel(QWidget* parent)
       tabs_(new QTabWidget(this)),
       engine_page_(new QTextEdit(tabs_)),
       book_page_(new QTableWidget(0, 3, tabs_)),
-      move_page_(new CMoveListView(tabs_)) {
+      move_page_(new CMoveListView(tabs_)),
+      book_file_(new ElidedPathLabel(tabs_)) {
   setObjectName(QStringLiteral("1001"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
@@ -68,12 +98,21 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   connect(book_page_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { emit BookRowActivated(row); });
 
+  book_file_->setObjectName(QStringLiteral("bookFile"));
+  SetBookFile(QString());
+  auto* book_tab = new QWidget(tabs_);
+  auto* book_layout = new QVBoxLayout(book_tab);
+  book_layout->setContentsMargins(0, 0, 0, 0);
+  book_layout->setSpacing(2);
+  book_layout->addWidget(book_file_);
+  book_layout->addWidget(book_page_, 1);
+
   tabs_->addTab(engine_page_, QStringLiteral("引擎信息"));
-  tabs_->addTab(book_page_, QStringLiteral("开局库信息"));
+  tabs_->addTab(book_tab, QStringLiteral("开局库信息"));
   tabs_->addTab(move_page_, QStringLiteral("棋谱"));
   const QFont font = PanelFont();
   for (QWidget* widget : {static_cast<QWidget*>(tabs_), static_cast<QWidget*>(engine_page_),
-                          static_cast<QWidget*>(book_page_)}) {
+                          static_cast<QWidget*>(book_page_), static_cast<QWidget*>(book_file_)}) {
     widget->setFont(font);
   }
   setWidget(tabs_);
@@ -100,6 +139,11 @@ void CInfoPanel::ClearEngineText() {
 
 void CInfoPanel::ClearBookRows() {
   book_page_->setRowCount(0);
+}
+
+void CInfoPanel::SetBookFile(const QString& path) {
+  static_cast<ElidedPathLabel*>(book_file_)
+      ->SetFullText(path.isEmpty() ? NO_BOOK_FILE : BOOK_FILE_CAPTION + path);
 }
 
 void CInfoPanel::InsertBookRows(const BookList& list) {

@@ -1,13 +1,15 @@
 #pragma once
 // The dockable info panel "棋局信息框" (1001): a tab strip with the engine page "引擎信息"
 // (1004, the principal variations), the book page "开局库信息" (1058, the book moves with
-// 走法, 分数 and 优劣) and the game's move list "棋谱".
+// 走法, 分数 and 优劣, under a line naming the book file they come from) and the game's move
+// list "棋谱".
 
 #include <QDockWidget>
 
 #include "engine/search/mailbox.h"
 
 class CMoveListView;
+class QLabel;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
@@ -19,6 +21,7 @@ class CInfoPanel : public QDockWidget {
 
   QTextEdit* EnginePage() const { return engine_page_; }
   QTableWidget* BookPage() const { return book_page_; }
+  QLabel* BookFileLine() const { return book_file_; }
   QTabWidget* Tabs() const { return tabs_; }
   CMoveListView* MovePage() const { return move_page_; }
 
@@ -29,6 +32,8 @@ class CInfoPanel : public QDockWidget {
   void ClearBookRows();
   // Inserts the book's moves as rows 0, 1, ... in the engine's order.
   void InsertBookRows(const BookList& list);
+  // Names the main book the engine reads ("" when it has none).
+  void SetBookFile(const QString& path);
 
   QSize sizeHint() const override;
   // Size of the panel's contents when WINDOWINFOPOS gives none (or a tiny one).
@@ -43,6 +48,7 @@ class CInfoPanel : public QDockWidget {
   QTextEdit* engine_page_;
   QTableWidget* book_page_;
   CMoveListView* move_page_;
+  QLabel* book_file_;
   QSize preferred_;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
+#include "engine/book/book_search.h"
 #include "engine/engine.h"
 
 namespace {
@@ -89,8 +90,15 @@ std::string result_letters(int flags) {
   return text;
 }
 
+// The folders the engine searched, for the message that no book was found.
+std::string searched_folders() {
+  std::string text;
+  for (const std::string& folder : book_folders()) text += (text.empty() ? "" : ", ") + folder;
+  return text;
+}
+
 int run_probe(int argc, char** argv) {
-  std::string book_path = std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME;
+  std::string book_path;
   std::string fen;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--book") == 0) {
@@ -101,6 +109,10 @@ int run_probe(int argc, char** argv) {
     if (!fen.empty()) fen += ' ';
     fen += argv[i];
   }
+  if (book_path.empty()) {
+    open_books();  // the book the engine would play from
+    book_path = book_file_path(MAIN_BOOK);
+  }
   if (fen.empty()) fen = START_FEN;
   FenPosition position;
   const char* reason = parse_fen(fen, &position);
@@ -108,6 +120,10 @@ int run_probe(int argc, char** argv) {
   if (reason) {
     std::fprintf(stderr, "tervalo book: bad FEN: %s\n", reason);
     return 2;
+  }
+  if (book_path.empty()) {
+    std::fprintf(stderr, "tervalo book: no %s in %s\n", MAIN_BOOK_NAME, searched_folders().c_str());
+    return 1;
   }
   if (!open_book(MAIN_BOOK, book_path)) {
     std::fprintf(stderr, "tervalo book: cannot open %s\n", book_path.c_str());
@@ -128,7 +144,8 @@ int run_probe(int argc, char** argv) {
   int total = 0;
   book_candidates(main_tree, position.side, legal.data(), static_cast<int>(legal.size()), false,
                   &candidates, &total);
-  std::printf("%s\n", format_fen(position.board, position.side).c_str());
+  std::printf("book %s\n%s\n", book_path.c_str(),
+              format_fen(position.board, position.side).c_str());
   if (candidates.empty()) {
     std::printf("no book moves\n");
     return 0;

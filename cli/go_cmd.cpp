@@ -11,6 +11,7 @@
 #include "cli/go_limits.h"
 #include "cli/reported_search.h"
 #include "engine/board/fen.h"
+#include "engine/book/book_file.h"
 #include "engine/engine.h"
 #include "engine/search/tt.h"
 #include "game/gui_move.h"
@@ -24,6 +25,7 @@ struct GoOptions {
   long long time_ms = -1;
   long long increment_ms = 0;
   long long nodes = 0;
+  bool book = true;  // answer from the opening book where it has a move, as in a game
   std::string fen = START_FEN;
   std::vector<std::string> moves;
 };
@@ -31,7 +33,7 @@ struct GoOptions {
 int usage_error(const std::string& reason) {
   std::fprintf(stderr,
                "tervalo go: %s\nusage: tervalo go [--depth N | --movetime MS | --time MS --inc MS] "
-               "[--nodes N] [FEN [MOVES...]]\n",
+               "[--nodes N] [--nobook] [FEN [MOVES...]]\n",
                reason.c_str());
   return 2;
 }
@@ -71,6 +73,8 @@ const char* parse_options(int argc, char** argv, GoOptions* options) {
       if (arg == "--time") options->time_ms = value;
       if (arg == "--inc") options->increment_ms = value;
       if (arg == "--nodes") options->nodes = value;
+    } else if (arg == "--nobook") {
+      options->book = false;
     } else if (arg.rfind("--", 0) == 0) {
       return (reason = "unknown option " + arg).c_str();
     } else if (arg.find('/') != std::string::npos && fen.empty()) {
@@ -133,7 +137,7 @@ int run_go(int argc, char** argv) {
   if (!set_up_game(options.fen, options.moves, &game, &reason)) return usage_error(reason);
 
   tt_clear();
-  use_book = 0;
+  use_book = options.book ? 1 : 0;
   ponder_enabled = 0;
   reset_search_memory();
   apply_go_limits(go_limits(options));
@@ -146,6 +150,12 @@ int run_go(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const PvRecord& line = main_tree->pv[0];
+  if (book_move_flag && best != NO_MOVE) {
+    std::printf("book move %s (%s) from %s\n", move_to_iccs(best).c_str(),
+                chinese_text(&best, 1, side).c_str(), book_file_path(MAIN_BOOK).c_str());
+    std::printf("bestmove %s\n", move_to_iccs(best).c_str());
+    return 0;
+  }
   const unsigned long long nodes = main_tree->nodes;
   std::printf("searched %d plies, score %d, %llu nodes in %.2f s, %.0f nodes per second\n",
               iteration_depth, score, nodes, seconds, seconds > 0 ? nodes / seconds : 0.0);

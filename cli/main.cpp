@@ -26,8 +26,8 @@ const Command commands[] = {
      "  book probe [--book FILE] [FEN]"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"go", run_go,
-     "go [LIMITS] [FEN [MOVES...]]   search a position: --depth N, --movetime MS,\n"
-     "                                 --time MS --inc MS, --nodes N"},
+     "go [LIMITS] [FEN [MOVES...]]   the book move or a search: --depth N, --movetime MS,\n"
+     "                                 --time MS --inc MS, --nodes N; --nobook: search"},
     {"match", run_match,
      "match --engine cmd=PROGRAM [KEY=VALUE...] --engine ... [--tc S+I | --depth N | --nodes N]\n"
      "                                 [--games N] [--concurrency K] [--openings PGN --plies P]\n"

@@ -2,6 +2,8 @@
 // keys, the opening books and the initial position.
 #include "engine/engine.h"
 
+#include <chrono>
+#include <cstdint>
 #include <new>
 
 #include "engine/board/keys.h"
@@ -15,6 +17,16 @@
 namespace {
 
 constexpr int MAX_SEARCH_DEPTH = MAX_ITERATIONS;
+constexpr uint64_t RANDOM_START_SPREAD = 4096;
+
+// The hash keys are drawn from a fixed seed (the book files depend on them), and the book's
+// random choices continue that stream. Starting those choices at a point picked by the clock
+// lets each run of the program open its first game differently instead of repeating the same
+// book line every time it starts.
+void start_book_draws_by_clock() {
+  const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  for (uint64_t n = static_cast<uint64_t>(ticks) % RANDOM_START_SPREAD; n > 0; --n) random32();
+}
 
 void free_trees() {
   delete main_tree;
@@ -39,6 +51,7 @@ int engine_initialize() {
   board_initialize();
   eval_initialize();
   keys_initialize();
+  start_book_draws_by_clock();
   open_books();
   set_board(initial_position);
   max_search_depth = MAX_SEARCH_DEPTH;

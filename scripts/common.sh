@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 HANBOREL_PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config xz-utils
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   fonts-arphic-ukai

@@ -501,11 +501,11 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
   }
   build.temporary_book.clear();
 
-  // A book built over one of the engine's books takes its place at once.
+  // A book built in the working folder, where the engine looks first, takes the place of the
+  // book it had (a bundled one included) at once.
   const std::string main_path = std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME;
   const std::string start_path = std::string(BOOK_DIRECTORY) + "/" + START_BOOK_NAME;
-  if (same_file(target, main_path)) open_book(MAIN_BOOK, main_path);
-  if (same_file(target, start_path)) open_book(START_BOOK, start_path);
+  if (same_file(target, main_path) || same_file(target, start_path)) open_books();
 
   engine_log(LOG_BOOK, "\n\nparsed %d moves (%d games).\n", static_cast<int>(stats.moves),
              stats.games);

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/board/keys.h"
+#include "engine/book/book_search.h"
 
 static_assert(std::numeric_limits<float>::is_iec559, "the learn field is an IEEE single");
 
@@ -17,6 +18,7 @@ namespace {
 struct OpenBook {
   int fd = -1;
   int64_t size = 0;
+  std::string path;  // as it was opened, for the user to see which file answers
 };
 
 // The think thread reads the books while the book builder may put a new main book in place.
@@ -82,6 +84,7 @@ bool open_book(BookId book, const std::string& path) {
   if (fd < 0) return false;
   books[book].fd = fd;
   books[book].size = info.st_size;
+  books[book].path = path;
   return true;
 }
 
@@ -95,9 +98,20 @@ bool book_is_open(BookId book) {
   return books[book].fd >= 0;
 }
 
+std::string book_file_path(BookId book) {
+  std::lock_guard<std::mutex> lock(books_mutex);
+  return books[book].path;
+}
+
 void open_books() {
-  open_book(MAIN_BOOK, std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME);
-  open_book(START_BOOK, std::string(BOOK_DIRECTORY) + "/" + START_BOOK_NAME);
+  for (const BookId book : {MAIN_BOOK, START_BOOK}) {
+    const std::string path = find_book_file(book == MAIN_BOOK ? MAIN_BOOK_NAME : START_BOOK_NAME);
+    if (path.empty()) {
+      close_book(book);
+    } else {
+      open_book(book, path);
+    }
+  }
 }
 
 void close_books() {

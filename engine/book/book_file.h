@@ -19,7 +19,7 @@ constexpr int32_t BOOK_VERSION = 19 * 65536 + 18;
 constexpr int32_t BOOK_NO_CAP = -65536;  // a record without a cap score
 constexpr uint32_t BOOK_PLAYED_MASK = 0xffffff;
 
-constexpr const char* BOOK_DIRECTORY = ".";
+constexpr const char* BOOK_DIRECTORY = ".";  // searched first; the builder writes here
 constexpr const char* MAIN_BOOK_NAME = "openingbook.bin";
 constexpr const char* START_BOOK_NAME = "openingbooks.bin";
 
@@ -75,8 +75,10 @@ BookRecord decode_book_record(const uint8_t in[BOOK_RECORD_BYTES]);
 // Which of the engine's two books.
 enum BookId : int { MAIN_BOOK = 0, START_BOOK = 1 };
 
-// Opens both books from BOOK_DIRECTORY (at engine start-up); a file that cannot be opened is
-// absent and the engine plays without it.
+// Opens both books (at engine start-up), each from the first folder of the book search
+// (book_search.h) that holds it: the working folder, the installed data folder, the program's
+// folder. A book found nowhere, or that cannot be opened, is absent and the engine plays without
+// it.
 void open_books();
 void close_books();
 // Opens `path` as one of the books in place of the file it had (closed first). Returns false and
@@ -84,6 +86,8 @@ void close_books();
 bool open_book(BookId book, const std::string& path);
 void close_book(BookId book);
 bool book_is_open(BookId book);
+// The path the book was opened from, "" when it is not open.
+std::string book_file_path(BookId book);
 
 // Reads the cluster of the position with hash `parent_hash`. Offsets and counts are checked
 // against the file's size before anything is read, so a truncated or damaged file yields no

@@ -27,7 +27,7 @@ std::string last_line(const std::string& text) {
 
 TEST(GoCommand, ReportsLinesAndEndsWithTheBestMove) {
   std::string out;
-  ASSERT_EQ(run(run_go, {"go", "--depth", "7"}, &out), 0) << out;
+  ASSERT_EQ(run(run_go, {"go", "--depth", "7", "--nobook"}, &out), 0) << out;
   EXPECT_NE(out.find("depth 7 score "), std::string::npos) << out;
   EXPECT_NE(out.find("马"), std::string::npos) << out;  // the line in Chinese notation too
   EXPECT_EQ(last_line(out).rfind("bestmove ", 0), 0u) << out;
