@@ -3,6 +3,7 @@
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/board/repetition.h"
+#include "engine/search/late_move_reduction.h"
 #include "engine/search/move_order.h"
 #include "engine/search/ponder.h"
 #include "engine/search/principal_variation.h"
@@ -78,6 +79,16 @@ int extension_for(SearchTree* tree, int ply, int side, int threat, int recapture
     extension += ONE_REPLY_EXTENSION;
   }
   return faded_extension(extension, ply, iteration_depth);
+}
+
+// A quiet move ordered late, neither giving check nor extended, at a node not in check with
+// depth enough to spare.
+bool reducible(const SearchTree* tree, int ply, int depth, int phase, int searched, int extension,
+               int threat) {
+  return depth >= LMR_MIN_DEPTH && searched >= LMR_FIRST_MOVES && extension == 0 && !threat &&
+         !tree->in_check[ply] && !tree->in_check[ply + 1] &&
+         !move_is_capture(tree->current_move[ply]) &&
+         (phase == PHASE_BEST_HISTORY || phase == PHASE_HISTORY || phase == PHASE_REST);
 }
 
 }  // namespace
@@ -208,7 +219,13 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
     if (searched == 0) {
       value = child_value(tree, alpha, beta, side, d, ply, recapture);
     } else {
-      value = child_value(tree, alpha, alpha + 1, side, d, ply, recapture);
+      value = alpha + 1;
+      if (reducible(tree, ply, depth, phase, searched, extension, threat)) {
+        const int reduced = d - late_move_reduction(depth, searched, beta - alpha > 1);
+        value = child_value(tree, alpha, alpha + 1, side, reduced, ply, recapture);
+      }
+      if (value > alpha && !aborted())
+        value = child_value(tree, alpha, alpha + 1, side, d, ply, recapture);
       if (value > alpha && value < beta && !aborted())
         value = child_value(tree, alpha, beta, side, d, ply, recapture);
     }
