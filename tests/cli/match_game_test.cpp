@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/engine.h"
@@ -112,6 +113,20 @@ TEST_F(MatchGameTest, AProgramThatCannotStartLosesWithTheReason) {
   EXPECT_EQ(record.verdict.result, MatchResult::BLACK_WINS);
   EXPECT_NE(record.verdict.reason.find("cannot start /nonexistent/engine"), std::string::npos)
       << record.verdict.reason;
+}
+
+// An engine given by a path relative to the match's folder still starts when it runs in a
+// folder of its own.
+TEST_F(MatchGameTest, ARelativeProgramPathIsSeenFromTheMatchNotTheEnginesFolder) {
+  EngineSpec red_spec = tervalo("red", EngineProtocol::UCCI);
+  red_spec.command = std::filesystem::relative(TERVALO_BINARY).string();
+  red_spec.dir = std::filesystem::temp_directory_path().string();
+  ASSERT_NE(red_spec.command.front(), '/');
+  MatchEngine red(red_spec), black(tervalo("black", EngineProtocol::UCCI));
+  MatchGameRecord record;
+  play_match_game(red, black, MatchOpening{}, depth(1), &record);
+  EXPECT_EQ(record.verdict.reason.find("cannot start"), std::string::npos) << record.verdict.reason;
+  EXPECT_FALSE(record.moves.empty());
 }
 
 }  // namespace
