@@ -78,8 +78,8 @@ bool load_openings(const MatchOptions& options, std::vector<MatchOpening>* openi
 }
 
 // Starts an engine and readies it once, so that a wrong command line fails at once.
-bool engine_answers(const EngineSpec& spec, std::string* error) {
-  MatchEngine engine(spec);
+bool engine_answers(const EngineEntry& entry, std::string* error) {
+  MatchEngine engine(entry);
   return engine.NewGame(error);
 }
 
@@ -207,8 +207,8 @@ int run_match(int argc, char** argv) {
     std::fprintf(stderr, "tervalo match: %s\n", error.c_str());
     return 1;
   }
-  for (const EngineSpec& spec : options.engines) {
-    if (!engine_answers(spec, &error)) {
+  for (const EngineEntry& entry : options.engines) {
+    if (!engine_answers(entry, &error)) {
       std::fprintf(stderr, "tervalo match: %s\n", error.c_str());
       return 1;
     }

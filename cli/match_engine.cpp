@@ -23,8 +23,8 @@ const char* protocol_name(EngineProtocol protocol) {
 }
 
 bool MatchEngine::Start(std::string* error) {
-  if (!process_.Start(spec_.command, spec_.args, spec_.dir, error)) return false;
-  const bool uci = spec_.protocol == EngineProtocol::UCI;
+  if (!process_.Start(entry_.command, entry_.args, entry_.dir, error)) return false;
+  const bool uci = entry_.protocol == EngineProtocol::UCI;
   process_.Send(uci ? "uci" : "ucci");
   // The option list comes before the greeting's end; it tells whether UCCI times may be in ms.
   milliseconds_ = false;
@@ -36,7 +36,7 @@ bool MatchEngine::Start(std::string* error) {
                                           .count());
     std::string line;
     if (left <= 0 || process_.ReadLine(&line, left) != EngineProcess::Read::LINE) {
-      *error = spec_.name + " did not answer " + protocol_name(spec_.protocol);
+      *error = entry_.name + " did not answer " + protocol_name(entry_.protocol);
       process_.Kill();
       return false;
     }
@@ -46,7 +46,7 @@ bool MatchEngine::Start(std::string* error) {
     if (!words.empty() && words[0] == done) break;
   }
   if (!uci && milliseconds_) process_.Send("setoption usemillisec true");
-  for (const auto& [name, value] : spec_.options) {
+  for (const auto& [name, value] : entry_.options) {
     process_.Send(uci ? "setoption name " + name + " value " + value
                       : "setoption " + name + " " + value);
   }
@@ -61,7 +61,7 @@ bool MatchEngine::WaitFor(const std::string& word, int timeout_ms, std::string* 
                                           .count());
     std::string line;
     if (left <= 0 || process_.ReadLine(&line, left) != EngineProcess::Read::LINE) {
-      *error = spec_.name + " did not answer with " + word;
+      *error = entry_.name + " did not answer with " + word;
       process_.Kill();
       return false;
     }
@@ -71,7 +71,7 @@ bool MatchEngine::WaitFor(const std::string& word, int timeout_ms, std::string* 
 
 bool MatchEngine::NewGame(std::string* error) {
   if (!process_.Running() && !Start(error)) return false;
-  process_.Send(spec_.protocol == EngineProtocol::UCI ? "ucinewgame" : "setoption newgame");
+  process_.Send(entry_.protocol == EngineProtocol::UCI ? "ucinewgame" : "setoption newgame");
   process_.Send("isready");
   return WaitFor("readyok", handshake_ms_, error);
 }
@@ -81,7 +81,7 @@ std::string MatchEngine::GoLine(int side, const MoveLimits& limits, const ClockS
   if (limits.clock) {
     const long long own = side == SIDE_RED ? clock.red_ms : clock.black_ms;
     const long long other = side == SIDE_RED ? clock.black_ms : clock.red_ms;
-    if (spec_.protocol == EngineProtocol::UCI) {
+    if (entry_.protocol == EngineProtocol::UCI) {
       line += " wtime " + std::to_string(clock.red_ms) + " btime " +
               std::to_string(clock.black_ms) + " winc " + std::to_string(limits.increment_ms) +
               " binc " + std::to_string(limits.increment_ms);

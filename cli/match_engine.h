@@ -10,7 +10,7 @@
 
 enum class EngineProtocol { UCCI, UCI };
 
-struct EngineSpec {
+struct EngineEntry {
   std::string name;
   std::string command;
   std::vector<std::string> args;
@@ -48,13 +48,13 @@ constexpr int HANDSHAKE_MS = 10000;
 
 class MatchEngine {
  public:
-  explicit MatchEngine(EngineSpec spec, int handshake_ms = HANDSHAKE_MS)
-      : spec_(std::move(spec)), handshake_ms_(handshake_ms) {}
+  explicit MatchEngine(EngineEntry entry, int handshake_ms = HANDSHAKE_MS)
+      : entry_(std::move(entry)), handshake_ms_(handshake_ms) {}
   ~MatchEngine() { Quit(); }
   MatchEngine(const MatchEngine&) = delete;
   MatchEngine& operator=(const MatchEngine&) = delete;
 
-  const EngineSpec& Spec() const { return spec_; }
+  const EngineEntry& Entry() const { return entry_; }
 
   // Starts the program when it is not running and readies it for a new game. False with
   // *error when it cannot be started or does not answer.
@@ -74,7 +74,7 @@ class MatchEngine {
   bool WaitFor(const std::string& word, int timeout_ms, std::string* error);
   std::string GoLine(int side, const MoveLimits& limits, const ClockState& clock) const;
 
-  EngineSpec spec_;
+  EngineEntry entry_;
   int handshake_ms_;
   EngineProcess process_;
   bool milliseconds_ = true;  // UCCI times go in milliseconds (the engine offered usemillisec)

@@ -15,8 +15,8 @@ MatchVerdict fault_verdict(int side, const std::string& name, const std::string&
 
 void play_match_game(MatchEngine& red, MatchEngine& black, const MatchOpening& opening,
                      const GameSettings& settings, MatchGameRecord* record) {
-  record->red = red.Spec().name;
-  record->black = black.Spec().name;
+  record->red = red.Entry().name;
+  record->black = black.Entry().name;
   parse_fen(opening.fen, &record->start);
   MatchReferee referee(settings.max_plies);
   std::string reason;
@@ -35,7 +35,7 @@ void play_match_game(MatchEngine& red, MatchEngine& black, const MatchOpening& o
   while (verdict.result == MatchResult::NONE) {
     const int side = referee.SideToMove();
     MatchEngine& engine = side == SIDE_RED ? red : black;
-    const std::string& name = engine.Spec().name;
+    const std::string& name = engine.Entry().name;
     long long& own_time = side == SIDE_RED ? clock.red_ms : clock.black_ms;
     const int answer_ms = settings.limits.clock ? static_cast<int>(own_time) + settings.margin_ms
                                                 : settings.no_clock_answer_ms;

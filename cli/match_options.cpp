@@ -49,7 +49,7 @@ std::string base_name(const std::string& path) {
 }
 
 // KEY=VALUE words after --engine, up to the next option.
-bool engine_spec(int argc, char** argv, int* i, EngineSpec* spec, std::string* error) {
+bool read_engine_entry(int argc, char** argv, int* i, EngineEntry* entry, std::string* error) {
   for (; *i + 1 < argc && std::string(argv[*i + 1]).rfind("--", 0) != 0; ++*i) {
     const std::string word = argv[*i + 1];
     const size_t equals = word.find('=');
@@ -59,27 +59,27 @@ bool engine_spec(int argc, char** argv, int* i, EngineSpec* spec, std::string* e
     }
     const std::string key = word.substr(0, equals), value = word.substr(equals + 1);
     if (key == "cmd") {
-      spec->command = value;
+      entry->command = value;
     } else if (key == "arg") {
-      spec->args.push_back(value);
+      entry->args.push_back(value);
     } else if (key == "dir") {
-      spec->dir = value;
+      entry->dir = value;
     } else if (key == "name") {
-      spec->name = value;
+      entry->name = value;
     } else if (key == "proto" && (value == "ucci" || value == "uci")) {
-      spec->protocol = value == "uci" ? EngineProtocol::UCI : EngineProtocol::UCCI;
+      entry->protocol = value == "uci" ? EngineProtocol::UCI : EngineProtocol::UCCI;
     } else if (key.rfind("opt.", 0) == 0 && key.size() > 4) {
-      spec->options.emplace_back(key.substr(4), value);
+      entry->options.emplace_back(key.substr(4), value);
     } else {
       *error = "unknown engine setting '" + word + "'";
       return false;
     }
   }
-  if (spec->command.empty()) {
+  if (entry->command.empty()) {
     *error = "an --engine needs cmd=PROGRAM";
     return false;
   }
-  if (spec->name.empty()) spec->name = base_name(spec->command);
+  if (entry->name.empty()) entry->name = base_name(entry->command);
   return true;
 }
 
@@ -155,7 +155,7 @@ bool parse_match_options(int argc, char** argv, MatchOptions* options, std::stri
         *error = "a match has two engines";
         return false;
       }
-      if (!engine_spec(argc, argv, &i, &options->engines[engines++], error)) return false;
+      if (!read_engine_entry(argc, argv, &i, &options->engines[engines++], error)) return false;
     } else if (arg == "--games") {
       if (!whole(1, MAX_GAMES)) return false;
       options->games = static_cast<int>(number);

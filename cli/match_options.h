@@ -10,7 +10,7 @@
 #include "game/match/match_stats.h"
 
 struct MatchOptions {
-  EngineSpec engines[2];
+  EngineEntry engines[2];
   int games = 0;  // 0: two per opening (or until the test decides)
   int concurrency = 1;
   GameSettings game;

@@ -16,21 +16,21 @@ namespace {
 constexpr int ANSWER_BOUND_MS = 30000;  // only catches a hang
 constexpr int SILENCE_MS = 300;         // how long the silent and the mute engine are given
 
-EngineSpec tervalo(const std::string& name, EngineProtocol protocol) {
-  EngineSpec spec;
-  spec.name = name;
-  spec.command = TERVALO_BINARY;
-  spec.protocol = protocol;
-  spec.options = {{protocol == EngineProtocol::UCI ? "OwnBook" : "usebook", "false"}};
-  return spec;
+EngineEntry tervalo(const std::string& name, EngineProtocol protocol) {
+  EngineEntry entry;
+  entry.name = name;
+  entry.command = TERVALO_BINARY;
+  entry.protocol = protocol;
+  entry.options = {{protocol == EngineProtocol::UCI ? "OwnBook" : "usebook", "false"}};
+  return entry;
 }
 
-EngineSpec fake(const std::string& mode) {
-  EngineSpec spec;
-  spec.name = "fake";
-  spec.command = FAKE_ENGINE_BINARY;
-  spec.args = {mode};
-  return spec;
+EngineEntry fake(const std::string& mode) {
+  EngineEntry entry;
+  entry.name = "fake";
+  entry.command = FAKE_ENGINE_BINARY;
+  entry.args = {mode};
+  return entry;
 }
 
 class MatchGameTest : public testing::Test {
@@ -57,7 +57,7 @@ TEST_F(MatchGameTest, TwoTervalosPlayToAnEndTheRefereeRules) {
     MatchEngine* black = red == &ucci ? &uci : &ucci;
     MatchGameRecord record;
     play_match_game(*red, *black, opening, depth(2), &record);
-    EXPECT_EQ(record.red, red->Spec().name);
+    EXPECT_EQ(record.red, red->Entry().name);
     ASSERT_NE(record.verdict.result, MatchResult::NONE);
     // Every move the engines played was legal, or the verdict would name a fault.
     for (const char* fault : {"illegal", "crashed", "answer", "time"})
@@ -105,7 +105,7 @@ TEST_F(MatchGameTest, AFaultyEngineLosesTheGame) {
 }
 
 TEST_F(MatchGameTest, AProgramThatCannotStartLosesWithTheReason) {
-  EngineSpec missing = fake("crash");
+  EngineEntry missing = fake("crash");
   missing.command = "/nonexistent/engine";
   MatchEngine red(missing), black(tervalo("tervalo", EngineProtocol::UCCI));
   MatchGameRecord record;
@@ -118,11 +118,11 @@ TEST_F(MatchGameTest, AProgramThatCannotStartLosesWithTheReason) {
 // An engine given by a path relative to the match's folder still starts when it runs in a
 // folder of its own.
 TEST_F(MatchGameTest, ARelativeProgramPathIsSeenFromTheMatchNotTheEnginesFolder) {
-  EngineSpec red_spec = tervalo("red", EngineProtocol::UCCI);
-  red_spec.command = std::filesystem::relative(TERVALO_BINARY).string();
-  red_spec.dir = std::filesystem::temp_directory_path().string();
-  ASSERT_NE(red_spec.command.front(), '/');
-  MatchEngine red(red_spec), black(tervalo("black", EngineProtocol::UCCI));
+  EngineEntry red_entry = tervalo("red", EngineProtocol::UCCI);
+  red_entry.command = std::filesystem::relative(TERVALO_BINARY).string();
+  red_entry.dir = std::filesystem::temp_directory_path().string();
+  ASSERT_NE(red_entry.command.front(), '/');
+  MatchEngine red(red_entry), black(tervalo("black", EngineProtocol::UCCI));
   MatchGameRecord record;
   play_match_game(red, black, MatchOpening{}, depth(1), &record);
   EXPECT_EQ(record.verdict.reason.find("cannot start"), std::string::npos) << record.verdict.reason;
