@@ -20,13 +20,13 @@ namespace {
 constexpr size_t READ_CHUNK = 4096;
 constexpr int EXIT_POLL_MS = 5;
 
+}  // namespace
+
 int milliseconds_left(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
-
-}  // namespace
 
 EngineProcess::~EngineProcess() {
   Kill();

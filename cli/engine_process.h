@@ -5,8 +5,12 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+// What is left of the time until the deadline, never below 0: a poll's timeout.
+int milliseconds_left(std::chrono::steady_clock::time_point deadline);
 
 class EngineProcess {
  public:

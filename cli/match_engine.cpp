@@ -31,9 +31,7 @@ bool MatchEngine::Start(std::string* error) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(handshake_ms_);
   const std::string done = uci ? "uciok" : "ucciok";
   for (;;) {
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          deadline - std::chrono::steady_clock::now())
-                                          .count());
+    const int left = milliseconds_left(deadline);
     std::string line;
     if (left <= 0 || process_.ReadLine(&line, left) != EngineProcess::Read::LINE) {
       *error = entry_.name + " did not answer " + protocol_name(entry_.protocol);
@@ -56,9 +54,7 @@ bool MatchEngine::Start(std::string* error) {
 bool MatchEngine::WaitFor(const std::string& word, int timeout_ms, std::string* error) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          deadline - std::chrono::steady_clock::now())
-                                          .count());
+    const int left = milliseconds_left(deadline);
     std::string line;
     if (left <= 0 || process_.ReadLine(&line, left) != EngineProcess::Read::LINE) {
       *error = entry_.name + " did not answer with " + word;
