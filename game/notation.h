@@ -22,11 +22,12 @@ std::string MoveText(const GuiBoard& board, GuiMove move);
 // engine's lines of play. Ends in one space.
 std::string BriefMoveText(GuiMove move);
 
-// Reads a move of `side` (1 Red, 0 Black) back: every form MoveText writes, also the middle
-// mark 中 of three, traditional and variant glyphs (車 馬 進 後 ...), either side's names and
-// numerals, and ASCII digits. The result has board[to] as the captured piece. Fails on text
-// that names no piece of the side or a square off the board; legality is not tested here.
-// Without a mark the lowest-ranked piece on the named file is taken.
+// Reads a move of `side` (1 Red, 0 Black) back with the engine's notation reader: every form
+// MoveText writes, also the middle mark 中 of three, traditional and variant glyphs (車 馬 進 後
+// ...), either side's names and numerals, and ASCII digits. The result has board[to] as the
+// captured piece. Fails on text that names no piece of the side or a square off the board;
+// legality is not tested here. Without a mark the most advanced piece on the named file is
+// taken (the rear one for an advisor or elephant going forward).
 std::optional<GuiMove> ParseMoveText(const GuiBoard& board, std::string_view text, int side);
 
 // Every move the text may mean, in the order ParseMoveText prefers them. Players' files name a

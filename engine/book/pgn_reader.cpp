@@ -13,6 +13,7 @@
 #include "engine/board/movegen.h"
 #include "engine/book/book_file.h"
 #include "engine/search/log.h"
+#include "engine/text/chinese_notation.h"
 #include "engine/text/text_encoding.h"
 
 namespace {
@@ -103,80 +104,10 @@ bool is_space(const std::string& text, size_t pos, size_t* width) {
   return false;
 }
 
-enum NotationKind { NOT_NOTATION, PIECE, FRONT, REAR, MIDDLE, ADVANCE, RETREAT, TRAVERSE, NUMBER };
-
-struct NotationChar {
-  NotationKind kind;
-  int value;  // the piece kind, or the number 1-9
-};
-
-NotationChar notation_char(char32_t c) {
-  c = fold_notation_glyph(c);
-  if (c >= U'1' && c <= U'9') return {NUMBER, static_cast<int>(c - U'0')};
-  if (c >= U'１' && c <= U'９') return {NUMBER, static_cast<int>(c - U'１') + 1};
-  switch (c) {
-    case U'帅':
-    case U'将':
-      return {PIECE, KING};
-    case U'车':
-      return {PIECE, ROOK};
-    case U'马':
-      return {PIECE, KNIGHT};
-    case U'炮':
-      return {PIECE, CANNON};
-    case U'仕':
-    case U'士':
-      return {PIECE, ADVISOR};
-    case U'相':
-    case U'象':
-      return {PIECE, ELEPHANT};
-    case U'兵':
-    case U'卒':
-      return {PIECE, PAWN};
-    case U'前':
-      return {FRONT, 0};
-    case U'后':
-      return {REAR, 0};
-    case U'中':
-      return {MIDDLE, 0};
-    case U'进':
-      return {ADVANCE, 0};
-    case U'退':
-      return {RETREAT, 0};
-    case U'平':
-      return {TRAVERSE, 0};
-    case U'一':
-      return {NUMBER, 1};
-    case U'二':
-      return {NUMBER, 2};
-    case U'三':
-      return {NUMBER, 3};
-    case U'四':
-      return {NUMBER, 4};
-    case U'五':
-      return {NUMBER, 5};
-    case U'六':
-      return {NUMBER, 6};
-    case U'七':
-      return {NUMBER, 7};
-    case U'八':
-      return {NUMBER, 8};
-    case U'九':
-      return {NUMBER, 9};
-    default:
-      return {NOT_NOTATION, 0};
-  }
-}
-
 // ---- Moves on the reader's board ----------------------------------------------------------
 
 int mirror_square(int square) {
   return (8 - square / 10) * 10 + square % 10;
-}
-
-// How far a rank lies toward the opponent for `side`.
-int advancement(int rank, int side) {
-  return side == SIDE_RED ? rank : 9 - rank;
 }
 
 // Makes the move from `from` to `to` for `side` at ply 0 when it is legal there and returns
@@ -194,127 +125,6 @@ Move try_move(SearchTree* tree, int side, int from, int to) {
   if (move_was_legal(tree, side)) return move;
   unmake_move(tree, 0, move, side);
   return NO_MOVE;
-}
-
-// The target of a Chinese move of the piece on `from`.
-int notation_target(int kind, int from, NotationKind direction, int number, int side) {
-  const int file = from / 10, rank = from % 10;
-  const int named_file = side == SIDE_RED ? 9 - number : number - 1;
-  const int ahead = side == SIDE_RED ? 1 : -1;
-  const int sign = direction == ADVANCE ? ahead : -ahead;
-  int to_file = file, to_rank = rank;
-  if (direction == TRAVERSE) {
-    if (kind == KNIGHT || kind == ADVISOR || kind == ELEPHANT) return -1;
-    to_file = named_file;
-  } else if (kind == KNIGHT) {
-    const int step = named_file - file;
-    if (step == 1 || step == -1) {
-      to_rank = rank + 2 * sign;
-    } else if (step == 2 || step == -2) {
-      to_rank = rank + sign;
-    } else {
-      return -1;
-    }
-    to_file = named_file;
-  } else if (kind == ADVISOR || kind == ELEPHANT) {
-    to_file = named_file;
-    to_rank = rank + (kind == ADVISOR ? 1 : 2) * sign;
-  } else {
-    to_rank = rank + number * sign;
-  }
-  if (to_file < 0 || to_file > 8 || to_rank < 0 || to_rank > 9) return -1;
-  return to_file * 10 + to_rank;
-}
-
-// Up to 16 candidate from-squares, the preferred one first.
-struct Sources {
-  int squares[16];
-  int count = 0;
-  void add(int square) {
-    if (count < 16) squares[count++] = square;
-  }
-};
-
-// The candidate from-squares of a Chinese move, the preferred one first. `file_number` is 0 when
-// the text names no file, `ordinal` is 0 without an ordinal (1 for the most advanced of three
-// or more like pieces on a file, ...; -1 for the middle one).
-Sources notation_sources(const SearchTree* tree, int side, int kind, NotationKind mark, int ordinal,
-                         int file_number, NotationKind direction) {
-  const int code = side == SIDE_RED ? kind : -kind;
-  // Files as seen from the mover's left hand: Red counts from file 0, Black from file 8.
-  const auto own_file = [side](int s) { return side == SIDE_RED ? s / 10 : 8 - s / 10; };
-  const auto more_advanced = [side](int a, int b) {
-    return advancement(a % 10, side) > advancement(b % 10, side);
-  };
-  // The pieces on one file, most advanced first.
-  const auto on_file = [&](int file) {
-    Sources found;
-    for (int rank = 0; rank < RANKS; ++rank)
-      if (tree->board[file * 10 + rank] == code) found.add(file * 10 + rank);
-    std::stable_sort(found.squares, found.squares + found.count, more_advanced);
-    return found;
-  };
-  const auto pick = [](const Sources& found, int index) {
-    Sources one;
-    if (index >= 0 && index < found.count) one.add(found.squares[index]);
-    return one;
-  };
-  const int named_file = file_number == 0   ? -1
-                         : side == SIDE_RED ? 9 - file_number
-                                            : file_number - 1;
-
-  if (ordinal != 0) {
-    // Three or more like pieces on one file, counted from the most advanced; 中 the middle one.
-    for (int file = 0; file < FILES; ++file) {
-      const Sources found = on_file(file);
-      if (found.count >= 3) return pick(found, ordinal < 0 ? found.count / 2 : ordinal - 1);
-    }
-    return {};
-  }
-  if (mark == NOT_NOTATION) {
-    // The most advanced piece on the file; an advisor or elephant going forward can only be
-    // the rear one. The others follow in case the first cannot make the move.
-    Sources found = on_file(named_file);
-    if (direction == ADVANCE && (kind == ADVISOR || kind == ELEPHANT))
-      std::reverse(found.squares, found.squares + found.count);
-    return found;
-  }
-  if (named_file >= 0) {
-    // 前七进一: the front or rear pawn of a named file (two files each hold two).
-    const Sources found = on_file(named_file);
-    return pick(found, mark == FRONT ? 0 : found.count - 1);
-  }
-  if (kind == PAWN) {
-    // On the first file holding two or more pawns (the last file when none does).
-    int chosen = 8;
-    for (int f = 0; f < FILES; ++f) {
-      const int file = side == SIDE_RED ? f : 8 - f;
-      if (on_file(file).count >= 2) {
-        chosen = f;
-        break;
-      }
-    }
-    const Sources found = on_file(side == SIDE_RED ? chosen : 8 - chosen);
-    return pick(found, mark == FRONT ? 0 : found.count - 1);
-  }
-  int best = -1;
-  for (int s = 0; s < BOARD_SQUARES; ++s) {
-    if (tree->board[s] != code) continue;
-    if (best < 0) {
-      best = s;
-    } else if (mark == FRONT) {
-      // The most advanced on the board, the first file on equal ranks.
-      if (more_advanced(s, best) || (!more_advanced(best, s) && own_file(s) < own_file(best)))
-        best = s;
-    } else {
-      // The rear one on the last file that holds one.
-      if (own_file(s) > own_file(best) || (own_file(s) == own_file(best) && more_advanced(best, s)))
-        best = s;
-    }
-  }
-  Sources found;
-  if (best >= 0) found.add(best);
-  return found;
 }
 
 // A token's text as code points (at most 64 of them), with the byte offset of each.
@@ -339,39 +149,14 @@ struct CodePoints {
   }
 };
 
-// Makes the Chinese move of the four characters from `first` on, when legal; else returns 0.
-Move parse_chinese(SearchTree* tree, const char32_t* text, int side) {
-  NotationChar c[4];
-  for (int i = 0; i < 4; ++i) c[i] = notation_char(text[i]);
-  NotationKind mark = NOT_NOTATION;
-  int kind = 0, file_number = 0, ordinal = 0;
-  if (c[0].kind == PIECE && c[1].kind == NUMBER) {
-    kind = c[0].value;
-    file_number = c[1].value;
-  } else if ((c[0].kind == FRONT || c[0].kind == REAR) && c[1].kind == PIECE) {
-    mark = c[0].kind;
-    kind = c[1].value;
-  } else if ((c[0].kind == FRONT || c[0].kind == REAR) && c[1].kind == NUMBER) {
-    mark = c[0].kind;
-    kind = PAWN;
-    file_number = c[1].value;
-  } else if ((c[0].kind == NUMBER || c[0].kind == MIDDLE) && c[1].kind == PIECE) {
-    kind = c[1].value;
-    ordinal = c[0].kind == MIDDLE ? -1 : c[0].value;
-  } else {
-    return NO_MOVE;
-  }
-  const NotationKind direction = c[2].kind;
-  if ((direction != ADVANCE && direction != RETREAT && direction != TRAVERSE) ||
-      c[3].kind != NUMBER)
-    return NO_MOVE;
-  const Sources sources = notation_sources(tree, side, kind, mark, ordinal, file_number, direction);
-  for (int i = 0; i < sources.count; ++i) {
-    const int from = sources.squares[i];
-    const int to = notation_target(kind, from, direction, c[3].value, side);
-    if (to < 0) continue;
-    if (const Move move = try_move(tree, side, from, to)) return move;
-  }
+// Makes the move the Chinese text of four characters names, the first of its readings that is
+// legal; returns 0 when none is.
+Move chinese_move(SearchTree* tree, const char32_t* text, int side) {
+  const NotationReading reading =
+      read_chinese_move(tree->board, std::u32string_view(text, 4), side);
+  for (int i = 0; i < reading.count; ++i)
+    if (const Move move = try_move(tree, side, reading.moves[i].from, reading.moves[i].to))
+      return move;
   return NO_MOVE;
 }
 
@@ -717,7 +502,7 @@ Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, i
   Move move = NO_MOVE;
   int from = 0, to = 0;
   if (chars.count == 4 && chars.c[0] >= 0x80) {
-    move = parse_chinese(tree, chars.c, side);
+    move = chinese_move(tree, chars.c, side);
   } else if (coordinate_squares(chars.c, chars.count, &from, &to)) {
     move = try_move(tree, side, from, to);
   }
