@@ -31,8 +31,11 @@ const QString ENGINE_NAME = QStringLiteral("Tervalo");
 const QString HUMAN_NAME = QStringLiteral("人类棋手");
 const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
 // The book builder reads the first 40 plies of every game and keeps every move played once.
-const char* const BOOK_MAX_PLY = "40";
-const char* const BOOK_MIN_PLAYED = "1";
+constexpr int BOOK_MAX_PLY = 40;
+constexpr int BOOK_MIN_PLAYED = 1;
+
+// The make-book dialog's values but the book width, which is the engine's own setting.
+MakeBookValues remembered_book_values;
 
 int Clock() {
   return read_clock(2);
@@ -700,9 +703,9 @@ void CHanborelApp::ApplyBoardScheme(const BoardScheme& scheme, bool sound_on) {
 }
 
 MakeBookValues CHanborelApp::BookValues() {
-  return MakeBookValues{book_build_parameters.win_lose_percent, book_build_parameters.weight_mode,
-                        book_settings.width,
-                        QString::fromLocal8Bit(book_build_parameters.pgn_path)};
+  MakeBookValues values = remembered_book_values;
+  values.book_width = book_settings.width;
+  return values;
 }
 
 void CHanborelApp::OnMakeBook() {
@@ -713,9 +716,7 @@ void CHanborelApp::OnMakeBook() {
 }
 
 void CHanborelApp::MakeBook(const MakeBookValues& values) {
-  book_build_parameters.win_lose_percent = values.win_lose_percent;
-  book_build_parameters.weight_mode = values.weight_mode;
-  book_build_parameters.pgn_path = values.pgn_path.toLocal8Bit().toStdString();
+  remembered_book_values = values;
   book_settings.width = values.book_width;
   const QString& path = values.pgn_path;
   if (path == QLatin1String(UNCHOSEN_BOOK_PATH)) {
@@ -728,8 +729,14 @@ void CHanborelApp::MakeBook(const MakeBookValues& values) {
   }
   // The builder opens the new book in the engine's place: no search may read books meanwhile.
   stop_pondering();
-  CBookBuildDlg builder({"openingbook", "create", FileName(path), BOOK_MAX_PLY, BOOK_MIN_PLAYED},
-                        frame_);
+  BookBuildRequest request;
+  request.book_name = MAIN_BOOK_NAME;
+  request.collection = FileName(path);
+  request.max_ply = BOOK_MAX_PLY;
+  request.min_play = BOOK_MIN_PLAYED;
+  request.win_lose_percent = values.win_lose_percent;
+  request.weight_mode = values.weight_mode;
+  CBookBuildDlg builder(std::move(request), frame_);
   builder.exec();
   ShowBookFile();
   ShowMessageBox(frame_, BookBuildMessage(builder.Result(), builder.Stats(), path));

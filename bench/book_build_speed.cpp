@@ -116,18 +116,18 @@ int main(int argc, char** argv) {
   // Forget the peak so far: the next peak is the build's.
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before_kb = status_kb("VmRSS");
-  std::string book = dir + "/openingbook";
-  std::string create = "create", plies = "40", minimum = "1";
-  char* build_argv[] = {book.data(), create.data(), collection.data(), plies.data(),
-                        minimum.data()};
-  BookBuildControl control;
+  BookBuildRequest request;
+  request.book_name = dir + "/openingbook";
+  request.collection = collection;
+  request.max_ply = 40;
+  BookBuildStats stats;
   // The build's log is not what is measured.
   std::fflush(stdout);
   const int saved_stdout = dup(1);
   std::freopen("/dev/null", "w", stdout);
   const auto start = std::chrono::steady_clock::now();
   const double cpu_start = cpu_seconds();
-  const int result = build_book(5, build_argv, &control);
+  const int result = build_book(request, &stats);
   const double cpu = cpu_seconds() - cpu_start;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "build failed (%d)\n", result);
     return 1;
   }
-  const BookBuildStats& s = control.stats;
+  const BookBuildStats& s = stats;
   std::fprintf(stderr,
                "built %d games, %lld moves, %d errors, %lld unique positions, %d sort file(s)\n"
                "time %.2f s (%.2f s of processor time): %.0f games/s\n"

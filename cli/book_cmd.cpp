@@ -1,5 +1,8 @@
 #include "cli/book_cmd.h"
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -30,43 +33,72 @@ int usage() {
   return 2;
 }
 
+// The line a bad number among the positional arguments of `book create` gets.
+constexpr const char* CREATE_NUMBERS_USAGE =
+    "usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]\n";
+
 bool read_int(const char* text, int low, int high, int* value) {
   char* end = nullptr;
+  errno = 0;
   const long number = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || number < low || number > high) return false;
+  if (errno != 0 || end == text || *end != '\0' || number < low || number > high) return false;
   *value = static_cast<int>(number);
   return true;
 }
 
-// Ctrl-C stops a build cleanly: the old book stays and the sort files go.
-std::atomic<int>* interrupt_flag = nullptr;
-void on_interrupt(int) {
-  if (interrupt_flag) interrupt_flag->store(1);
+bool read_percent(const char* text, double* value) {
+  char* end = nullptr;
+  const double number = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(number >= 0 && number <= 100)) return false;
+  *value = number;
+  return true;
 }
 
-int run_create(int argc, char** argv) {
-  std::vector<std::string> args;
+// Ctrl-C stops a build cleanly: the old book stays and the sort files go.
+std::atomic<int> interrupted{0};
+void on_interrupt(int) {
+  interrupted.store(1);
+}
+
+// BOOKNAME PGNFILE MAXPLY [MINPLAY [WINLOSE%]] [--mode 1|2|3] [--width N] as a request; false
+// (with the usage printed) when they are not.
+bool read_create_arguments(int argc, char** argv, BookBuildRequest* request) {
+  std::vector<const char*> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--mode" || arg == "--width") {
-      int value = 0;
-      if (i + 1 >= argc) return usage();
-      const bool ok = arg == "--mode" ? read_int(argv[i + 1], 1, 3, &value)
-                                      : read_int(argv[i + 1], 1, 256, &value);
-      if (!ok) return usage();
-      (arg == "--mode" ? book_build_parameters.weight_mode : book_settings.width) = value;
+      const bool ok =
+          i + 1 < argc && (arg == "--mode" ? read_int(argv[i + 1], 1, 3, &request->weight_mode)
+                                           : read_int(argv[i + 1], 1, 256, &request->width));
+      if (!ok) {
+        usage();
+        return false;
+      }
       ++i;
     } else {
-      args.push_back(arg);
+      positional.push_back(argv[i]);
     }
   }
-  if (args.size() < 3 || args.size() > 5) return usage();
-  args.insert(args.begin() + 1, "create");
-  std::vector<char*> build_argv;
-  for (std::string& arg : args) build_argv.push_back(arg.data());
+  if (positional.size() < 3 || positional.size() > 5) {
+    usage();
+    return false;
+  }
+  request->book_name = positional[0];
+  request->collection = positional[1];
+  if (!read_int(positional[2], 1, BOOK_MAX_PLY_LIMIT, &request->max_ply) ||
+      (positional.size() > 3 && !read_int(positional[3], 0, INT_MAX, &request->min_play)) ||
+      (positional.size() > 4 && !read_percent(positional[4], &request->win_lose_percent))) {
+    std::fputs(CREATE_NUMBERS_USAGE, stdout);
+    return false;
+  }
+  return true;
+}
 
-  BookBuildControl control;
-  interrupt_flag = &control.cancel;
+int run_create(int argc, char** argv) {
+  BookBuildRequest request;
+  if (!read_create_arguments(argc, argv, &request)) return 2;
+  interrupted.store(0);
+  request.cancelled = [] { return interrupted.load() != 0; };
   struct sigaction action {};
   struct sigaction old_int {
   }, old_term{};
@@ -74,11 +106,10 @@ int run_create(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &old_int);
   sigaction(SIGTERM, &action, &old_term);
-  const int result = build_book(static_cast<int>(build_argv.size()), build_argv.data(), &control);
+  const int result = build_book(request);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGTERM, &old_term, nullptr);
-  interrupt_flag = nullptr;
-  if (result == BOOK_BUILD_USAGE) return 2;
+  if (result == BOOK_BUILD_BAD_REQUEST) return 2;
   return result == BOOK_BUILT ? 0 : 1;
 }
 

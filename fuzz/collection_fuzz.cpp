@@ -54,15 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.stored != first.moves) fuzz::fail("the reader counts moves it did not store");
 
   // A tiny sort buffer makes several sort files out of a small collection, so the merge runs.
-  BookBuildControl control;
-  control.buffer_records = 7;
-  std::vector<std::string> args = {"fuzzbook", "create", collection, "200", "1", "0"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  const int built = build_book(static_cast<int>(argv.size()), argv.data(), &control);
+  BookBuildRequest request;
+  request.book_name = "fuzzbook";
+  request.collection = collection;
+  request.max_ply = 200;
+  request.win_lose_percent = 0;
+  request.buffer_records = 7;
+  BookBuildStats stats;
+  const int built = build_book(request, &stats);
   if (built == BOOK_BUILD_EMPTY) return 0;
   if (built != BOOK_BUILT) fuzz::fail("book building failed on a readable collection");
-  if (control.stats.moves != first.moves) fuzz::fail("the builder stored other moves than read");
+  if (stats.moves != first.moves) fuzz::fail("the builder stored other moves than read");
   if (!open_book(MAIN_BOOK, "fuzzbook.bin")) fuzz::fail("the built book cannot be opened");
   std::vector<BookRecord> records;
   read_book_cluster(MAIN_BOOK, main_tree->hash_key, &records);

@@ -27,9 +27,9 @@ QString PhaseText(BookBuildPhase phase) {
 
 }  // namespace
 
-CBookBuildDlg::CBookBuildDlg(std::vector<std::string> arguments, QWidget* parent)
+CBookBuildDlg::CBookBuildDlg(BookBuildRequest request, QWidget* parent)
     : QDialog(parent),
-      arguments_(std::move(arguments)),
+      request_(std::move(request)),
       phase_(new QLabel(this)),
       games_(new QLabel(this)),
       records_(new QLabel(this)),
@@ -56,15 +56,18 @@ CBookBuildDlg::CBookBuildDlg(std::vector<std::string> arguments, QWidget* parent
   }
   setMinimumWidth(360);
 
-  control_.report = &CBookBuildDlg::Report;
-  control_.context = this;
+  request_.progress = [this](const BookBuildProgress& progress) {
+    std::lock_guard<std::mutex> lock(progress_mutex_);
+    progress_ = progress;
+  };
+  request_.cancelled = [this] { return cancel_asked_.load(); };
   connect(refresh_, &QTimer::timeout, this, &CBookBuildDlg::ShowProgress);
   ShowProgress();
 }
 
 CBookBuildDlg::~CBookBuildDlg() {
   if (worker_.joinable()) {
-    control_.cancel = 1;
+    cancel_asked_ = true;
     worker_.join();
   }
 }
@@ -76,9 +79,7 @@ void CBookBuildDlg::showEvent(QShowEvent* event) {
   try {
     worker_ = std::thread([this] {
       LowerThreadPriority();
-      std::vector<char*> argv;
-      for (std::string& argument : arguments_) argv.push_back(argument.data());
-      const int result = build_book(static_cast<int>(argv.size()), argv.data(), &control_);
+      const int result = build_book(request_, &stats_);
       QMetaObject::invokeMethod(
           this, [this, result] { Finished(result); }, Qt::QueuedConnection);
     });
@@ -90,12 +91,6 @@ void CBookBuildDlg::showEvent(QShowEvent* event) {
   refresh_->start(REFRESH_MS);
 }
 
-void CBookBuildDlg::Report(const BookBuildProgress& progress, void* context) {
-  auto* dialog = static_cast<CBookBuildDlg*>(context);
-  std::lock_guard<std::mutex> lock(dialog->progress_mutex_);
-  dialog->progress_ = progress;
-}
-
 void CBookBuildDlg::ShowProgress() {
   BookBuildProgress progress;
   {
@@ -104,7 +99,7 @@ void CBookBuildDlg::ShowProgress() {
   }
   phase_->setText(
       QStringLiteral("阶段：%1")
-          .arg(control_.cancel.load() ? QStringLiteral("正在取消……") : PhaseText(progress.phase)));
+          .arg(cancel_asked_.load() ? QStringLiteral("正在取消……") : PhaseText(progress.phase)));
   games_->setText(QStringLiteral("已读棋局：%1").arg(progress.games));
   records_->setText(QStringLiteral("走法记录：%1").arg(progress.records));
 }
@@ -114,7 +109,7 @@ void CBookBuildDlg::reject() {
     QDialog::reject();
     return;
   }
-  control_.cancel = 1;
+  cancel_asked_ = true;
   cancel_->setEnabled(false);
   ShowProgress();
 }

@@ -4,10 +4,9 @@
 // window stays responsive and a cancelled or failed build leaves the old book in place.
 
 #include <QDialog>
+#include <atomic>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/book/book_build.h"
 
@@ -18,14 +17,14 @@ class QTimer;
 class CBookBuildDlg : public QDialog {
   Q_OBJECT
  public:
-  // `arguments` are the builder's (book name, "create", collection, plies, ...). The build
-  // starts when the dialog is shown and the dialog closes when it ends.
-  CBookBuildDlg(std::vector<std::string> arguments, QWidget* parent = nullptr);
+  // The build of `request` (its progress and cancel calls are the dialog's) starts when the
+  // dialog is shown, and the dialog closes when it ends.
+  CBookBuildDlg(BookBuildRequest request, QWidget* parent = nullptr);
   ~CBookBuildDlg() override;
 
   // The builder's result (BookBuildResult) and figures, once the dialog has closed.
   int Result() const { return result_; }
-  const BookBuildStats& Stats() const { return control_.stats; }
+  const BookBuildStats& Stats() const { return stats_; }
 
   // Cancel, Escape and closing the window ask the builder to stop; the dialog closes when it
   // has.
@@ -35,12 +34,12 @@ class CBookBuildDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  static void Report(const BookBuildProgress& progress, void* context);
   void ShowProgress();
   void Finished(int result);
 
-  std::vector<std::string> arguments_;
-  BookBuildControl control_;
+  BookBuildRequest request_;
+  std::atomic<bool> cancel_asked_{false};  // the user asked the build to stop
+  BookBuildStats stats_;
   std::thread worker_;
   std::mutex progress_mutex_;
   BookBuildProgress progress_{};

@@ -9,12 +9,15 @@
 
 class QLineEdit;
 
+// The path the dialog starts with: "c:" until the user has chosen a collection.
+constexpr const char* UNCHOSEN_BOOK_PATH = "c:";
+
 // The values persist while the program runs.
 struct MakeBookValues {
   double win_lose_percent = 50;
   int weight_mode = 2;
   int book_width = 5;
-  QString pgn_path = QStringLiteral("c:");
+  QString pgn_path = QString::fromLatin1(UNCHOSEN_BOOK_PATH);
 };
 
 class CMakeBookDlg : public QDialog {
@@ -36,6 +39,3 @@ class CMakeBookDlg : public QDialog {
   QLineEdit* width_;
   QLineEdit* path_;
 };
-
-// The path the dialog starts with: "c:" until the user has chosen a collection.
-constexpr const char* UNCHOSEN_BOOK_PATH = "c:";

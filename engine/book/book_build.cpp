@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +15,9 @@
 #include <vector>
 
 #include "engine/book/book_file.h"
+#include "engine/book/book_probe.h"
 #include "engine/book/pgn_reader.h"
 #include "engine/search/log.h"
-
-BookBuildParameters book_build_parameters;
 
 namespace {
 
@@ -45,23 +43,6 @@ uint64_t sort_key(const SortRecord& record) {
   return key;
 }
 
-bool parse_number(const char* text, long low, long high, long* value) {
-  char* end = nullptr;
-  errno = 0;
-  const long number = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || number < low || number > high) return false;
-  *value = number;
-  return true;
-}
-
-bool parse_percent(const char* text, double* value) {
-  char* end = nullptr;
-  const double number = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(number >= 0 && number <= 100)) return false;
-  *value = number;
-  return true;
-}
-
 std::string directory_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -78,8 +59,9 @@ bool same_file(const std::string& a, const std::string& b) {
 // Everything a build holds: whatever way it ends, the destructor closes the files and removes
 // the sort files, their directory and an unfinished book.
 struct BookBuild {
-  BookBuildControl* control = nullptr;
+  const BookBuildRequest* request = nullptr;
   BookBuildStats stats;
+  BookBuildStats* stats_out = nullptr;
   FILE* pgn = nullptr;
   std::string sort_directory;
   int sort_files = 0;
@@ -93,7 +75,7 @@ struct BookBuild {
   FILE* book = nullptr;
 
   ~BookBuild() {
-    if (control) control->stats = stats;
+    if (stats_out) *stats_out = stats;
     if (pgn) std::fclose(pgn);
     if (book) std::fclose(book);
     if (!temporary_book.empty()) unlink(temporary_book.c_str());
@@ -106,13 +88,12 @@ struct BookBuild {
     return sort_directory + "/sort." + std::to_string(number);
   }
 
-  bool cancelled() const { return control && control->cancel.load(); }
+  bool cancelled() const { return request->cancelled && request->cancelled(); }
 
   void report(BookBuildPhase phase, int64_t merged) const {
-    if (!control || !control->report) return;
-    const BookBuildProgress progress{phase, reader ? reader->games : 0, records, sort_files,
-                                     merged};
-    control->report(progress, control->context);
+    if (!request->progress) return;
+    request->progress(
+        BookBuildProgress{phase, reader ? reader->games : 0, records, sort_files, merged});
   }
 
   // Sorts the buffer and writes it as the next sort file.
@@ -308,37 +289,37 @@ int played_value(const Aggregate& entry, bool start_book, int mode) {
   return static_cast<int>(std::clamp<int64_t>(value, 0, BOOK_PLAYED_MASK));
 }
 
-void print_usage_create() {
-  engine_log(LOG_BOOK, "usage:  <binfile> create <pgn-filename> ");
-  engine_log(LOG_BOOK, "maxply [minplay] [win/lose %%]\n");
+// Why a request cannot be built, or null.
+const char* request_refusal(const BookBuildRequest& request) {
+  if (request.max_ply < 1 || request.max_ply > BOOK_MAX_PLY_LIMIT) return "max ply out of range";
+  if (request.min_play < 0) return "min play below 0";
+  if (!(request.win_lose_percent >= 0 && request.win_lose_percent <= 100))
+    return "win/lose percentage out of 0-100";
+  if (request.weight_mode < 1 || request.weight_mode > 3) return "weight mode not 1, 2 or 3";
+  if (request.width < 0) return "book width below 0";
+  return nullptr;
 }
 
 }  // namespace
 
-int build_book(int argc, char** argv, BookBuildControl* control) {
-  if (argc < 2 || std::strcmp(argv[1], "create") != 0) {
-    engine_log(LOG_BOOK, "usage:  book [option] [filename] [maxply] [minplay]\n");
-    return BOOK_BUILD_USAGE;
+int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
+  if (const char* refusal = request_refusal(request)) {
+    engine_log(LOG_BOOK, "ERROR.  book request refused: %s\n", refusal);
+    return BOOK_BUILD_BAD_REQUEST;
   }
-  long max_ply = 0, min_play = 1;
-  double win_lose = book_build_parameters.win_lose_percent;
-  if (argc < 4 || !parse_number(argv[3], 1, 1000000, &max_ply) ||
-      (argc > 4 && !parse_number(argv[4], 0, INT_MAX, &min_play)) ||
-      (argc > 5 && !parse_percent(argv[5], &win_lose))) {
-    print_usage_create();
-    return BOOK_BUILD_USAGE;
-  }
-  std::string target = argv[0];
+  if (request.width > 0) book_settings.width = request.width;
+  std::string target = request.book_name;
   if (target.find(".bin") == std::string::npos) target += ".bin";
   const bool start_book = target.find(MAIN_BOOK_NAME) == std::string::npos;
-  const double win_lose_ratio = win_lose / 100;
-  const int mode = book_build_parameters.weight_mode;
+  const double win_lose_ratio = request.win_lose_percent / 100;
+  const char* const collection = request.collection.c_str();
 
   BookBuild build;
-  build.control = control;
-  build.pgn = std::fopen(argv[2], "rb");
+  build.request = &request;
+  build.stats_out = stats_out;
+  build.pgn = std::fopen(collection, "rb");
   if (!build.pgn) {
-    engine_log(LOG_BOOK, "file %s does not exist.\n", argv[2]);
+    engine_log(LOG_BOOK, "file %s does not exist.\n", collection);
     return BOOK_BUILD_NO_INPUT;
   }
 
@@ -351,7 +332,7 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
   build.sort_directory = directory;
 
   // Pages of the buffer are only touched as records arrive, so a small collection costs little.
-  build.buffer_capacity = control ? std::max<size_t>(control->buffer_records, 1) : 10'000'000;
+  build.buffer_capacity = std::max<size_t>(request.buffer_records, 1);
   build.buffer = static_cast<SortRecord*>(std::malloc(build.buffer_capacity * SORT_RECORD_BYTES));
   if (!build.buffer) {
     engine_log(LOG_BOOK, "out of memory.  aborting. \n");
@@ -361,10 +342,10 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
   engine_log(LOG_BOOK, "parsing pgn move file (100k moves/dot)\n");
   PgnReader reader;
   build.reader = &reader;
-  reader.max_plies = static_cast<int>(max_ply);
+  reader.max_plies = request.max_ply;
   reader.sink = &BookBuild::store;
   reader.sink_context = &build;
-  reader.cancel = control ? &control->cancel : nullptr;
+  reader.cancelled = request.cancelled;
   build.report(BOOK_PHASE_PARSING, 0);
   for (int pass = 0; pass < 2 && !build.failed && !build.cancelled(); ++pass) {
     pgn_reset(&reader, nullptr);
@@ -372,13 +353,13 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
     // The mirrored pass meets the same games and the same errors again.
     reader.report_errors = pass == 0;
     if (pass == 1 && std::fseek(build.pgn, 0, SEEK_SET) != 0) {
-      engine_log(LOG_BOOK, "ERROR.  %s cannot be read a second time\n", argv[2]);
+      engine_log(LOG_BOOK, "ERROR.  %s cannot be read a second time\n", collection);
       return BOOK_BUILD_NO_INPUT;
     }
     pgn_read_games(&reader, build.pgn);
     // A collection cut off by a read error would give a book that quietly lacks its end.
     if (std::ferror(build.pgn)) {
-      engine_log(LOG_BOOK, "ERROR.  unable to read %s: %s\n", argv[2], std::strerror(errno));
+      engine_log(LOG_BOOK, "ERROR.  unable to read %s: %s\n", collection, std::strerror(errno));
       return BOOK_BUILD_NO_INPUT;
     }
     if (pass == 0) {
@@ -435,13 +416,14 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
   Aggregate entry;
   const auto flush_entry = [&]() {
     if (entry.occurrences == 0) return;
-    if (entry.occurrences < min_play) {
+    if (entry.occurrences < request.min_play) {
       ++stats.discarded_minplay;
     } else if (static_cast<double>(entry.wins) <
                static_cast<double>(entry.losses) * win_lose_ratio) {
       ++stats.discarded_win_lose;
     } else {
-      const uint32_t played = static_cast<uint32_t>(played_value(entry, start_book, mode));
+      const uint32_t played =
+          static_cast<uint32_t>(played_value(entry, start_book, request.weight_mode));
       const BookRecord record{entry.key, static_cast<uint32_t>(entry.flags) << 24 | played, 0.0f,
                               BOOK_NO_CAP};
       writer->add(record, &stats);
@@ -511,11 +493,11 @@ int build_book(int argc, char** argv, BookBuildControl* control) {
              stats.games);
   engine_log(LOG_BOOK, "found %d errors during parsing.\n", stats.errors);
   engine_log(LOG_BOOK, "discarded %d moves (maxply=%d).\n",
-             static_cast<int>(stats.discarded_maxply), static_cast<int>(max_ply));
+             static_cast<int>(stats.discarded_maxply), request.max_ply);
   engine_log(LOG_BOOK, "discarded %d moves (minplayed=%d).\n",
-             static_cast<int>(stats.discarded_minplay), static_cast<int>(min_play));
+             static_cast<int>(stats.discarded_minplay), request.min_play);
   engine_log(LOG_BOOK, "discarded %d moves (win/lose=%.1f%%).\n",
-             static_cast<int>(stats.discarded_win_lose), win_lose);
+             static_cast<int>(stats.discarded_win_lose), request.win_lose_percent);
   engine_log(LOG_BOOK, "book contains %d unique positions.\n",
              static_cast<int>(stats.unique_positions));
   engine_log(LOG_BOOK, "deepest book line was %d plies.\n", stats.deepest_line);

@@ -10,18 +10,10 @@
 // The sort files live in a private directory beside the target that is removed on every way
 // out. Progress and statistics go to the engine log.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-
-// The make-book dialog's values; they persist while the program runs.
-struct BookBuildParameters {
-  double win_lose_percent = 50;  // a move is kept when wins >= losses * percent / 100
-  int weight_mode = 2;           // played value: 1 w + d + l, 2 2w + d, 3 3w + d - l
-  std::string pgn_path = "c:";   // the collection the dialog last named
-};
-extern BookBuildParameters book_build_parameters;
 
 enum BookBuildPhase : int { BOOK_PHASE_PARSING, BOOK_PHASE_MERGING, BOOK_PHASE_DONE };
 
@@ -47,27 +39,37 @@ struct BookBuildStats {
   int sort_files = 0;
 };
 
-// Lets a caller on another thread follow and stop a build.
-struct BookBuildControl {
-  std::atomic<int> cancel{0};  // raised: the build stops at the next game or block of records
-  void (*report)(const BookBuildProgress& progress, void* context) = nullptr;
-  void* context = nullptr;
-  BookBuildStats stats;                // filled by the build
-  size_t buffer_records = 10'000'000;  // sort records held in memory before a sort file
-};
-
 enum BookBuildResult : int {
   BOOK_BUILT = 0,
-  BOOK_BUILD_USAGE,     // wrong arguments
-  BOOK_BUILD_NO_INPUT,  // the collection cannot be opened
-  BOOK_BUILD_EMPTY,     // no move could be read from it
-  BOOK_BUILD_FAILED,    // a file could not be written or memory was short
+  BOOK_BUILD_BAD_REQUEST,  // a value of the request out of its range
+  BOOK_BUILD_NO_INPUT,     // the collection cannot be opened
+  BOOK_BUILD_EMPTY,        // no move could be read from it
+  BOOK_BUILD_FAILED,       // a file could not be written or memory was short
   BOOK_BUILD_CANCELLED,
 };
 
-// argv[0] the book name (".bin" is appended when missing; a name that does not contain
-// "openingbook.bin" makes a start book, whose played values are the {play N} percentages),
-// argv[1] "create", argv[2] the collection, argv[3] the plies read per game, argv[4] (optional)
-// the fewest occurrences a move needs, argv[5] (optional) the win/lose percentage in place of
-// the dialog's. A book built over the engine's main or start book is opened in its place.
-int build_book(int argc, char** argv, BookBuildControl* control = nullptr);
+constexpr int BOOK_MAX_PLY_LIMIT = 1'000'000;
+
+// What to build, from what and how.
+struct BookBuildRequest {
+  // ".bin" is appended when missing; a name that does not contain "openingbook.bin" makes a
+  // start book, whose played values are the {play N} percentages. A book built over the
+  // engine's main or start book is opened in its place.
+  std::string book_name;
+  std::string collection;              // the PGN collection
+  int max_ply = 0;                     // plies read per game, 1 to BOOK_MAX_PLY_LIMIT
+  int min_play = 1;                    // the fewest occurrences a move needs to stay (0 or more)
+  double win_lose_percent = 50;        // a move stays when wins >= losses * percent / 100 (0-100)
+  int weight_mode = 2;                 // played value: 1 w + d + l, 2 2w + d, 3 3w + d - l
+  int width = 0;                       // book moves the engine then chooses among; 0 keeps its own
+  size_t buffer_records = 10'000'000;  // sort records held in memory before a sort file
+
+  // Both may be called from the building thread: how far it has come, and whether to stop
+  // (asked between games and blocks of records; true stops the build, the old book stays).
+  std::function<void(const BookBuildProgress&)> progress;
+  std::function<bool()> cancelled;
+};
+
+// Builds the book; progress and statistics go to the engine log, and the figures to `stats`
+// when given, however the build ends. Returns a BookBuildResult.
+int build_book(const BookBuildRequest& request, BookBuildStats* stats = nullptr);

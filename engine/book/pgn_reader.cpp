@@ -542,7 +542,7 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
     if (kind < 0) break;
     if (kind == 1) {
       if (!in_tags) {
-        if (reader->cancel && reader->cancel->load()) return games;
+        if (reader->cancelled && reader->cancelled()) return games;
         // A new game: forget the last one's tags, keep this first one.
         reset_game_info(reader);
         apply_tag(reader);

@@ -6,9 +6,9 @@
 // after it to the builder. The collection may be UTF-8, GBK or Big5 with simplified,
 // traditional or variant glyphs, and games may start from a [FEN] position.
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +41,7 @@ struct PgnReader {
   bool report_errors = true;  // print the reader's error lines
   PgnMoveSink sink = nullptr;
   void* sink_context = nullptr;
-  const std::atomic<int>* cancel = nullptr;  // stops the read between games when raised
+  std::function<bool()> cancelled;  // asked between games; true stops the read
 
   // Counts of the reads since the last reset.
   int games = 0;      // games whose moves were read

@@ -64,10 +64,19 @@ TEST_F(BookCommand, BadArgumentsAreRefused) {
            {"book", "create", "openingbook", "games.pgn"},
            {"book", "create", "openingbook", "games.pgn", "40", "--mode", "4"},
            {"book", "create", "openingbook", "games.pgn", "40", "--width"},
-           {"book", "create", "openingbook", "games.pgn", "x"},
        }) {
     EXPECT_EQ(run(args, &out), 2) << args.back();
-    EXPECT_NE(out.find("usage"), std::string::npos) << out;
+    EXPECT_NE(out.find("usage: tervalo book create"), std::string::npos) << out;
+  }
+  // A number out of its range: max ply 1 to 1000000, min play 0 or more, win/lose 0-100%.
+  for (std::vector<std::string> numbers : std::vector<std::vector<std::string>>{
+           {"x"}, {"0"}, {"1000001"}, {"40", "-1"}, {"40", "1", "101"}, {"40", "1", "half"}}) {
+    std::vector<std::string> args = {"book", "create", "openingbook", "games.pgn"};
+    args.insert(args.end(), numbers.begin(), numbers.end());
+    EXPECT_EQ(run(args, &out), 2) << args.back();
+    EXPECT_NE(out.find("usage:  <binfile> create <pgn-filename> maxply [minplay] [win/lose %]"),
+              std::string::npos)
+        << out;
   }
   EXPECT_EQ(run({"book", "create", "openingbook", "none.pgn", "40"}, &out), 1);
   EXPECT_NE(out.find("file none.pgn does not exist."), std::string::npos) << out;

@@ -81,11 +81,12 @@ TEST_F(MatchOpeningsTest, BookWalksFollowTheBooksLines) {
   write("games.pgn",
         "[Result \"1/2-1/2\"]\n1. 炮二平五 马８进７ 2. 马二进三 车９平８ 1/2-1/2\n\n"
         "[Result \"1/2-1/2\"]\n1. 兵七进一 卒７进１ 2. 马八进七 马８进７ 1/2-1/2\n\n");
-  std::vector<std::string> args{"openingbook", "create", "games.pgn", "4"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
+  BookBuildRequest request;
+  request.book_name = "openingbook";
+  request.collection = "games.pgn";
+  request.max_ply = 4;
   testing::internal::CaptureStdout();
-  ASSERT_EQ(build_book(static_cast<int>(argv.size()), argv.data()), BOOK_BUILT);
+  ASSERT_EQ(build_book(request), BOOK_BUILT);
   testing::internal::GetCapturedStdout();
 
   std::vector<MatchOpening> openings;

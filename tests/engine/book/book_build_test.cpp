@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <map>
+#include <vector>
 
 #include "book_test_util.h"
+#include "engine/book/book_probe.h"
 #include "full_disk.h"
 
 namespace {
@@ -21,19 +24,13 @@ std::map<uint64_t, BookRecord> by_key(const std::vector<BookRecord>& records) {
   return map;
 }
 
-class BookBuildTest : public BookTest {
- protected:
-  void TearDown() override {
-    book_build_parameters = BookBuildParameters{};
-    BookTest::TearDown();
-  }
-};
+class BookBuildTest : public BookTest {};
 
 TEST_F(BookBuildTest, OneMoveGameGivesTheSmallestBook) {
   // The central pawn's move is its own mirror image: both passes give one key.
   write_file("one.pgn", game("1-0", "1. 兵五进一"));
   std::string log;
-  ASSERT_EQ(build({"openingbook", "create", "one.pgn", "40"}, nullptr, &log), BOOK_BUILT) << log;
+  ASSERT_EQ(build(request("openingbook", "one.pgn"), nullptr, &log), BOOK_BUILT) << log;
   const std::string book = read_file("openingbook.bin");
   ASSERT_EQ(book.size(), 131072u + 4 + 24 + 4);
   const auto* bytes = reinterpret_cast<const uint8_t*>(book.data());
@@ -61,7 +58,7 @@ TEST_F(BookBuildTest, OneMoveGameGivesTheSmallestBook) {
 
 TEST_F(BookBuildTest, MovesFromOnePositionShareAClusterInKeyOrder) {
   write_file("two.pgn", game("1-0", "1. 炮二平五") + game("1-0", "1. 兵七进一"));
-  ASSERT_EQ(build({"openingbook", "create", "two.pgn", "40"}), BOOK_BUILT);
+  ASSERT_EQ(build(request("openingbook", "two.pgn")), BOOK_BUILT);
   const std::vector<BookRecord> records = book_records(read_file("openingbook.bin"));
   ASSERT_EQ(records.size(), 4u);  // each move and its mirror image
   for (size_t i = 1; i < records.size(); ++i) {
@@ -75,8 +72,8 @@ TEST_F(BookBuildTest, MovesFromOnePositionShareAClusterInKeyOrder) {
 
 TEST_F(BookBuildTest, AnnotatedWinGivesFlagsAndPlayedOfMode2) {
   write_file("won.pgn", game("1-0", "1. 炮二平五! 马８进７"));
-  BookBuildControl control;
-  ASSERT_EQ(build({"openingbook", "create", "won.pgn", "40"}, &control), BOOK_BUILT);
+  BookBuildStats stats;
+  ASSERT_EQ(build(request("openingbook", "won.pgn"), &stats), BOOK_BUILT);
   const auto map = by_key(book_records(read_file("openingbook.bin")));
   for (const char* move : {"h2e2", "b2e2"}) {  // the move and, from the mirrored pass, b2-e2
     const uint64_t key = line_keys(START_FEN, {move})[0];
@@ -86,23 +83,21 @@ TEST_F(BookBuildTest, AnnotatedWinGivesFlagsAndPlayedOfMode2) {
   }
   // Black's reply lost its game: no win against one loss fails the 50% win/lose rule.
   EXPECT_EQ(map.size(), 2u);
-  EXPECT_EQ(control.stats.discarded_win_lose, 2);
-  EXPECT_EQ(control.stats.games, 1);
-  EXPECT_EQ(control.stats.moves, 2);
+  EXPECT_EQ(stats.discarded_win_lose, 2);
+  EXPECT_EQ(stats.games, 1);
+  EXPECT_EQ(stats.moves, 2);
 }
 
 // One move in games with the given results; returns its played value, or -1 when discarded.
 class WeightTest : public BookBuildTest {
  protected:
-  int played_of(int wins, int draws, int losses, std::vector<std::string> extra_args = {}) {
+  int played_of(int wins, int draws, int losses, BookBuildRequest games) {
     std::string text;
     for (int i = 0; i < wins; ++i) text += game("1-0", "1. 兵五进一");
     for (int i = 0; i < draws; ++i) text += game("1/2-1/2", "1. 兵五进一");
     for (int i = 0; i < losses; ++i) text += game("0-1", "1. 兵五进一");
     write_file("games.pgn", text);
-    std::vector<std::string> args = {"openingbook", "create", "games.pgn", "40"};
-    args.insert(args.end(), extra_args.begin(), extra_args.end());
-    EXPECT_EQ(build(args), BOOK_BUILT);
+    EXPECT_EQ(build(games), BOOK_BUILT);
     const std::vector<BookRecord> records = book_records(read_file("openingbook.bin"));
     return records.empty() ? -1 : book_played(records[0]);
   }
@@ -119,35 +114,39 @@ TEST_F(WeightTest, PlayedValueOfEachMode) {
                                                            // stores 0
   };
   for (const Case& c : cases) {
-    book_build_parameters.weight_mode = c.mode;
-    EXPECT_EQ(played_of(c.wins, c.draws, c.losses, {"1", "0"}), c.played)
+    BookBuildRequest games = request("openingbook", "games.pgn", 40, 1, 0);
+    games.weight_mode = c.mode;
+    EXPECT_EQ(played_of(c.wins, c.draws, c.losses, games), c.played)
         << "mode " << c.mode << " " << c.wins << "/" << c.draws << "/" << c.losses;
   }
 }
 
 TEST_F(WeightTest, WinLoseAndMinimumDiscards) {
   // 1 win against 3 losses: 1 < 3 x 50% is discarded, 1 < 3 x 30% is not.
-  EXPECT_EQ(played_of(1, 0, 3, {"1", "50"}), -1);
-  EXPECT_EQ(played_of(1, 0, 3, {"1", "30"}), 4);
-  // The dialog's percentage applies when none is given.
-  book_build_parameters.win_lose_percent = 50;
-  EXPECT_EQ(played_of(1, 0, 3), -1);
+  EXPECT_EQ(played_of(1, 0, 3, request("openingbook", "games.pgn", 40, 1, 50)), -1);
+  EXPECT_EQ(played_of(1, 0, 3, request("openingbook", "games.pgn", 40, 1, 30)), 4);
+  // A request that names no percentage keeps 50%.
+  BookBuildRequest unnamed;
+  unnamed.book_name = "openingbook";
+  unnamed.collection = "games.pgn";
+  unnamed.max_ply = 40;
+  EXPECT_EQ(played_of(1, 0, 3, unnamed), -1);
   // Played in 2 games (4 occurrences): kept with a minimum of 4, not of 5.
-  EXPECT_EQ(played_of(2, 0, 0, {"4"}), 8);
-  EXPECT_EQ(played_of(2, 0, 0, {"5"}), -1);
+  EXPECT_EQ(played_of(2, 0, 0, request("openingbook", "games.pgn", 40, 4)), 8);
+  EXPECT_EQ(played_of(2, 0, 0, request("openingbook", "games.pgn", 40, 5)), -1);
 }
 
 TEST_F(BookBuildTest, OnlyTheFirstPliesOfAGameAreStored) {
   write_file("long.pgn", game("1/2-1/2", "1. 炮二平五 马８进７ 2. 马二进三 车９平８ 3. 车一平二"));
-  BookBuildControl control;
-  ASSERT_EQ(build({"openingbook", "create", "long.pgn", "3"}, &control), BOOK_BUILT);
+  BookBuildStats stats;
+  ASSERT_EQ(build(request("openingbook", "long.pgn", 3), &stats), BOOK_BUILT);
   EXPECT_EQ(book_records(read_file("openingbook.bin")).size(), 6u);
-  EXPECT_EQ(control.stats.deepest_line, 3);
+  EXPECT_EQ(stats.deepest_line, 3);
 }
 
 TEST_F(BookBuildTest, StartBookStoresThePlayPercentages) {
   write_file("start.pgn", game("*", "1. 炮二平五 {play 60} 马８进７"));
-  ASSERT_EQ(build({"openingbooks", "create", "start.pgn", "40", "1", "0"}), BOOK_BUILT);
+  ASSERT_EQ(build(request("openingbooks", "start.pgn", 40, 1, 0)), BOOK_BUILT);
   const auto map = by_key(book_records(read_file("openingbooks.bin")));
   EXPECT_EQ(book_played(map.at(line_keys(START_FEN, {"h2e2"})[0])), 60);
   EXPECT_EQ(book_played(map.at(line_keys(START_FEN, {"h2e2", "h9g7"})[1])), 0);
@@ -161,33 +160,43 @@ TEST_F(BookBuildTest, SeveralSortFilesMergeToTheSameBook) {
     text += game("1/2-1/2", "1. 相三进五 炮８平５ 2. 马二进三 马８进７");
   }
   write_file("many.pgn", text);
-  ASSERT_EQ(build({"openingbook", "create", "many.pgn", "40", "1", "0"}), BOOK_BUILT);
+  ASSERT_EQ(build(request("openingbook", "many.pgn", 40, 1, 0)), BOOK_BUILT);
   const std::string one_file = read_file("openingbook.bin");
-  BookBuildControl control;
-  control.buffer_records = 7;
-  ASSERT_EQ(build({"openingbook", "create", "many.pgn", "40", "1", "0"}, &control), BOOK_BUILT);
-  EXPECT_GT(control.stats.sort_files, 10);
+  BookBuildRequest small_buffer = request("openingbook", "many.pgn", 40, 1, 0);
+  small_buffer.buffer_records = 7;
+  BookBuildStats stats;
+  ASSERT_EQ(build(small_buffer, &stats), BOOK_BUILT);
+  EXPECT_GT(stats.sort_files, 10);
   EXPECT_EQ(read_file("openingbook.bin"), one_file);
 }
 
-TEST_F(BookBuildTest, UsageErrors) {
+TEST_F(BookBuildTest, BadRequestsAreRefused) {
   write_file("one.pgn", game("1-0", "1. 兵五进一"));
-  const std::vector<std::vector<std::string>> bad = {
-      {"openingbook", "create", "one.pgn"},
-      {"openingbook", "make", "one.pgn", "40"},
-      {"openingbook", "create", "one.pgn", "forty"},
-      {"openingbook", "create", "one.pgn", "0"},
-      {"openingbook", "create", "one.pgn", "40", "-1"},
-      {"openingbook", "create", "one.pgn", "40", "1", "101"},
+  const int before_width = book_settings.width;
+  struct Case {
+    const char* what;
+    BookBuildRequest request;
   };
-  for (const auto& args : bad) {
-    std::string log;
-    EXPECT_EQ(build(args, nullptr, &log), BOOK_BUILD_USAGE) << args[3];
-    EXPECT_NE(log.find("usage:"), std::string::npos) << log;
+  std::vector<Case> bad;
+  for (const int max_ply : {0, -1, BOOK_MAX_PLY_LIMIT + 1})
+    bad.push_back({"max ply", request("openingbook", "one.pgn", max_ply)});
+  bad.push_back({"min play", request("openingbook", "one.pgn", 40, -1)});
+  for (const double percent : {-1.0, 100.5, std::nan("")})
+    bad.push_back({"win/lose", request("openingbook", "one.pgn", 40, 1, percent)});
+  for (const int mode : {0, 4}) {
+    bad.push_back({"mode", request("openingbook", "one.pgn")});
+    bad.back().request.weight_mode = mode;
   }
+  bad.push_back({"width", request("openingbook", "one.pgn")});
+  bad.back().request.width = -1;
+  for (const Case& c : bad) {
+    std::string log;
+    EXPECT_EQ(build(c.request, nullptr, &log), BOOK_BUILD_BAD_REQUEST) << c.what;
+    EXPECT_NE(log.find("book request refused"), std::string::npos) << log;
+  }
+  EXPECT_EQ(book_settings.width, before_width);
   std::string log;
-  EXPECT_EQ(build({"openingbook", "create", "missing.pgn", "40"}, nullptr, &log),
-            BOOK_BUILD_NO_INPUT);
+  EXPECT_EQ(build(request("openingbook", "missing.pgn"), nullptr, &log), BOOK_BUILD_NO_INPUT);
   EXPECT_NE(log.find("file missing.pgn does not exist.\n"), std::string::npos) << log;
   EXPECT_EQ(files(), std::vector<std::string>({"one.pgn"}));
 }
@@ -195,37 +204,37 @@ TEST_F(BookBuildTest, UsageErrors) {
 // A build that fails or is cancelled leaves the book that was there, and no file of its own.
 TEST_F(BookBuildTest, FailedBuildsLeaveTheOldBook) {
   write_file("good.pgn", game("1-0", "1. 炮二平五 马８进７"));
-  ASSERT_EQ(build({"openingbook", "create", "good.pgn", "40"}), BOOK_BUILT);
+  ASSERT_EQ(build(request("openingbook", "good.pgn")), BOOK_BUILT);
   const std::string old_book = read_file("openingbook.bin");
   write_file("sort.1", "the user's own file");
   write_file("empty.pgn", "[Site \"x\"]\nnothing here\n");
   const std::vector<std::string> before = files();
 
   std::string log;
-  EXPECT_EQ(build({"openingbook", "create", "empty.pgn", "40"}, nullptr, &log), BOOK_BUILD_EMPTY);
+  EXPECT_EQ(build(request("openingbook", "empty.pgn"), nullptr, &log), BOOK_BUILD_EMPTY);
   EXPECT_NE(log.find("ERROR - empty input PGN file\n"), std::string::npos) << log;
 
   // A collection that cannot be read (here a directory).
   std::filesystem::create_directory(path("folder.pgn"));
-  EXPECT_EQ(build({"openingbook", "create", "folder.pgn", "40"}, nullptr, &log),
-            BOOK_BUILD_NO_INPUT);
+  EXPECT_EQ(build(request("openingbook", "folder.pgn"), nullptr, &log), BOOK_BUILD_NO_INPUT);
   EXPECT_NE(log.find("ERROR.  unable to read folder.pgn"), std::string::npos) << log;
   std::filesystem::remove(path("folder.pgn"));
 
-  BookBuildControl cancelled;
-  cancelled.cancel = 1;
-  EXPECT_EQ(build({"openingbook", "create", "good.pgn", "40"}, &cancelled), BOOK_BUILD_CANCELLED);
+  BookBuildRequest cancelled = request("openingbook", "good.pgn");
+  cancelled.cancelled = [] { return true; };
+  EXPECT_EQ(build(cancelled), BOOK_BUILD_CANCELLED);
 
   // Cancelled from the progress report once merging has begun.
-  BookBuildControl late;
-  late.report = [](const BookBuildProgress& progress, void* context) {
-    if (progress.phase == BOOK_PHASE_MERGING) static_cast<BookBuildControl*>(context)->cancel = 1;
+  bool merging = false;
+  BookBuildRequest late = request("openingbook", "big.pgn");
+  late.progress = [&merging](const BookBuildProgress& progress) {
+    merging = merging || progress.phase == BOOK_PHASE_MERGING;
   };
-  late.context = &late;
+  late.cancelled = [&merging] { return merging; };
   std::string text;
   for (int i = 0; i < 3000; ++i) text += game("1-0", "1. 炮二平五 马８进７ 2. 马二进三 车９平８");
   write_file("big.pgn", text);
-  EXPECT_EQ(build({"openingbook", "create", "big.pgn", "40"}, &late), BOOK_BUILD_CANCELLED);
+  EXPECT_EQ(build(late), BOOK_BUILD_CANCELLED);
   std::filesystem::remove(path("big.pgn"));
 
   // A full disk: the book cannot be written beyond a few bytes.
@@ -235,7 +244,7 @@ TEST_F(BookBuildTest, FailedBuildsLeaveTheOldBook) {
   rlimit small = old_limit;
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
-  EXPECT_EQ(build({"openingbook", "create", "good.pgn", "40"}, nullptr, &log), BOOK_BUILD_FAILED);
+  EXPECT_EQ(build(request("openingbook", "good.pgn"), nullptr, &log), BOOK_BUILD_FAILED);
   setrlimit(RLIMIT_FSIZE, &old_limit);
   EXPECT_NE(log.find("ERROR!  write failed, disk probably full.\n"), std::string::npos) << log;
 
@@ -251,7 +260,7 @@ TEST_F(BookBuildTest, AFullDiskLeavesTheOldBookWhole) {
   ASSERT_TRUE(disk.ready());
   const std::string book = (disk.dir() / "openingbook").string();
   write_file("one.pgn", game("1-0", "1. 炮二平五 马８进７"));
-  ASSERT_EQ(build({book, "create", path("one.pgn"), "40"}), BOOK_BUILT);
+  ASSERT_EQ(build(request(book, path("one.pgn"))), BOOK_BUILT);
   const std::string old_book = read_file(book + ".bin");
   write_file("more.pgn", game("1-0", "1. 炮二平五 马８进７ 2. 马二进三 车９平８") +
                              game("0-1", "1. 兵七进一 卒７进１"));
@@ -259,7 +268,7 @@ TEST_F(BookBuildTest, AFullDiskLeavesTheOldBookWhole) {
   // Room for the sort files, not for the book's index of 128 KiB.
   ASSERT_TRUE(disk.fill(64 * 1024)) << disk.way();
   std::string log;
-  EXPECT_EQ(build({book, "create", path("more.pgn"), "40"}, nullptr, &log), BOOK_BUILD_FAILED)
+  EXPECT_EQ(build(request(book, path("more.pgn")), nullptr, &log), BOOK_BUILD_FAILED)
       << disk.way() << "\n"
       << log;
   EXPECT_NE(log.find("ERROR!  write failed, disk probably full.\n"), std::string::npos) << log;
@@ -267,38 +276,51 @@ TEST_F(BookBuildTest, AFullDiskLeavesTheOldBookWhole) {
   EXPECT_EQ(disk.files(), std::vector<std::string>{"openingbook.bin"}) << disk.way();
 
   disk.make_room();
-  ASSERT_EQ(build({book, "create", path("more.pgn"), "40"}), BOOK_BUILT);
+  ASSERT_EQ(build(request(book, path("more.pgn"))), BOOK_BUILT);
   EXPECT_GT(read_file(book + ".bin").size(), old_book.size());
+}
+
+// The engine then chooses among that many of a position's book moves; 0 leaves its choice.
+TEST_F(BookBuildTest, AWidthGoesToTheEngine) {
+  write_file("one.pgn", game("1-0", "1. 炮二平五"));
+  const int before = book_settings.width;
+  BookBuildRequest wide = request("openingbook", "one.pgn");
+  ASSERT_EQ(build(wide), BOOK_BUILT);
+  EXPECT_EQ(book_settings.width, before);
+  wide.width = before + 3;
+  ASSERT_EQ(build(wide), BOOK_BUILT);
+  EXPECT_EQ(book_settings.width, before + 3);
+  book_settings.width = before;
 }
 
 TEST_F(BookBuildTest, NewMainBookIsOpenedInPlaceOfTheOld) {
   open_books();
   EXPECT_FALSE(book_is_open(MAIN_BOOK));
   write_file("one.pgn", game("1-0", "1. 炮二平五"));
-  ASSERT_EQ(build({"openingbook", "create", "one.pgn", "40"}), BOOK_BUILT);
+  ASSERT_EQ(build(request("openingbook", "one.pgn")), BOOK_BUILT);
   ASSERT_TRUE(book_is_open(MAIN_BOOK));
   std::vector<BookRecord> records;
   read_book_cluster(MAIN_BOOK, main_tree->hash_key, &records);
   EXPECT_EQ(records.size(), 2u);
   // Another name is another book; the engine's stay as they are.
-  ASSERT_EQ(build({"mybook", "create", "one.pgn", "40"}), BOOK_BUILT);
+  ASSERT_EQ(build(request("mybook", "one.pgn")), BOOK_BUILT);
   EXPECT_FALSE(book_is_open(START_BOOK));
   EXPECT_TRUE(std::filesystem::exists(path("mybook.bin")));
 }
 
 // A real collection of master games, Big5 with traditional glyphs and a FEN tag in each game.
 TEST_F(BookBuildTest, RealCollectionReadsEveryGame) {
-  BookBuildControl control;
+  BookBuildStats stats;
   std::string log;
-  ASSERT_EQ(build({"openingbook", "create", HANBOREL_TESTDATA "/ccpd/collection-1000.pgn", "40"},
-                  &control, &log),
-            BOOK_BUILT)
+  ASSERT_EQ(
+      build(request("openingbook", HANBOREL_TESTDATA "/ccpd/collection-1000.pgn"), &stats, &log),
+      BOOK_BUILT)
       << log;
-  EXPECT_EQ(control.stats.games, 1000);
-  EXPECT_EQ(control.stats.errors, 0) << log;
-  EXPECT_GT(control.stats.moves, 30000);
-  EXPECT_EQ(control.stats.deepest_line, 40);
-  EXPECT_NE(log.find("parsed " + std::to_string(control.stats.moves) + " moves (1000 games)."),
+  EXPECT_EQ(stats.games, 1000);
+  EXPECT_EQ(stats.errors, 0) << log;
+  EXPECT_GT(stats.moves, 30000);
+  EXPECT_EQ(stats.deepest_line, 40);
+  EXPECT_NE(log.find("parsed " + std::to_string(stats.moves) + " moves (1000 games)."),
             std::string::npos)
       << log;
 }

@@ -319,12 +319,7 @@ TEST_F(BookProbeTest, BuiltBookRoundTrip) {
         "1. 兵七进一 卒７进１ 2. 马八进七 马８进７", "1. 相三进五 炮８平５ 2. 马二进三 马８进７"})
     text += game("1-0", line) + game("0-1", line);
   write_file("games.pgn", text);
-  std::vector<std::string> args = {"openingbook", "create", "games.pgn", "40", "1", "0"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(build_book(static_cast<int>(argv.size()), argv.data()), BOOK_BUILT);
-  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(build(request("openingbook", "games.pgn", 40, 1, 0)), BOOK_BUILT);
   ASSERT_TRUE(book_is_open(MAIN_BOOK));
 
   // The first moves of the games and their mirror images.

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/board/game_interface.h"
@@ -62,13 +63,23 @@ class BookTest : public ::testing::Test {
     return names;
   }
 
-  // Runs build_book with these arguments, its log captured into `log`.
-  int build(std::vector<std::string> args, BookBuildControl* control = nullptr,
+  // A request for `book` from `collection`, the first `max_ply` plies of every game.
+  static BookBuildRequest request(std::string book, std::string collection, int max_ply = 40,
+                                  int min_play = 1, double win_lose_percent = 50) {
+    BookBuildRequest request;
+    request.book_name = std::move(book);
+    request.collection = std::move(collection);
+    request.max_ply = max_ply;
+    request.min_play = min_play;
+    request.win_lose_percent = win_lose_percent;
+    return request;
+  }
+
+  // Runs build_book, its log captured into `log`.
+  int build(const BookBuildRequest& request, BookBuildStats* stats = nullptr,
             std::string* log = nullptr) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
     testing::internal::CaptureStdout();
-    const int result = build_book(static_cast<int>(argv.size()), argv.data(), control);
+    const int result = build_book(request, stats);
     const std::string out = testing::internal::GetCapturedStdout();
     if (log) *log = out;
     return result;
