@@ -15,62 +15,31 @@ struct NotationChar {
   int value;  // the piece kind, or the number 1-9
 };
 
+struct Glyph {
+  char32_t glyph;
+  NotationChar meaning;
+};
+
+// The simplified glyphs; traditional and variant ones are folded to these first.
+constexpr Glyph GLYPHS[] = {
+    {U'帅', {PIECE, KING}},    {U'将', {PIECE, KING}},     {U'车', {PIECE, ROOK}},
+    {U'马', {PIECE, KNIGHT}},  {U'炮', {PIECE, CANNON}},   {U'仕', {PIECE, ADVISOR}},
+    {U'士', {PIECE, ADVISOR}}, {U'相', {PIECE, ELEPHANT}}, {U'象', {PIECE, ELEPHANT}},
+    {U'兵', {PIECE, PAWN}},    {U'卒', {PIECE, PAWN}},     {U'前', {FRONT, 0}},
+    {U'后', {REAR, 0}},        {U'中', {MIDDLE, 0}},       {U'进', {ADVANCE, 0}},
+    {U'退', {RETREAT, 0}},     {U'平', {TRAVERSE, 0}},     {U'一', {NUMBER, 1}},
+    {U'二', {NUMBER, 2}},      {U'三', {NUMBER, 3}},       {U'四', {NUMBER, 4}},
+    {U'五', {NUMBER, 5}},      {U'六', {NUMBER, 6}},       {U'七', {NUMBER, 7}},
+    {U'八', {NUMBER, 8}},      {U'九', {NUMBER, 9}},
+};
+
 NotationChar notation_char(char32_t c) {
   c = fold_notation_glyph(c);
   if (c >= U'1' && c <= U'9') return {NUMBER, static_cast<int>(c - U'0')};
   if (c >= U'１' && c <= U'９') return {NUMBER, static_cast<int>(c - U'１') + 1};
-  switch (c) {
-    case U'帅':
-    case U'将':
-      return {PIECE, KING};
-    case U'车':
-      return {PIECE, ROOK};
-    case U'马':
-      return {PIECE, KNIGHT};
-    case U'炮':
-      return {PIECE, CANNON};
-    case U'仕':
-    case U'士':
-      return {PIECE, ADVISOR};
-    case U'相':
-    case U'象':
-      return {PIECE, ELEPHANT};
-    case U'兵':
-    case U'卒':
-      return {PIECE, PAWN};
-    case U'前':
-      return {FRONT, 0};
-    case U'后':
-      return {REAR, 0};
-    case U'中':
-      return {MIDDLE, 0};
-    case U'进':
-      return {ADVANCE, 0};
-    case U'退':
-      return {RETREAT, 0};
-    case U'平':
-      return {TRAVERSE, 0};
-    case U'一':
-      return {NUMBER, 1};
-    case U'二':
-      return {NUMBER, 2};
-    case U'三':
-      return {NUMBER, 3};
-    case U'四':
-      return {NUMBER, 4};
-    case U'五':
-      return {NUMBER, 5};
-    case U'六':
-      return {NUMBER, 6};
-    case U'七':
-      return {NUMBER, 7};
-    case U'八':
-      return {NUMBER, 8};
-    case U'九':
-      return {NUMBER, 9};
-    default:
-      return {NOT_NOTATION, 0};
-  }
+  for (const Glyph& glyph : GLYPHS)
+    if (glyph.glyph == c) return glyph.meaning;
+  return {NOT_NOTATION, 0};
 }
 
 // What the first two characters say: which piece, and how it is told from like pieces.
