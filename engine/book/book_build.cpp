@@ -291,6 +291,7 @@ int played_value(const Aggregate& entry, bool start_book, int mode) {
 
 // Why a request cannot be built, or null.
 const char* request_refusal(const BookBuildRequest& request) {
+  if (request.book_name.empty()) return "no book name";
   if (request.max_ply < 1 || request.max_ply > BOOK_MAX_PLY_LIMIT) return "max ply out of range";
   if (request.min_play < 0) return "min play below 0";
   if (!(request.win_lose_percent >= 0 && request.win_lose_percent <= 100))

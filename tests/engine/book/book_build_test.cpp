@@ -187,6 +187,7 @@ TEST_F(BookBuildTest, BadRequestsAreRefused) {
     bad.push_back({"mode", request("openingbook", "one.pgn")});
     bad.back().request.weight_mode = mode;
   }
+  bad.push_back({"book name", request("", "one.pgn")});
   bad.push_back({"width", request("openingbook", "one.pgn")});
   bad.back().request.width = -1;
   for (const Case& c : bad) {
