@@ -15,6 +15,7 @@
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/notation.h"
+#include "game/refusal_text.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ std::string parse_game(std::string_view text, ParsedGame& game) {
     if (tag->name == "FEN" || tag->name == "fen") {
       const char* refusal = read_fen_tag_value(tag->value, &game.start, &game.first_side);
       if (refusal != nullptr) {
-        return std::string("FEN 局面无效（") + refusal + "）：" + tag->value;
+        return "FEN 局面无效（" + refusal_text(refusal) + "）：" + tag->value;
       }
     }
   }
