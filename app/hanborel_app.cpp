@@ -153,11 +153,12 @@ void CHanborelApp::ConnectCommands() {
             [this, handler] { (this->*handler)(); });
   }
   connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path) {
-    if (!CommandState(ID_FILE_OPEN).enabled) return;
+    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
     OpenGameFile(path);
   });
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
+  ConnectEdit();
 }
 
 // ---- Enabled and checked states -------------------------------------------------------------
@@ -168,6 +169,8 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
   switch (command) {
     case ID_NEW_GAME:
     case ID_FILE_OPEN:
+    case ID_EDIT_PASTE:
+    case ID_POSITION_SETUP:
       return {!think_exists_, false};
     case ID_COMPUTER_RED:
       return {true, computer_red_};
@@ -205,10 +208,11 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
 
 void CHanborelApp::UpdateCommandUi() {
   if (!frame_) return;
-  for (int command : {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY,
-                      ID_TAKE_BACK, ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER,
-                      ID_TIME_SETTINGS, ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_HISTORY_FIRST,
-                      ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
+  for (int command :
+       {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY, ID_TAKE_BACK,
+        ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER, ID_TIME_SETTINGS,
+        ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,
+        ID_HISTORY_LAST, ID_EDIT_PASTE, ID_POSITION_SETUP}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);
@@ -628,7 +632,7 @@ QString CHanborelApp::DefaultGameFileName(const QDateTime& time) {
 
 void CHanborelApp::OnFileOpen() {
   const CommandUiRefresh refresh(this);
-  if (!CommandState(ID_FILE_OPEN).enabled) return;
+  if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
   stop_pondering();
   QFileDialog dialog(frame_, QStringLiteral("打开棋局"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -650,6 +654,7 @@ bool CHanborelApp::OpenGameFile(const QString& path) {
   const MoveNode* last = game_record->LastNode();
   view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
   ResetToHumanGame();
+  MarkGameSaved();
   if (result.stop != LoadStop::NONE) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
   }
@@ -676,6 +681,7 @@ bool CHanborelApp::SaveGameFile(const QString& path) {
                    QStringLiteral("创建保存文件失败：%1").arg(QString::fromStdString(error)));
     return false;
   }
+  MarkGameSaved();
   frame_->AddRecentFile(path);
   return true;
 }
