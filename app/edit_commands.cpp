@@ -54,6 +54,16 @@ void CHanborelApp::ConnectEdit() {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, handler] { (this->*handler)(); });
   }
+  // The clipboard keys act on the board; where the info panel has the keyboard (text selected
+  // on the engine page), they copy text as everywhere else. The board has the keyboard from
+  // the start and takes it back when clicked.
+  for (int command : {ID_COPY_POSITION, ID_COPY_GAME, ID_EDIT_PASTE}) {
+    QAction* action = frame_->Action(command);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    view_->addAction(action);
+  }
+  view_->setFocusPolicy(Qt::StrongFocus);
+  view_->setFocus();
 }
 
 void CHanborelApp::OnCopyPosition() {

@@ -10,10 +10,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextEdit>
 #include <cstring>
 
 #include "app/command_ids.h"
 #include "app/dialogs/position_setup_dialog.h"
+#include "app/info_panel.h"
 #include "app/save_question.h"
 #include "app/setup_board.h"
 #include "app_fixture.h"
@@ -77,6 +79,7 @@ class TestEditCommands : public QObject {
   void cleanup();
 
   void EditMenuCarriesTheCommands();
+  void ClipboardKeysActOnTheBoard();
   void RefusedPositionsAreNotTaken_data();
   void RefusedPositionsAreNotTaken();
   void PiecesAreDraggedOnAndOffTheSetupBoard();
@@ -173,6 +176,30 @@ void TestEditCommands::EditMenuCarriesTheCommands() {
   QVERIFY(!frame->Action(ID_POSITION_SETUP)->isEnabled());
   QVERIFY(!app_->PasteText("h2e2"));
   QVERIFY(!app_->SetUpPosition(BoardOf(ENDING), SIDE_RED));
+}
+
+void TestEditCommands::ClipboardKeysActOnTheBoard() {
+  CMainFrame* frame = app_->Frame();
+  QApplication::setActiveWindow(frame);
+  QVERIFY(QTest::qWaitForWindowActive(frame));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QCOMPARE(QApplication::focusWidget(), app_->View());
+  QTest::keyClick(app_->View(), Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(clipboard->text(), QString::fromLatin1(START_FEN));
+  clipboard->setText(QStringLiteral("h2e2 h9g7"));
+  QTest::keyClick(app_->View(), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(game_record->MoveCount(), 2);
+
+  // Text selected on the engine page is copied as text.
+  QTextEdit* engine_page = frame->InfoPanel()->EnginePage();
+  engine_page->setPlainText(QStringLiteral("8 +12 炮二平五"));
+  engine_page->setFocus();
+  engine_page->selectAll();
+  QTest::keyClick(engine_page, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(clipboard->text(), QStringLiteral("8 +12 炮二平五"));
+  // A click on the board gives it the keys back.
+  QTest::mouseClick(app_->View(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QCOMPARE(QApplication::focusWidget(), app_->View());
 }
 
 void TestEditCommands::RefusedPositionsAreNotTaken_data() {
