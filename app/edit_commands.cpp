@@ -66,6 +66,12 @@ void CHanborelApp::ConnectEdit() {
   view_->setFocus();
 }
 
+void CHanborelApp::UpdateEditCommandUi() {
+  for (int command : {ID_EDIT_PASTE, ID_POSITION_SETUP}) {
+    frame_->Action(command)->setEnabled(CommandState(command).enabled);
+  }
+}
+
 void CHanborelApp::OnCopyPosition() {
   const std::string fen = format_fen(game_record->Board().squares, game_record->SideToMove());
   QGuiApplication::clipboard()->setText(QString::fromStdString(fen));

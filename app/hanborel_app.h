@@ -158,6 +158,7 @@ class CHanborelApp : public QObject, public GameListener {
   bool AddToRecord(GuiMove move, int time);
   void ConnectHistory();
   void ConnectEdit();
+  void UpdateEditCommandUi();
   // Remembers the game as saved: it is not "changed" until its moves change.
   void MarkGameSaved();
   CommandUi HistoryState(int command) const;
