@@ -421,7 +421,10 @@ std::string GameFileText(const GameRecord& record, const std::string& date) {
   tag("Red", record.RedName());
   tag("Black", record.BlackName());
   const GuiBoard& start = record.Moves().start();
-  if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0) {
+  // The initial position with Black to move is another start too: without the tag the game
+  // would be read back with Red moving first.
+  if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0 ||
+      record.FirstSide() == SIDE_BLACK) {
     tag("FEN", fen_tag_value(start, record.FirstSide()));
   }
 

@@ -92,6 +92,22 @@ TEST_F(PastedTextTest, StopsAtTheFirstIllegalMoveAndKeepsTheMovesBefore) {
   EXPECT_EQ(record.MoveCount(), 0);
 }
 
+TEST_F(PastedTextTest, CopiedGamesPasteBackWithTheirFirstSide) {
+  // The initial position with Black moving first needs its FEN tag as much as any other.
+  for (const std::string& text :
+       {"fen " + START_PLACEMENT + " b moves h9g7 h2e2", ENDING + " b moves e9d9"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(LoadPastedText(record, text).loaded);
+    const std::string copied = GameFileText(record, "d");
+    GameRecord again;
+    const LoadResult back = LoadPastedText(again, copied);
+    ASSERT_TRUE(back.loaded);
+    EXPECT_EQ(back.stop, LoadStop::NONE) << load_message(back);
+    EXPECT_EQ(again.FirstSide(), SIDE_BLACK);
+    EXPECT_EQ(GameFileText(again, "d"), copied);
+  }
+}
+
 TEST_F(PastedTextTest, TellsTheWindowsOfTheNewGame) {
   LoadPastedText(record, "h2e2");
   EXPECT_EQ(listener.events,
