@@ -485,17 +485,23 @@ void TestEditCommands::AsksBeforeAChangedGameIsReplaced() {
   QCOMPARE(save_questions, 1);
   QCOMPARE(GameFileText(*game_record, "d"), before);
 
+  // Opening a recent file asks too.
+  const QString saved = QDir::current().filePath(QStringLiteral("saved.pgn"));
+  emit app_->Frame()->RecentFileChosen(saved);
+  QCOMPARE(save_questions, 2);
+  QCOMPARE(GameFileText(*game_record, "d"), before);
+
   // Once saved, the game goes without a question.
-  QVERIFY(app_->SaveGameFile(QDir::current().filePath(QStringLiteral("saved.pgn"))));
+  QVERIFY(app_->SaveGameFile(saved));
   app_->OnPaste();
-  QCOMPARE(save_questions, 1);
+  QCOMPARE(save_questions, 2);
   QCOMPARE(game_record->MoveCount(), 1);
   QCOMPARE(game_record->LastNode()->from, 72);
 
   QVERIFY(Play(LegalMove(SIDE_BLACK)));
   save_answer = SaveAnswer::DISCARD;
   app_->OnPaste();
-  QCOMPARE(save_questions, 2);
+  QCOMPARE(save_questions, 3);
   QCOMPARE(game_record->MoveCount(), 1);
 }
 
