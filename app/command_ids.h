@@ -11,6 +11,12 @@ enum CommandId : int {
   ID_FILE_MRU_FIRST = 57616,  // the four recent files: 57616-57619
   ID_APP_EXIT = 57665,
 
+  // 编辑
+  ID_COPY_POSITION = 32890,   // 复制局面 (FEN)
+  ID_COPY_GAME = 32891,       // 复制棋谱
+  ID_EDIT_PASTE = 57637,      // 粘贴
+  ID_POSITION_SETUP = 32892,  // 编辑局面
+
   // 控制
   ID_COMPUTER_RED = 32782,
   ID_COMPUTER_BLACK = 32783,

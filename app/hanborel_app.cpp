@@ -156,11 +156,12 @@ void CHanborelApp::ConnectCommands() {
             [this, handler] { (this->*handler)(); });
   }
   connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path) {
-    if (!CommandState(ID_FILE_OPEN).enabled) return;
+    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
     OpenGameFile(path);
   });
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
+  ConnectEdit();
 }
 
 // ---- Enabled and checked states -------------------------------------------------------------
@@ -171,6 +172,8 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
   switch (command) {
     case ID_NEW_GAME:
     case ID_FILE_OPEN:
+    case ID_EDIT_PASTE:
+    case ID_POSITION_SETUP:
       return {!think_exists_, false};
     case ID_COMPUTER_RED:
       return {true, computer_red_};
@@ -217,6 +220,7 @@ void CHanborelApp::UpdateCommandUi() {
     action->setEnabled(state.enabled);
     if (action->isCheckable()) action->setChecked(state.checked);
   }
+  UpdateEditCommandUi();
 }
 
 // ---- Thinking -------------------------------------------------------------------------------
@@ -631,7 +635,7 @@ QString CHanborelApp::DefaultGameFileName(const QDateTime& time) {
 
 void CHanborelApp::OnFileOpen() {
   const CommandUiRefresh refresh(this);
-  if (!CommandState(ID_FILE_OPEN).enabled) return;
+  if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
   stop_pondering();
   QFileDialog dialog(frame_, QStringLiteral("打开棋局"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -653,6 +657,7 @@ bool CHanborelApp::OpenGameFile(const QString& path) {
   const MoveNode* last = game_record->LastNode();
   view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
   ResetToHumanGame();
+  MarkGameSaved();
   if (result.stop != LoadStop::NONE) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
   }
@@ -679,6 +684,7 @@ bool CHanborelApp::SaveGameFile(const QString& path) {
                    QStringLiteral("创建保存文件失败：%1").arg(QString::fromStdString(error)));
     return false;
   }
+  MarkGameSaved();
   frame_->AddRecentFile(path);
   return true;
 }

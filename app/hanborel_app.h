@@ -105,6 +105,22 @@ class CHanborelApp : public QObject, public GameListener {
   // An earlier position than the game's own is shown.
   bool Browsing() const { return browse_from_ != nullptr; }
 
+  // ---- Set-up and the clipboard (edit_commands.cpp) ------------------------------------------
+  void OnCopyPosition();   // 32890: the shown position as FEN
+  void OnCopyGame();       // 32891: the game as the text of its file, in UTF-8
+  void OnPaste();          // 57637
+  void OnPositionSetup();  // 32892
+  // The paste command after the question about a changed game: replaces the game with the
+  // text's as a load does. False (and the game untouched) when the text holds none.
+  bool PasteText(const QByteArray& bytes);
+  // The set-up command after its dialog: a new game from `board` with `side` to move. False
+  // (the user told why, the game untouched) when the engine refuses the position.
+  bool SetUpPosition(const GuiBoard& board, int side);
+  // Before the game is replaced: a game changed since it was loaded or saved may be saved
+  // first. False when the user cancels.
+  bool AskToSaveChangedGame();
+  bool GameChanged() const;
+
   // ---- What the game record tells the windows ------------------------------------------------
   void MoveRemoved() override;
   void TakebackDone(GuiMove restored, GuiMove new_last) override;
@@ -141,6 +157,10 @@ class CHanborelApp : public QObject, public GameListener {
   bool ClocksRunning() const;
   bool AddToRecord(GuiMove move, int time);
   void ConnectHistory();
+  void ConnectEdit();
+  void UpdateEditCommandUi();
+  // Remembers the game as saved: it is not "changed" until its moves change.
+  void MarkGameSaved();
   CommandUi HistoryState(int command) const;
   // Leaves browsing: the clock that was running runs again when `resume_clock`, and the time
   // spent looking is not charged to the move.
@@ -171,4 +191,5 @@ class CHanborelApp : public QObject, public GameListener {
   const TreeNode* browse_from_ = nullptr;  // the game's own position while browsing
   int browse_start_ = 0;                   // clock (1/100 s) when browsing began
   int paused_clock_side_ = -1;             // the side whose clock browsing paused
+  unsigned saved_revision_ = 0;            // the move tree's revision when last saved or read
 };

@@ -107,6 +107,16 @@ void CMainFrame::BuildMenus() {
   connect(AddAction(file, ID_APP_EXIT, QStringLiteral("退出(&X)")), &QAction::triggered, this,
           &QWidget::close);
 
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  AddAction(edit, ID_COPY_POSITION, QStringLiteral("复制局面"))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  AddAction(edit, ID_COPY_GAME, QStringLiteral("复制棋谱"))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  AddAction(edit, ID_EDIT_PASTE, QStringLiteral("粘贴"))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  edit->addSeparator();
+  AddAction(edit, ID_POSITION_SETUP, QStringLiteral("编辑局面..."));
+
   QMenu* control = menuBar()->addMenu(QStringLiteral("控制(&C)"));
   AddAction(control, ID_COMPUTER_RED, QStringLiteral("电脑思考红方"))->setCheckable(true);
   AddAction(control, ID_COMPUTER_BLACK, QStringLiteral("电脑思考黑方"))->setCheckable(true);

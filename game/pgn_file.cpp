@@ -15,6 +15,7 @@
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/notation.h"
+#include "game/refusal_text.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ std::string parse_game(std::string_view text, ParsedGame& game) {
     if (tag->name == "FEN" || tag->name == "fen") {
       const char* refusal = read_fen_tag_value(tag->value, &game.start, &game.first_side);
       if (refusal != nullptr) {
-        return std::string("FEN 局面无效（") + refusal + "）：" + tag->value;
+        return "FEN 局面无效（" + refusal_text(refusal) + "）：" + tag->value;
       }
     }
   }
@@ -420,7 +421,10 @@ std::string GameFileText(const GameRecord& record, const std::string& date) {
   tag("Red", record.RedName());
   tag("Black", record.BlackName());
   const GuiBoard& start = record.Moves().start();
-  if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0) {
+  // The initial position with Black to move is another start too: without the tag the game
+  // would be read back with Red moving first.
+  if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0 ||
+      record.FirstSide() == SIDE_BLACK) {
     tag("FEN", fen_tag_value(start, record.FirstSide()));
   }
 

@@ -1,7 +1,7 @@
 // Takes the screenshots of the program for the documentation: the main window in the middle of
 // a game against the computer with the engine page full of principal variations, again with
 // the book page listing the book's moves, and a game file with comments and variations on the
-// move list page. Not a test: run it on an X display by hand,
+// move list page, and the set-up dialog. Not a test: run it on an X display by hand,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_screenshots OUTPUT_FOLDER
 // It works in a scratch folder (config.ini, a book built from the test collection).
 
@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -16,10 +17,13 @@
 #include <cstdio>
 
 #include "app/board_view.h"
+#include "app/dialogs/position_setup_dialog.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/qt_translations.h"
+#include "app/setup_board.h"
 #include "engine/engine.h"
 
 namespace {
@@ -54,7 +58,7 @@ const char* const VARIED_GAME =
     "5.  车二进六    炮８平９\n"
     "6.  车二平三    炮９退１\n";
 
-bool Save(CMainFrame* frame, const QString& path) {
+bool Save(QWidget* frame, const QString& path) {
   QTest::qWait(300);  // let the last reports and repaints land
   const QPixmap shot = frame->screen()->grabWindow(frame->winId());
   if (shot.save(path)) return true;
@@ -62,10 +66,13 @@ bool Save(CMainFrame* frame, const QString& path) {
   return false;
 }
 
+bool SaveSetupDialog(QWidget* frame, const QString& path);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  InstallQtTranslations(application);
   if (argc != 2) {
     std::fprintf(stderr, "usage: hanborel_screenshots OUTPUT_FOLDER\n");
     return 2;
@@ -123,6 +130,36 @@ int main(int argc, char** argv) {
   frame->InfoPanel()->Tabs()->setCurrentIndex(2);
   if (!Save(frame, output.filePath(QStringLiteral("move-list.png"))))
     return 1;  // config.ini keeps no trace of the pictures
+
+  if (!SaveSetupDialog(frame, output.filePath(QStringLiteral("setup.png")))) return 1;
   app.ExitInstance();
   return 0;
 }
+
+namespace {
+
+// The set-up dialog: an ending being set up, a Red rook on its way from the palette.
+bool SaveSetupDialog(QWidget* frame, const QString& path) {
+  CPositionSetupDlg setup(game_record->Board(), SIDE_RED, frame);
+  setup.ClearBoard();
+  CSetupBoard* board = setup.Board();
+  const std::pair<int, int> pieces[] = {
+      {40, KING},      {30, ADVISOR},   {41, ADVISOR}, {49, -KING}, {38, -ADVISOR}, {59, -ADVISOR},
+      {69, -ELEPHANT}, {47, -ELEPHANT}, {24, KNIGHT},  {75, PAWN},  {17, -ROOK}};
+  for (const auto& [square, code] : pieces) {
+    board->PlacePiece(square, code);
+  }
+  setup.show();
+  QTest::qWait(300);
+  const QPoint from = board->PaletteCentre(ROOK);
+  const QPoint to = (board->SquareCentre(13) + board->SquareCentre(24)) / 2;
+  for (const auto& [type, point, button, buttons] :
+       {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton},
+        std::tuple{QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton}}) {
+    QMouseEvent event(type, point, board->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(board, &event);
+  }
+  return Save(&setup, path);
+}
+
+}  // namespace
