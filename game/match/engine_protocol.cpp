@@ -75,16 +75,23 @@ std::string go_line(EngineProtocol protocol, bool milliseconds, int side, const 
   if (limits.clock) {
     const long long own = side == SIDE_RED ? clock.red_ms : clock.black_ms;
     const long long other = side == SIDE_RED ? clock.black_ms : clock.red_ms;
+    const std::string moves_to_go = std::to_string(limits.moves_to_go);
     if (protocol == EngineProtocol::UCI) {
       line += " wtime " + std::to_string(clock.red_ms) + " btime " +
               std::to_string(clock.black_ms) + " winc " + std::to_string(limits.increment_ms) +
               " binc " + std::to_string(limits.increment_ms);
+      if (limits.moves_to_go > 0) line += " movestogo " + moves_to_go;
     } else {
+      // UCCI gives either the moves to go or the increment, for each side.
       const long long unit = milliseconds ? 1 : MS_PER_SECOND;
-      line += " time " + std::to_string(own / unit) + " increment " +
-              std::to_string(limits.increment_ms / unit) + " opptime " +
-              std::to_string(other / unit) + " oppincrement " +
-              std::to_string(limits.increment_ms / unit);
+      const std::string own_rest = limits.moves_to_go > 0
+                                       ? " movestogo " + moves_to_go
+                                       : " increment " + std::to_string(limits.increment_ms / unit);
+      const std::string other_rest =
+          limits.moves_to_go > 0 ? " oppmovestogo " + moves_to_go
+                                 : " oppincrement " + std::to_string(limits.increment_ms / unit);
+      line += " time " + std::to_string(own / unit) + own_rest + " opptime " +
+              std::to_string(other / unit) + other_rest;
     }
   }
   if (limits.depth > 0) line += " depth " + std::to_string(limits.depth);

@@ -26,6 +26,7 @@ struct MoveLimits {
   bool clock = false;
   long long time_ms = 0;  // each side's time for the game
   long long increment_ms = 0;
+  int moves_to_go = 0;  // with a clock: the moves its time is for (0: the rest of the game)
   int depth = 0;
   long long nodes = 0;
 };
