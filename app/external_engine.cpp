@@ -74,7 +74,7 @@ void ExternalEngine::Greet(EngineProtocol protocol, int timeout_ms) {
 }
 
 void ExternalEngine::Send(const std::string& line) {
-  if (process_.state() != QProcess::Running) return;
+  if (process_.state() == QProcess::NotRunning) return;  // written once it has started
   process_.write(QByteArray::fromStdString(line + "\n"));
 }
 
