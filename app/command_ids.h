@@ -35,6 +35,7 @@ enum CommandId : int {
   // 引擎
   ID_ENGINE_MANAGER = 32850,
   ID_CHOOSE_PLAYERS = 32851,
+  ID_ENGINE_MATCH = 32852,
 
   // 视图
   ID_VIEW_STANDARD_BAR = 32821,

@@ -8,6 +8,7 @@
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
 #include "app/dialogs/engine_manager_dialog.h"
+#include "app/dialogs/match_dialog.h"
 #include "app/dialogs/players_dialog.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
@@ -70,6 +71,12 @@ void CHanborelApp::OnEngineManager() {
     if (!player_engine_[side].isEmpty() && !engines_.Find(player_engine_[side]))
       player_engine_[side].clear();
   }
+}
+
+void CHanborelApp::OnEngineMatch() {
+  // The match runs its own engine processes: the game on the board is not touched.
+  CMatchDlg dialog(engines_, frame_);
+  dialog.exec();
 }
 
 PlayerChoice CHanborelApp::Player(int side) const {

@@ -151,6 +151,7 @@ void CHanborelApp::ConnectCommands() {
       {ID_ENGINE_MANAGER, &CHanborelApp::OnEngineManager},
       {ID_SCREEN_LINKER, &CHanborelApp::OnEngineManager},
       {ID_CHOOSE_PLAYERS, &CHanborelApp::OnChoosePlayers},
+      {ID_ENGINE_MATCH, &CHanborelApp::OnEngineMatch},
   };
   for (const auto& [command, handler] : handlers) {
     connect(frame_->Action(command), &QAction::triggered, this,

@@ -111,6 +111,7 @@ class CHanborelApp : public QObject, public GameListener {
   // ---- Other engines (external_play.cpp) ----------------------------------------------------
   void OnEngineManager();  // 引擎管理 (also 连线器)
   void OnChoosePlayers();  // 对局双方
+  void OnEngineMatch();    // 引擎对战
   // Who plays each side from now on: the computer's sides change as 电脑思考红方/黑方 and 自动对战
   // change them, each played by Tervalo or by the engine of the list it names.
   void ChoosePlayers(const PlayerChoice& red, const PlayerChoice& black);

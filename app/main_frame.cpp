@@ -138,6 +138,7 @@ void CMainFrame::BuildMenus() {
   QMenu* engines = menuBar()->addMenu(QStringLiteral("引擎(&E)"));
   AddAction(engines, ID_ENGINE_MANAGER, QStringLiteral("引擎管理..."));
   AddAction(engines, ID_CHOOSE_PLAYERS, QStringLiteral("对局双方..."));
+  AddAction(engines, ID_ENGINE_MATCH, QStringLiteral("引擎对战..."));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
   AddAction(view, ID_VIEW_STANDARD_BAR, QStringLiteral("标准工具条"));
