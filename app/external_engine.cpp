@@ -114,6 +114,15 @@ void ExternalEngine::HandleLine(const std::string& line) {
         emit Ready();
       }
       return;
+    case State::DISCARDING: {
+      BestMove best;
+      if (!parse_best_move(line, &best)) return;
+      state_ = State::THINKING;
+      lines_this_move_ = 0;
+      for (const std::string& waiting : waiting_go_) Send(waiting);
+      deadline_.start(waiting_answer_ms_);
+      return;
+    }
     case State::THINKING:
     case State::STOPPING: {
       if (++lines_this_move_ > MAX_LINES_PER_MOVE) {
@@ -133,6 +142,7 @@ void ExternalEngine::HandleLine(const std::string& line) {
     }
     case State::OFF:
     case State::READY:
+    case State::PONDERING:
     case State::QUITTING:
       return;
   }
@@ -159,14 +169,50 @@ void ExternalEngine::NewGame() {
 
 void ExternalEngine::Go(const std::string& fen, const std::vector<std::string>& moves, int side,
                         const MoveLimits& limits, const SideClocks& clock, int answer_ms) {
+  const std::vector<std::string> lines{position_line(fen, moves),
+                                       go_line(protocol_, milliseconds_, side, limits, clock)};
+  if (state_ == State::PONDERING) {
+    // The ponder search's move is of no use: it is stopped, and the search starts after it.
+    waiting_go_ = lines;
+    waiting_answer_ms_ = answer_ms;
+    state_ = State::DISCARDING;
+    Send("stop");
+    deadline_.start(timeouts_.stop_ms);
+    return;
+  }
   if (state_ != State::READY) {
     GiveUp(QStringLiteral("未就绪"));
     return;
   }
   lines_this_move_ = 0;
   state_ = State::THINKING;
+  for (const std::string& line : lines) Send(line);
+  deadline_.start(answer_ms);
+}
+
+bool ExternalEngine::CanPonder() const {
+  for (const EngineOption& option : options_)
+    if (QString::fromStdString(option.name).compare(QLatin1String("ponder"), Qt::CaseInsensitive) ==
+        0)
+      return true;
+  return false;
+}
+
+void ExternalEngine::Ponder(const std::string& fen, const std::vector<std::string>& moves, int side,
+                            const MoveLimits& limits, const SideClocks& clock) {
+  if (state_ != State::READY || moves.empty()) return;
+  ponder_move_ = moves.back();
+  state_ = State::PONDERING;
   Send(position_line(fen, moves));
-  Send(go_line(protocol_, milliseconds_, side, limits, clock));
+  std::string line = go_line(protocol_, milliseconds_, side, limits, clock);
+  Send(line.insert(std::string("go").size(), " ponder"));
+}
+
+void ExternalEngine::PonderHit(int answer_ms) {
+  if (state_ != State::PONDERING) return;
+  lines_this_move_ = 0;
+  state_ = State::THINKING;
+  Send("ponderhit");
   deadline_.start(answer_ms);
 }
 
@@ -210,6 +256,7 @@ void ExternalEngine::TimedOut() {
                                                   : QStringLiteral("超时未出着"));
       return;
     case State::STOPPING:
+    case State::DISCARDING:
       GiveUp(QStringLiteral("收到 stop 后未出着"));
       return;
     case State::QUITTING:
@@ -217,6 +264,7 @@ void ExternalEngine::TimedOut() {
       return;
     case State::OFF:
     case State::READY:
+    case State::PONDERING:
       return;
   }
 }

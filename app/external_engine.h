@@ -36,13 +36,20 @@ class ExternalEngine : public QObject {
   // readyok. Ready or Failed follows.
   void Start(const EngineConfig& config);
   bool IsReady() const { return state_ == State::READY; }
-  bool Thinking() const { return state_ == State::THINKING || state_ == State::STOPPING; }
+  // Ready for Go: idle, or pondering (Go ends the ponder search first).
+  bool Usable() const { return state_ == State::READY || state_ == State::PONDERING; }
+  bool Pondering() const { return state_ == State::PONDERING; }
+  bool Thinking() const {
+    return state_ == State::THINKING || state_ == State::STOPPING || state_ == State::DISCARDING;
+  }
   bool Running() const { return state_ != State::OFF; }
 
   EngineProtocol Protocol() const { return protocol_; }
   const QString& Name() const { return name_; }
   const QString& Author() const { return author_; }
   const std::vector<EngineOption>& Options() const { return options_; }
+  // It reports a ponder option.
+  bool CanPonder() const;
 
   // A new game follows: the engine forgets the last one.
   void NewGame();
@@ -50,6 +57,14 @@ class ExternalEngine : public QObject {
   // `limits`; MoveReady follows, or Fault when no move comes within `answer_ms`.
   void Go(const std::string& fen, const std::vector<std::string>& moves, int side,
           const MoveLimits& limits, const SideClocks& clock, int answer_ms);
+  // Searches the position after `moves` (its last the reply it expects) on the opponent's time,
+  // until PonderHit or the next Go.
+  void Ponder(const std::string& fen, const std::vector<std::string>& moves, int side,
+              const MoveLimits& limits, const SideClocks& clock);
+  // The reply it expected: the last move of its ponder position.
+  const std::string& PonderMove() const { return ponder_move_; }
+  // The opponent played the expected reply: the ponder search becomes the search for the move.
+  void PonderHit(int answer_ms);
   // Asks for the move now; one that does not come within the stop timeout is a Fault.
   void Stop();
   // Sends quit and kills the program when it has not ended after the quit timeout.
@@ -65,7 +80,17 @@ class ExternalEngine : public QObject {
   void Fault(const QString& reason);
 
  private:
-  enum class State { OFF, GREETING, READYING, READY, THINKING, STOPPING, QUITTING };
+  enum class State {
+    OFF,
+    GREETING,
+    READYING,
+    READY,
+    PONDERING,
+    DISCARDING,  // the ponder search was stopped; its move is not wanted, the next Go waits
+    THINKING,
+    STOPPING,
+    QUITTING
+  };
 
   void Greet(EngineProtocol protocol, int timeout_ms);
   void Send(const std::string& line);
@@ -90,4 +115,7 @@ class ExternalEngine : public QObject {
   std::vector<EngineOption> options_;
   QMap<QString, QString> values_;
   long long lines_this_move_ = 0;
+  std::string ponder_move_;
+  std::vector<std::string> waiting_go_;  // the Go that waits for a stopped ponder search
+  int waiting_answer_ms_ = 0;
 };

@@ -51,6 +51,40 @@ QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
   return text;
 }
 
+// The game as an engine gets it: the start position's FEN and the moves played from it.
+std::vector<std::string> GameMoves(std::string* fen) {
+  const MoveList& moves = game_record->Moves();
+  *fen = format_fen(moves.start().squares, game_record->FirstSide());
+  std::vector<std::string> played;
+  for (const MoveNode* node = moves.first(); node; node = node->next)
+    played.push_back(move_to_iccs(engine_move_of(gui_move_of(*node))));
+  return played;
+}
+
+// The limits of a move of `side`: the clocks of a timed game, the depth of hanborel --depth N,
+// else a fixed time. Returns the time the move may take by them (0 for a depth).
+long long ExternalLimits(CHanborelView* view, bool timed, int side, MoveLimits* limits,
+                         SideClocks* clocks) {
+  if (timed) {
+    limits->clock = true;
+    for (int each : {SIDE_RED, SIDE_BLACK}) {
+      const long long left = std::max<long long>(
+          static_cast<long long>(view->SideClock(each)->Seconds()) * MS_PER_SECOND,
+          OVERDUE_MOVE_MS);
+      (each == SIDE_RED ? clocks->red_ms : clocks->black_ms) = left;
+    }
+    return side == SIDE_RED ? clocks->red_ms : clocks->black_ms;
+  }
+  if (search_limits.depth < MAX_ITERATIONS) {
+    limits->depth = search_limits.depth;  // hanborel --depth N keeps every engine to it
+    return 0;
+  }
+  limits->clock = true;
+  limits->moves_to_go = 1;
+  *clocks = SideClocks{UNTIMED_MOVE_MS, UNTIMED_MOVE_MS};
+  return UNTIMED_MOVE_MS;
+}
+
 }  // namespace
 
 // ---- Choosing the players -------------------------------------------------------------------
@@ -153,7 +187,7 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
     ExternalLoses(side, QStringLiteral("不在引擎列表中"));
     return;
   }
-  if (external_[side] && external_[side]->IsReady()) {
+  if (external_[side] && external_[side]->Usable()) {
     AskExternal(side);
   } else {
     external_[side] = std::make_unique<ExternalEngine>();
@@ -177,32 +211,30 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
 }
 
 void CHanborelApp::AskExternal(int side) {
-  const MoveList& moves = game_record->Moves();
-  const std::string fen = format_fen(moves.start().squares, game_record->FirstSide());
-  std::vector<std::string> played;
-  for (const MoveNode* node = moves.first(); node; node = node->next)
-    played.push_back(move_to_iccs(engine_move_of(gui_move_of(*node))));
+  std::string fen;
+  const std::vector<std::string> played = GameMoves(&fen);
   MoveLimits limits;
   SideClocks clocks;
-  long long answer_ms = external_answer_ms_;
-  if (TimedGame()) {
-    limits.clock = true;
-    for (int each : {SIDE_RED, SIDE_BLACK}) {
-      const long long left = std::max<long long>(
-          static_cast<long long>(view_->SideClock(each)->Seconds()) * MS_PER_SECOND,
-          OVERDUE_MOVE_MS);
-      (each == SIDE_RED ? clocks.red_ms : clocks.black_ms) = left;
-    }
-    answer_ms += side == SIDE_RED ? clocks.red_ms : clocks.black_ms;
-  } else if (search_limits.depth < MAX_ITERATIONS) {
-    limits.depth = search_limits.depth;  // hanborel --depth N keeps every engine to it
+  const long long answer_ms =
+      external_answer_ms_ + ExternalLimits(view_, TimedGame(), side, &limits, &clocks);
+  ExternalEngine* engine = external_[side].get();
+  if (engine->Pondering() && !played.empty() && played.back() == engine->PonderMove()) {
+    engine->PonderHit(static_cast<int>(answer_ms));
   } else {
-    limits.clock = true;
-    limits.moves_to_go = 1;
-    clocks = SideClocks{UNTIMED_MOVE_MS, UNTIMED_MOVE_MS};
-    answer_ms += UNTIMED_MOVE_MS;
+    engine->Go(fen, played, side, limits, clocks, static_cast<int>(answer_ms));
   }
-  external_[side]->Go(fen, played, side, limits, clocks, static_cast<int>(answer_ms));
+}
+
+void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
+  ExternalEngine* engine = external_[side].get();
+  if (expected.empty() || ponder_enabled.load() == 0 || !engine || !engine->CanPonder()) return;
+  std::string fen;
+  std::vector<std::string> moves = GameMoves(&fen);
+  moves.push_back(expected);
+  MoveLimits limits;
+  SideClocks clocks;
+  ExternalLimits(view_, TimedGame(), side, &limits, &clocks);
+  engine->Ponder(fen, moves, side, limits, clocks);
 }
 
 void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
@@ -252,6 +284,7 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
     StartThinking(false);
   } else {
     EnableInputFor(next);
+    StartExternalPonder(side, best.ponder);
   }
 }
 

@@ -169,6 +169,8 @@ class CHanborelApp : public QObject, public GameListener {
   bool ExternalEngineThinking(int side) const;
   void StartExternalThinking(bool with_last_move);
   void AskExternal(int side);
+  // On the human's time the engine of `side` searches the reply it expects, when it can.
+  void StartExternalPonder(int side, const std::string& expected);
   void ExternalMoveDone(int side, const BestMove& best);
   // The engine of `side` did wrong (`reason` says how): it loses, the record is kept.
   void ExternalLoses(int side, const QString& reason);

@@ -61,6 +61,8 @@ class TestExternalEngine : public QObject {
   void AFaultDuringASearchSaysWhy_data();
   void AFaultDuringASearchSaysWhy();
   void TheUsersOptionValuesReachTheEngine();
+  void PonderingEndsInAHitOrInANewSearch_data();
+  void PonderingEndsInAHitOrInANewSearch();
 
   void TheEngineListSurvivesItsFile();
   void TheEngineListGivesEveryEngineItsOwnName();
@@ -209,6 +211,58 @@ void TestExternalEngine::TheUsersOptionValuesReachTheEngine() {
     QVERIFY(moved.wait(WAIT_MS));
     QCOMPARE(info.isEmpty(), book);
   }
+}
+
+void TestExternalEngine::PonderingEndsInAHitOrInANewSearch_data() {
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<bool>("hit");
+  QTest::newRow("ucci hit") << int(ProtocolChoice::UCCI) << true;
+  QTest::newRow("ucci miss") << int(ProtocolChoice::UCCI) << false;
+  QTest::newRow("uci hit") << int(ProtocolChoice::UCI) << true;
+  QTest::newRow("uci miss") << int(ProtocolChoice::UCI) << false;
+}
+
+void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
+  QFETCH(int, choice);
+  QFETCH(bool, hit);
+  ExternalEngine engine;
+  QSignalSpy ready(&engine, &ExternalEngine::Ready);
+  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
+  QSignalSpy fault(&engine, &ExternalEngine::Fault);
+  engine.Start(Tervalo(static_cast<ProtocolChoice>(choice)));
+  QVERIFY(ready.wait(WAIT_MS));
+  QVERIFY(engine.CanPonder());
+  MoveLimits limits;
+  limits.depth = 3;
+  // Red ponders on Black's expected reply; Black plays it, or another move.
+  const std::vector<std::string> game{"h2e2", "h9g7", "h0g2"};
+  const std::string expected = "i9h9";
+  const std::string other = "b9c7";
+  std::vector<std::string> pondered = game;
+  pondered.push_back(expected);
+  engine.Ponder(START_FEN, pondered, SIDE_RED, limits, SideClocks{});
+  QVERIFY(engine.Pondering());
+  QTest::qWait(200);
+  QCOMPARE(moved.count(), 0);  // a ponder search does not move by itself
+  if (hit) {
+    engine.PonderHit(WAIT_MS);
+  } else {
+    std::vector<std::string> played = game;
+    played.push_back(other);
+    engine.Go(START_FEN, played, SIDE_RED, limits, SideClocks{}, WAIT_MS);
+  }
+  QVERIFY(moved.wait(WAIT_MS));
+  QCOMPARE(moved.count(), 1);  // the stopped ponder search's move is not passed on
+  QCOMPARE(fault.count(), 0);
+  const BestMove best = moved.first().first().value<BestMove>();
+  QCOMPARE(int(best.kind), int(BestMove::Kind::MOVE));
+  // A move of Red's in the position it was asked about.
+  FenPosition position;
+  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
+  int from = 0, to = 0;
+  QVERIFY(iccs_squares(best.move, &from, &to));
+  QVERIFY(position.board[from] > 0);
+  QVERIFY(engine.IsReady());
 }
 
 void TestExternalEngine::TheEngineListSurvivesItsFile() {
