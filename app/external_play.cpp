@@ -131,8 +131,10 @@ void CHanborelApp::ChoosePlayers(const PlayerChoice& red, const PlayerChoice& bl
   const UiRefresh refresh{this};
   if (think_exists_) return;
   for (int side : {SIDE_RED, SIDE_BLACK}) {
-    const QString& engine = (side == SIDE_RED ? red : black).engine;
-    if (engine != player_engine_[side]) DropExternal(side);
+    const PlayerChoice& choice = side == SIDE_RED ? red : black;
+    const QString& engine = choice.engine;
+    // An engine that leaves the game ends (a pondering one would search on).
+    if (engine != player_engine_[side] || !choice.computer) DropExternal(side);
     player_engine_[side] = engine;
   }
   // The modes of the 控制 menu take the computer's sides in and out of the game.

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/dialogs/engine_edit_dialog.h"
+#include "app/dialogs/engine_manager_dialog.h"
 #include "app/engine_list.h"
 #include "app/external_engine.h"
 #include "engine/board/fen.h"
@@ -68,6 +70,7 @@ class TestExternalEngine : public QObject {
   void TheEngineListGivesEveryEngineItsOwnName();
   void TheEngineDialogShowsTheEnginesNameAndOptions();
   void TheEngineDialogShowsAFailure();
+  void TheManagerWritesEveryChange();
 };
 
 void TestExternalEngine::initTestCase() {
@@ -366,6 +369,29 @@ void TestExternalEngine::TheEngineDialogShowsAFailure() {
   QTRY_VERIFY_WITH_TIMEOUT(!dialog.Testing(), WAIT_MS);
   QVERIFY(dialog.StatusLine()->text().startsWith(QStringLiteral("引擎连接失败")));
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestExternalEngine::TheManagerWritesEveryChange() {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("engines.ini"));
+  EngineList list;
+  CEngineManagerDlg manager(list, path);
+  manager.PutEngine(Tervalo(ProtocolChoice::UCCI), -1);
+  manager.PutEngine(Fake("crash"), -1);
+  EngineConfig renamed = list.Engines()[0];
+  renamed.name = QStringLiteral("本机引擎");
+  manager.PutEngine(renamed, 0);
+  QCOMPARE(manager.List()->count(), 2);
+  QVERIFY(manager.List()->item(0)->text().startsWith(QStringLiteral("本机引擎")));
+  EngineList read;
+  QString error;
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 2);
+  QCOMPARE(read.Engines()[0].name, QStringLiteral("本机引擎"));
+  manager.RemoveEngine(0);
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 1);
+  QCOMPARE(read.Engines()[0].name, QStringLiteral("fake_engine"));
 }
 
 QTEST_MAIN(TestExternalEngine)
