@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "app/message_box.h"
+#include "engine/book/book_file.h"
 
 namespace {
 
@@ -92,13 +94,15 @@ void CMatchDlg::BuildControls() {
   show_limit();
 
   openings_path_ = new QLineEdit(this);
-  openings_path_->setPlaceholderText(QStringLiteral("不用开局：每局从初始局面开始"));
+  openings_path_->setPlaceholderText(
+      QStringLiteral("PGN 棋谱或开局库 (.bin)；空：每局从初始局面开始"));
   plies_ = Spin(this, 1, 200, DEFAULT_PLIES);
   plies_->setSuffix(QStringLiteral(" 步"));
   auto* browse_openings = new QPushButton(QStringLiteral("浏览..."), this);
   connect(browse_openings, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("开局棋谱"), openings_path_->text(), QStringLiteral("PGN (*.pgn)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("开局"), openings_path_->text(),
+                                     QStringLiteral("PGN (*.pgn);;开局库 (*.bin)"));
     if (!path.isEmpty()) openings_path_->setText(path);
   });
   auto* openings_row = new QHBoxLayout;
@@ -122,7 +126,7 @@ void CMatchDlg::BuildControls() {
   form->addRow(QStringLiteral("引擎二："), second_);
   form->addRow(QStringLiteral("局数："), games_);
   form->addRow(QStringLiteral("每步："), limit_row);
-  form->addRow(QStringLiteral("开局棋谱："), openings_row);
+  form->addRow(QStringLiteral("开局："), openings_row);
   form->addRow(QStringLiteral("保存棋谱："), pgn_row);
 
   results_ = new QTableWidget(0, 5, this);
@@ -177,6 +181,20 @@ bool CMatchDlg::EngineOf(const QComboBox* box, EngineConfig* config, QString* er
   return true;
 }
 
+bool CMatchDlg::BookOpenings(const std::string& path, int count,
+                             std::vector<MatchOpening>* openings, std::string* error) const {
+  // The walks read the book as the engine's main book; the engine gets its own back after.
+  const std::string engine_book = book_file_path(MAIN_BOOK);
+  const bool read = book_openings(path, plies_->value(), count,
+                                  QRandomGenerator::global()->generate64() | 1, openings, error);
+  if (engine_book.empty()) {
+    close_book(MAIN_BOOK);
+  } else {
+    open_book(MAIN_BOOK, engine_book);
+  }
+  return read;
+}
+
 bool CMatchDlg::Settings(MatchSettings* settings, QString* error) const {
   *settings = MatchSettings{};
   if (!EngineOf(first_, &settings->first, error) || !EngineOf(second_, &settings->second, error))
@@ -196,10 +214,13 @@ bool CMatchDlg::Settings(MatchSettings* settings, QString* error) const {
   }
   const QString openings = openings_path_->text().trimmed();
   if (!openings.isEmpty()) {
+    const std::string path = QFile::encodeName(openings).toStdString();
     std::string why;
-    if (!read_pgn_openings(QFile::encodeName(openings).toStdString(), plies_->value(),
-                           &settings->openings, &why)) {
-      *error = QStringLiteral("开局棋谱不能使用：%1").arg(QString::fromStdString(why));
+    const bool read = openings.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive)
+                          ? BookOpenings(path, (settings->games + 1) / 2, &settings->openings, &why)
+                          : read_pgn_openings(path, plies_->value(), &settings->openings, &why);
+    if (!read) {
+      *error = QStringLiteral("开局不能使用：%1").arg(QString::fromStdString(why));
       return false;
     }
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The dialog "引擎对战": two engines (the program's own tervalo, or engines of 引擎管理), the
-// number of games, a fixed depth or a clock for each side, openings from a PGN collection, and
-// the PGN file the games go to. 开始 starts the match, 停止 stops it (the game under way is
-// dropped) and 继续 plays on; the table lists each game as it ends, under it the score from
-// the first engine's side with its Elo difference and 95 % error bar.
+// number of games, a fixed depth or a clock for each side, openings (the first plies of the
+// games of a PGN collection, or walks through an opening book), and the PGN file the games go to.
+// 开始 starts the match, 停止 stops it (the game under way is dropped) and 继续 plays on; the table
+// lists each game as it ends, under it the score from the first engine's side with its Elo
+// difference and 95 % error bar.
 
 #include <QDialog>
 
@@ -34,6 +35,7 @@ class CMatchDlg : public QDialog {
   QSpinBox* Depth() const { return depth_; }
   QComboBox* Engine(int index) const { return index == 0 ? first_ : second_; }
   QLineEdit* PgnPath() const { return pgn_path_; }
+  QLineEdit* OpeningsPath() const { return openings_path_; }
 
   // The program's own engine: tervalo beside the program (installed), or in the build's cli/.
   static QString TervaloProgram();
@@ -47,6 +49,9 @@ class CMatchDlg : public QDialog {
                 const QString& reason);
   void ShowScore();
   bool EngineOf(const QComboBox* box, EngineConfig* config, QString* error) const;
+  // Up to `count` walks through the book at `path`, of the plies the dialog gives.
+  bool BookOpenings(const std::string& path, int count, std::vector<MatchOpening>* openings,
+                    std::string* error) const;
 
   const EngineList& engines_;
   MatchRunner runner_;

@@ -13,6 +13,7 @@
 
 #include "app/dialogs/match_dialog.h"
 #include "app/message_box.h"
+#include "engine/book/book_file.h"
 #include "engine/book/pgn_reader.h"
 #include "engine/engine.h"
 
@@ -55,6 +56,7 @@ class TestEngineMatch : public QObject {
   void initTestCase();
   void TwentyGamesAreTabledAndSaved();
   void AStoppedMatchContinues();
+  void BookOpeningsLeaveTheEnginesBook();
 
  private:
   void SetUp(CMatchDlg& dialog, int games, const QString& pgn);
@@ -115,6 +117,32 @@ void TestEngineMatch::AStoppedMatchContinues() {
                            MATCH_TIMEOUT_MS);
   QCOMPARE(dialog.Results()->rowCount(), 3);
   QCOMPARE(ReadGames(pgn), std::make_pair(3, 0));
+}
+
+void TestEngineMatch::BookOpeningsLeaveTheEnginesBook() {
+  const std::string engine_book = book_file_path(MAIN_BOOK);
+  CMatchDlg dialog(engines_);
+  const QString pgn = folder_.filePath(QStringLiteral("book.pgn"));
+  SetUp(dialog, 2, pgn);
+  dialog.OpeningsPath()->setText(QStringLiteral(HANBOREL_APP_FOLDER "/openingbook.bin"));
+  dialog.StartMatch();
+  QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+  QCOMPARE(book_file_path(MAIN_BOOK), engine_book);
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.Runner()->Finished() && !dialog.Runner()->Running(),
+                           MATCH_TIMEOUT_MS);
+  // Both games played the one opening walk, once with each engine as Red.
+  QCOMPARE(ReadGames(pgn), std::make_pair(2, 0));
+  QFile file(pgn);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  QCOMPARE(text.count("[Round "), 2);
+
+  // A file that is no book is refused with a message, and no match starts.
+  dialog.OpeningsPath()->setText(pgn + QStringLiteral(".bin"));
+  dialog.StartMatch();
+  QCOMPARE(messages.size(), 1);
+  QVERIFY(!dialog.Runner()->Running());
+  QCOMPARE(book_file_path(MAIN_BOOK), engine_book);
 }
 
 QTEST_MAIN(TestEngineMatch)
