@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString ENGINE_NAME = QStringLiteral("Tervalo");
 const QString HUMAN_NAME = QStringLiteral("人类棋手");
 const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
 // The book builder reads the first 40 plies of every game and keeps every move played once.
@@ -101,6 +100,7 @@ bool CHanborelApp::InitInstance(int first_side) {
     return false;
   }
   initialized_ = true;
+  LoadEngineList();
   game_record->NewGame(first_side);  // the new game keeps the record's first side
   NewGameRoutine();
   ponder_enabled = 1;
@@ -122,6 +122,7 @@ void CHanborelApp::ExitInstance() {
     stop_engine_thread(think_thread_);
   }
   if (initialized_) stop_pondering();
+  for (int side : {SIDE_RED, SIDE_BLACK}) DropExternal(side);
   if (relay_) relay_->Stop();
   if (game_record) game_record->SetListener(nullptr);
   delete game_record;
@@ -150,6 +151,10 @@ void CHanborelApp::ConnectCommands() {
       {ID_BOARD_SCHEME, &CHanborelApp::OnBoardScheme},
       {ID_FILE_OPEN, &CHanborelApp::OnFileOpen},
       {ID_FILE_SAVE, &CHanborelApp::OnFileSave},
+      {ID_ENGINE_MANAGER, &CHanborelApp::OnEngineManager},
+      {ID_SCREEN_LINKER, &CHanborelApp::OnEngineManager},
+      {ID_CHOOSE_PLAYERS, &CHanborelApp::OnChoosePlayers},
+      {ID_ENGINE_MATCH, &CHanborelApp::OnEngineMatch},
   };
   for (const auto& [command, handler] : handlers) {
     connect(frame_->Action(command), &QAction::triggered, this,
@@ -204,6 +209,9 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
       return HistoryState(command);
     case ID_ENGINE_SETTINGS:
       return {false, false};
+    case ID_CHOOSE_PLAYERS:
+    case ID_ENGINE_MATCH:
+      return {!think_exists_, false};
     default:
       return {true, false};
   }
@@ -211,10 +219,11 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
 
 void CHanborelApp::UpdateCommandUi() {
   if (!frame_) return;
-  for (int command : {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY,
-                      ID_TAKE_BACK, ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER,
-                      ID_TIME_SETTINGS, ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_HISTORY_FIRST,
-                      ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
+  for (int command :
+       {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY, ID_TAKE_BACK,
+        ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER, ID_TIME_SETTINGS,
+        ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_CHOOSE_PLAYERS, ID_ENGINE_MATCH, ID_HISTORY_FIRST,
+        ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);
@@ -226,6 +235,10 @@ void CHanborelApp::UpdateCommandUi() {
 // ---- Thinking -------------------------------------------------------------------------------
 
 void CHanborelApp::StartThinking(bool with_last_move) {
+  if (ExternalPlays(game_record->SideToMove())) {
+    StartExternalThinking(with_last_move);
+    return;
+  }
   EndBrowsing(false);  // the computer plays on from the position shown
   frame_->ClearInfo();
   // Without the opponent's move there is nothing for a ponder search to hit: stop it rather
@@ -262,6 +275,8 @@ void CHanborelApp::ThinkEnded(int serial) {
 
 void CHanborelApp::ForgetThinkThread() {
   if (think_thread_.joinable()) stop_engine_thread(think_thread_);
+  for (int side : {SIDE_RED, SIDE_BLACK})
+    if (ExternalEngineThinking(side)) DropExternal(side);
   ++think_serial_;
   think_exists_ = false;
   think_started_ = false;
@@ -367,14 +382,16 @@ void CHanborelApp::StartSideTurn(int side) {
 void CHanborelApp::StopThinkOrEnableInput(int side_to_move) {
   if (think_thread_.joinable()) {
     stop_engine_thread(think_thread_);
+  } else if (ExternalEngineThinking(side_to_move)) {
+    external_[side_to_move]->Stop();
   } else if (!think_exists_) {
     EnableInputFor(side_to_move);
   }
 }
 
 void CHanborelApp::SetNames(bool red_computer, bool black_computer) {
-  game_record->SetRedName((red_computer ? ENGINE_NAME : HUMAN_NAME).toStdString());
-  game_record->SetBlackName((black_computer ? ENGINE_NAME : HUMAN_NAME).toStdString());
+  game_record->SetRedName((red_computer ? PlayerName(SIDE_RED) : HUMAN_NAME).toStdString());
+  game_record->SetBlackName((black_computer ? PlayerName(SIDE_BLACK) : HUMAN_NAME).toStdString());
 }
 
 void CHanborelApp::OnComputerRed() {
@@ -543,6 +560,8 @@ void CHanborelApp::OnMoveNow() {
   const CommandUiRefresh refresh(this);
   // The think plays the best move found so far; its result arrives as ThinkEnded.
   if (think_thread_.joinable()) stop_engine_thread(think_thread_);
+  for (const auto& engine : external_)
+    if (engine) engine->Stop();
 }
 
 void CHanborelApp::OnForceDifferentMove() {

@@ -13,6 +13,9 @@
 #include <thread>
 
 #include "app/dialogs/make_book_dialog.h"
+#include "app/dialogs/players_dialog.h"
+#include "app/engine_list.h"
+#include "app/external_engine.h"
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "engine/search/think.h"
@@ -121,6 +124,18 @@ class CHanborelApp : public QObject, public GameListener {
   bool AskToSaveChangedGame();
   bool GameChanged() const;
 
+  // ---- Other engines (external_play.cpp) ----------------------------------------------------
+  void OnEngineManager();  // 引擎管理 (also 连线器)
+  void OnChoosePlayers();  // 对局双方
+  void OnEngineMatch();    // 引擎对战
+  // Who plays each side from now on: the computer's sides change as 电脑思考红方/黑方 and 自动对战
+  // change them, each played by Tervalo or by the engine of the list it names.
+  void ChoosePlayers(const PlayerChoice& red, const PlayerChoice& black);
+  PlayerChoice Player(int side) const;
+  const EngineList& Engines() const { return engines_; }
+  // The waits for other engines: start-up and greeting, and beyond its clock for a move.
+  void SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms);
+
   // ---- What the game record tells the windows ------------------------------------------------
   void MoveRemoved() override;
   void TakebackDone(GuiMove restored, GuiMove new_last) override;
@@ -166,6 +181,28 @@ class CHanborelApp : public QObject, public GameListener {
   // spent looking is not charged to the move.
   void EndBrowsing(bool resume_clock);
   void ShowRecordPosition();
+
+  // Other engines (external_play.cpp).
+  void LoadEngineList();
+  QString PlayerName(int side) const;
+  bool ExternalPlays(int side) const;
+  bool ExternalEngineThinking(int side) const;
+  void StartExternalThinking(bool with_last_move);
+  void AskExternal(int side);
+  // On the human's time the engine of `side` searches the reply it expects, when it can.
+  void StartExternalPonder(int side, const std::string& expected);
+  void ExternalMoveDone(int side, const BestMove& best);
+  // The engine of `side` did wrong (`reason` says how): it loses, the record is kept.
+  void ExternalLoses(int side, const QString& reason);
+  void ShowExternalInfo(int side, const SearchInfo& info);
+  // Ends the side's engine process; nothing it still says arrives.
+  void DropExternal(int side);
+
+  EngineList engines_;
+  QString player_engine_[2];  // the engine of the list each side's computer is; empty: Tervalo
+  std::unique_ptr<ExternalEngine> external_[2];
+  ExternalEngine::Timeouts external_timeouts_;
+  int external_answer_ms_ = 60000;  // beyond its clock, before a silent engine loses
 
   CMainFrame* frame_ = nullptr;
   CHanborelView* view_ = nullptr;

@@ -142,8 +142,13 @@ void CMainFrame::BuildMenus() {
   AddAction(settings, ID_MAKE_BOOK, QStringLiteral("制作开局库..."));
   settings->addSeparator();
   AddAction(settings, ID_BOARD_SCHEME, QStringLiteral("棋盘方案..."));
-  // The screen linker is offered but not built: the entry does nothing.
+  // The linker entry leads to the engine manager.
   AddAction(settings, ID_SCREEN_LINKER, QStringLiteral("连线器"));
+
+  QMenu* engines = menuBar()->addMenu(QStringLiteral("引擎(&E)"));
+  AddAction(engines, ID_ENGINE_MANAGER, QStringLiteral("引擎管理..."));
+  AddAction(engines, ID_CHOOSE_PLAYERS, QStringLiteral("对局双方..."));
+  AddAction(engines, ID_ENGINE_MATCH, QStringLiteral("引擎对战..."));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
   AddAction(view, ID_VIEW_STANDARD_BAR, QStringLiteral("标准工具条"));

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "cli/engine_process.h"
-
-enum class EngineProtocol { UCCI, UCI };
+#include "game/match/engine_protocol.h"
 
 struct EngineEntry {
   std::string name;
@@ -17,21 +16,6 @@ struct EngineEntry {
   std::string dir;  // the folder it starts in; empty: the match's own
   EngineProtocol protocol = EngineProtocol::UCCI;
   std::vector<std::pair<std::string, std::string>> options;  // sent as setoption, in order
-};
-
-// How each move is searched: a clock (with an increment), or a fixed depth or node count.
-struct MoveLimits {
-  bool clock = false;
-  long long time_ms = 0;  // each side's time for the game
-  long long increment_ms = 0;
-  int depth = 0;
-  long long nodes = 0;
-};
-
-// The clock as it stands before a move, for the go command.
-struct ClockState {
-  long long red_ms = 0;
-  long long black_ms = 0;
 };
 
 struct EngineAnswer {
@@ -63,7 +47,7 @@ class MatchEngine {
   // side to move) within `limits`, and waits for the answer at most `answer_ms`; a clock search
   // that takes longer is a loss on time.
   EngineAnswer Go(const std::string& fen, const std::vector<std::string>& moves, int side,
-                  const MoveLimits& limits, const ClockState& clock, int answer_ms);
+                  const MoveLimits& limits, const SideClocks& clock, int answer_ms);
   // After a fault: the program is killed and started again for the next game.
   void Kill() { process_.Kill(); }
   // Asks the program to quit and reaps it.
@@ -72,13 +56,9 @@ class MatchEngine {
  private:
   bool Start(std::string* error);
   bool WaitFor(const std::string& word, int timeout_ms, std::string* error);
-  std::string GoLine(int side, const MoveLimits& limits, const ClockState& clock) const;
 
   EngineEntry entry_;
   int handshake_ms_;
   EngineProcess process_;
   bool milliseconds_ = true;  // UCCI times go in milliseconds (the engine offered usemillisec)
 };
-
-// "ucci" or "uci".
-const char* protocol_name(EngineProtocol protocol);

@@ -31,7 +31,7 @@ void play_match_game(MatchEngine& red, MatchEngine& black, const MatchOpening& o
       verdict = {loss_of(engine == &red ? SIDE_RED : SIDE_BLACK), error};
   }
 
-  ClockState clock{settings.limits.time_ms, settings.limits.time_ms};
+  SideClocks clock{settings.limits.time_ms, settings.limits.time_ms};
   while (verdict.result == MatchResult::NONE) {
     const int side = referee.SideToMove();
     MatchEngine& engine = side == SIDE_RED ? red : black;

@@ -1,7 +1,7 @@
 // A misbehaving engine for the match tool's tests: it greets in UCCI or UCI and answers
 // isready, and on "go" does what its argument says: crash, illegal (an impossible move),
-// silent (never answers), slow (answers after two seconds), nobestmove; "mute" does not even
-// greet.
+// silent (never answers, not even to stop), slow (answers after two seconds), nobestmove,
+// flood (reports without end and never moves); "mute" does not even greet.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   while (std::getline(std::cin, line)) {
     if (mode == "mute") continue;
     if (line == "ucci" || line == "uci") {
-      std::cout << (line == "ucci" ? "option usemillisec type check\nucciok" : "uciok")
+      std::cout << "id name Fake\nid author Hanborel tests\n"
+                << (line == "ucci" ? "option usemillisec type check\nucciok" : "uciok")
                 << std::endl;
     } else if (line == "isready") {
       std::cout << "readyok" << std::endl;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         std::cout << "bestmove h2e2" << std::endl;
       }
       if (mode == "nobestmove") std::cout << "nobestmove" << std::endl;
+      while (mode == "flood" && std::cout) std::cout << "info depth 1 score 0 pv h2e2\n";
     }
   }
   return 0;

@@ -1,0 +1,335 @@
+// The game control's side of the other engines: who plays each side, and the moves of a side
+// that an engine of 引擎管理 plays. The built-in engine's trees follow every move of the game,
+// so its checks of human moves and its game-end rulings hold whoever plays.
+#include <QFile>
+#include <QLabel>
+
+#include "app/board_view.h"
+#include "app/clock_ctrl.h"
+#include "app/command_ids.h"
+#include "app/dialogs/engine_manager_dialog.h"
+#include "app/dialogs/match_dialog.h"
+#include "app/dialogs/players_dialog.h"
+#include "app/hanborel_app.h"
+#include "app/info_panel.h"
+#include "app/main_frame.h"
+#include "app/message_box.h"
+#include "engine/board/fen.h"
+#include "engine/engine.h"
+#include "game/notation.h"
+
+namespace {
+
+// Without a time limit an engine gets this long for each move, as the built-in one takes.
+constexpr long long UNTIMED_MOVE_MS = 10000;
+constexpr int MS_PER_SECOND = 1000;
+// A timed engine whose clock is out still gets a moment for its move.
+constexpr long long OVERDUE_MOVE_MS = 1000;
+
+// Every command leaves the menus showing the state it has made.
+struct UiRefresh {
+  CHanborelApp* app;
+  ~UiRefresh() { app->UpdateCommandUi(); }
+};
+
+int Clock() {
+  return read_clock(2);
+}
+
+// The brief notation of a line of ICCS moves from `board`, as far as its moves can be played.
+QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
+  QString text;
+  for (const std::string& iccs : moves) {
+    int from = 0, to = 0;
+    if (!iccs_squares(iccs, &from, &to) || board.squares[from] == 0) break;
+    const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
+                       static_cast<int8_t>(to)};
+    text += QString::fromStdString(BriefMoveText(move));
+    board.squares[to] = board.squares[from];
+    board.squares[from] = 0;
+  }
+  return text;
+}
+
+// The game as an engine gets it: the start position's FEN and the moves played from it.
+std::vector<std::string> GameMoves(std::string* fen) {
+  const MoveList& moves = game_record->Moves();
+  *fen = format_fen(moves.start().squares, game_record->FirstSide());
+  std::vector<std::string> played;
+  for (const MoveNode* node = moves.first(); node; node = node->next)
+    played.push_back(move_to_iccs(engine_move_of(gui_move_of(*node))));
+  return played;
+}
+
+// The limits of a move of `side`: the clocks of a timed game, the depth of hanborel --depth N,
+// else a fixed time. Returns the time the move may take by them (0 for a depth).
+long long ExternalLimits(CHanborelView* view, bool timed, int side, MoveLimits* limits,
+                         SideClocks* clocks) {
+  if (timed) {
+    limits->clock = true;
+    for (int each : {SIDE_RED, SIDE_BLACK}) {
+      const long long left = std::max<long long>(
+          static_cast<long long>(view->SideClock(each)->Seconds()) * MS_PER_SECOND,
+          OVERDUE_MOVE_MS);
+      (each == SIDE_RED ? clocks->red_ms : clocks->black_ms) = left;
+    }
+    return side == SIDE_RED ? clocks->red_ms : clocks->black_ms;
+  }
+  if (search_limits.depth < MAX_ITERATIONS) {
+    limits->depth = search_limits.depth;  // hanborel --depth N keeps every engine to it
+    return 0;
+  }
+  limits->clock = true;
+  limits->moves_to_go = 1;
+  *clocks = SideClocks{UNTIMED_MOVE_MS, UNTIMED_MOVE_MS};
+  return UNTIMED_MOVE_MS;
+}
+
+}  // namespace
+
+// ---- Choosing the players -------------------------------------------------------------------
+
+void CHanborelApp::LoadEngineList() {
+  QString error;
+  if (!engines_.Load(EngineList::DefaultPath(), &error)) ShowMessageBox(frame_, error);
+}
+
+void CHanborelApp::OnEngineManager() {
+  const UiRefresh refresh{this};
+  CEngineManagerDlg dialog(engines_, EngineList::DefaultPath(), frame_);
+  dialog.exec();
+  // An engine that was removed or changed is started afresh, or given up for Tervalo.
+  for (int side : {SIDE_RED, SIDE_BLACK}) {
+    if (ExternalEngineThinking(side)) continue;
+    DropExternal(side);
+    if (!player_engine_[side].isEmpty() && !engines_.Find(player_engine_[side]))
+      player_engine_[side].clear();
+  }
+}
+
+void CHanborelApp::OnEngineMatch() {
+  // The match runs its own engine processes: the game on the board is not touched. Its book
+  // openings are read through the engine's book, which nothing may search meanwhile.
+  if (!CommandState(ID_ENGINE_MATCH).enabled) return;
+  stop_pondering();
+  CMatchDlg dialog(engines_, frame_);
+  dialog.exec();
+}
+
+PlayerChoice CHanborelApp::Player(int side) const {
+  return PlayerChoice{ComputerPlays(side), ComputerPlays(side) ? player_engine_[side] : QString()};
+}
+
+void CHanborelApp::OnChoosePlayers() {
+  const UiRefresh refresh{this};
+  if (!CommandState(ID_CHOOSE_PLAYERS).enabled) return;
+  QStringList names;
+  for (const EngineConfig& config : engines_.Engines()) names << config.name;
+  CPlayersDlg dialog(names, Player(SIDE_RED), Player(SIDE_BLACK), frame_);
+  if (dialog.exec() == QDialog::Accepted)
+    ChoosePlayers(dialog.Choice(SIDE_RED), dialog.Choice(SIDE_BLACK));
+}
+
+void CHanborelApp::ChoosePlayers(const PlayerChoice& red, const PlayerChoice& black) {
+  const UiRefresh refresh{this};
+  if (think_exists_) return;
+  for (int side : {SIDE_RED, SIDE_BLACK}) {
+    const PlayerChoice& choice = side == SIDE_RED ? red : black;
+    const QString& engine = choice.engine;
+    // An engine that leaves the game ends (a pondering one would search on).
+    if (engine != player_engine_[side] || !choice.computer) DropExternal(side);
+    player_engine_[side] = engine;
+  }
+  // The modes of the 控制 menu take the computer's sides in and out of the game.
+  if (red.computer && black.computer) {
+    if (!(computer_red_ && computer_black_)) OnAutoPlay();
+  } else {
+    if (computer_red_ && computer_black_) OnAutoPlay();  // leaves auto play: both humans
+    if (red.computer != computer_red_) OnComputerRed();
+    if (black.computer != computer_black_) OnComputerBlack();
+  }
+  SetNames(computer_red_, computer_black_);
+}
+
+QString CHanborelApp::PlayerName(int side) const {
+  return player_engine_[side].isEmpty() ? QStringLiteral("Tervalo") : player_engine_[side];
+}
+
+bool CHanborelApp::ExternalPlays(int side) const {
+  return ComputerPlays(side) && !player_engine_[side].isEmpty();
+}
+
+bool CHanborelApp::ExternalEngineThinking(int side) const {
+  return external_[side] && external_[side]->Thinking();
+}
+
+void CHanborelApp::SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms) {
+  external_timeouts_ = timeouts;
+  external_answer_ms_ = answer_ms;
+}
+
+// ---- A move of an external engine -----------------------------------------------------------
+
+void CHanborelApp::StartExternalThinking(bool with_last_move) {
+  const int side = game_record->SideToMove();
+  EndBrowsing(false);
+  frame_->ClearInfo();
+  // The built-in engine neither ponders nor thinks while another engine has the move.
+  stop_pondering();
+  if (think_thread_.joinable()) think_thread_.join();
+  if (with_last_move) make_move_both(game_record->LastMoveWord(), side ^ 1);
+  if (game_status(side) != 0) {
+    PauseBothClocks();
+    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
+    view_->DisableInput();
+    game_record->MarkGameOver();
+    return;
+  }
+  think_exists_ = true;
+  think_started_ = true;
+  const EngineConfig* config = engines_.Find(player_engine_[side]);
+  if (config == nullptr) {
+    ExternalLoses(side, QStringLiteral("不在引擎列表中"));
+    return;
+  }
+  if (external_[side] && external_[side]->Usable()) {
+    AskExternal(side);
+  } else {
+    external_[side] = std::make_unique<ExternalEngine>();
+    ExternalEngine* engine = external_[side].get();
+    engine->SetTimeouts(external_timeouts_);
+    connect(engine, &ExternalEngine::Ready, this, [this, side] {
+      external_[side]->NewGame();
+      AskExternal(side);
+    });
+    connect(engine, &ExternalEngine::Failed, this,
+            [this, side](const QString& reason) { ExternalLoses(side, reason); });
+    connect(engine, &ExternalEngine::Fault, this,
+            [this, side](const QString& reason) { ExternalLoses(side, reason); });
+    connect(engine, &ExternalEngine::MoveReady, this,
+            [this, side](const BestMove& best) { ExternalMoveDone(side, best); });
+    connect(engine, &ExternalEngine::Info, this,
+            [this, side](const SearchInfo& info) { ShowExternalInfo(side, info); });
+    engine->Start(*config);
+  }
+  UpdateCommandUi();
+}
+
+void CHanborelApp::AskExternal(int side) {
+  std::string fen;
+  const std::vector<std::string> played = GameMoves(&fen);
+  MoveLimits limits;
+  SideClocks clocks;
+  const long long answer_ms =
+      external_answer_ms_ + ExternalLimits(view_, TimedGame(), side, &limits, &clocks);
+  ExternalEngine* engine = external_[side].get();
+  if (engine->Pondering() && !played.empty() && played.back() == engine->PonderMove()) {
+    engine->PonderHit(static_cast<int>(answer_ms));
+  } else {
+    engine->Go(fen, played, side, limits, clocks, static_cast<int>(answer_ms));
+  }
+}
+
+void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
+  ExternalEngine* engine = external_[side].get();
+  if (expected.empty() || ponder_enabled.load() == 0 || !engine || !engine->CanPonder()) return;
+  std::string fen;
+  std::vector<std::string> moves = GameMoves(&fen);
+  moves.push_back(expected);
+  MoveLimits limits;
+  SideClocks clocks;
+  ExternalLimits(view_, TimedGame(), side, &limits, &clocks);
+  engine->Ponder(fen, moves, side, limits, clocks);
+}
+
+void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
+  const UiRefresh refresh{this};
+  think_exists_ = false;
+  if (!game_record || game_record->SideToMove() != side) return;
+  if (best.kind == BestMove::Kind::RESIGN) {
+    ExternalLoses(side, QStringLiteral("认输"));
+    return;
+  }
+  if (best.kind == BestMove::Kind::NONE) {
+    ExternalLoses(side, QStringLiteral("无着可走"));
+    return;
+  }
+  const GuiBoard& board = game_record->Board();
+  int from = 0, to = 0;
+  GuiMove move{};
+  const bool legal =
+      iccs_squares(best.move, &from, &to) && board.squares[from] != 0 &&
+      (board.squares[from] > 0) == (side == SIDE_RED) &&
+      check_human_move(side, engine_move_of(move = GuiMove{board.squares[from], board.squares[to],
+                                                           static_cast<int8_t>(from),
+                                                           static_cast<int8_t>(to)})) != 0;
+  if (!legal) {
+    ExternalLoses(side, QStringLiteral("走了非法着法 %1").arg(QString::fromStdString(best.move)));
+    return;
+  }
+  view_->ComputerMove(move);
+  int time = 0;
+  if (TimedGame()) {
+    const int now = Clock();
+    time = now - move_start_;
+    move_start_ = now;
+    view_->PauseSideClock(side);
+    charge_move_time(time, ComputerPlays(side ^ 1) && !ExternalPlays(side ^ 1) ? 0 : 1);
+    view_->StartSideClock(side ^ 1);
+  }
+  make_move_both(engine_move_of(move), side);
+  if (!AddToRecord(move, time)) return;
+  const int next = side ^ 1;
+  if (game_status(next) != 0) {
+    PauseBothClocks();
+    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
+    view_->DisableInput();
+    game_record->MarkGameOver();
+  } else if (ComputerPlays(next)) {
+    StartThinking(false);
+  } else {
+    EnableInputFor(next);
+    StartExternalPonder(side, best.ponder);
+  }
+}
+
+void CHanborelApp::ExternalLoses(int side, const QString& reason) {
+  const UiRefresh refresh{this};
+  think_exists_ = false;
+  // The engine goes; it is started afresh when it plays again. The game record stays.
+  DropExternal(side);
+  PauseBothClocks();
+  ShowMessageBox(
+      frame_, QStringLiteral("%1（%2）%3，判负")
+                  .arg(PlayerName(side),
+                       side == SIDE_RED ? QStringLiteral("红方") : QStringLiteral("黑方"), reason));
+  view_->DisableInput();
+  game_record->MarkGameOver();
+}
+
+void CHanborelApp::DropExternal(int side) {
+  if (!external_[side]) return;
+  ExternalEngine* engine = external_[side].release();
+  engine->disconnect(this);
+  engine->Kill();
+  // It may be the sender of the signal being handled.
+  engine->deleteLater();
+}
+
+void CHanborelApp::ShowExternalInfo(int side, const SearchInfo& info) {
+  if (info.pv.empty()) return;
+  const int red_score = side == SIDE_RED ? info.score : -info.score;
+  const QString score = !info.has_score ? QStringLiteral("-")
+                        : info.mate     ? QStringLiteral("M%1").arg(red_score)
+                                        : QString::number(red_score);
+  const QString line = LineText(game_record->Board(), info.pv);
+  frame_->InfoPanel()->AppendEngineText(QStringLiteral("%1层:  %2  %3\n")
+                                            .arg(QString::number(info.depth), 2)
+                                            .arg(score, 6)
+                                            .arg(line));
+  frame_->StatusPane()->setText(QStringLiteral("%1   %2   %3   %4")
+                                    .arg(PlayerName(side))
+                                    .arg(info.depth)
+                                    .arg(LineText(game_record->Board(), {info.pv.front()}))
+                                    .arg(score));
+}

@@ -1,0 +1,398 @@
+// The client of other engines, with tervalo itself in both protocols and a misbehaving fake
+// engine; the engine list's file; and the engine dialog's handshake.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/dialogs/engine_edit_dialog.h"
+#include "app/dialogs/engine_manager_dialog.h"
+#include "app/engine_list.h"
+#include "app/external_engine.h"
+#include "engine/board/fen.h"
+#include "engine/engine.h"
+
+Q_DECLARE_METATYPE(BestMove)
+Q_DECLARE_METATYPE(SearchInfo)
+
+namespace {
+
+constexpr int WAIT_MS = 20000;  // generous: only catches a hang
+
+EngineConfig Config(const QString& program, QStringList arguments, ProtocolChoice protocol) {
+  EngineConfig config;
+  config.program = program;
+  config.arguments = std::move(arguments);
+  config.protocol = protocol;
+  return config;
+}
+
+EngineConfig Tervalo(ProtocolChoice protocol) {
+  return Config(QStringLiteral(TERVALO_BINARY), {}, protocol);
+}
+
+EngineConfig Fake(const char* mode, ProtocolChoice protocol = ProtocolChoice::UCCI) {
+  return Config(QStringLiteral(FAKE_ENGINE_BINARY), {QString::fromLatin1(mode)}, protocol);
+}
+
+ExternalEngine::Timeouts ShortTimeouts() {
+  ExternalEngine::Timeouts timeouts;
+  timeouts.handshake_ms = 1500;
+  timeouts.detect_ms = 500;
+  timeouts.stop_ms = 500;
+  timeouts.quit_ms = 500;
+  return timeouts;
+}
+
+}  // namespace
+
+class TestExternalEngine : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+
+  void TervaloGreetsAndPlaysInEachProtocol_data();
+  void TervaloGreetsAndPlaysInEachProtocol();
+  void AFailedHandshakeSaysWhy_data();
+  void AFailedHandshakeSaysWhy();
+  void AFaultDuringASearchSaysWhy_data();
+  void AFaultDuringASearchSaysWhy();
+  void TheUsersOptionValuesReachTheEngine();
+  void PonderingEndsInAHitOrInANewSearch_data();
+  void PonderingEndsInAHitOrInANewSearch();
+
+  void TheEngineListSurvivesItsFile();
+  void TheEngineListGivesEveryEngineItsOwnName();
+  void TheEngineDialogShowsTheEnginesNameAndOptions();
+  void TheEngineDialogShowsAFailure();
+  void TheManagerWritesEveryChange();
+};
+
+void TestExternalEngine::initTestCase() {
+  qRegisterMetaType<BestMove>();
+  qRegisterMetaType<SearchInfo>();
+  QVERIFY(engine_initialize());
+}
+
+void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol_data() {
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<int>("protocol");
+  QTest::newRow("ucci") << int(ProtocolChoice::UCCI) << int(EngineProtocol::UCCI);
+  QTest::newRow("uci") << int(ProtocolChoice::UCI) << int(EngineProtocol::UCI);
+  // Tervalo takes the first greeting, UCCI's.
+  QTest::newRow("detect") << int(ProtocolChoice::DETECT) << int(EngineProtocol::UCCI);
+}
+
+void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol() {
+  QFETCH(int, choice);
+  QFETCH(int, protocol);
+  ExternalEngine engine;
+  QSignalSpy ready(&engine, &ExternalEngine::Ready);
+  QSignalSpy failed(&engine, &ExternalEngine::Failed);
+  // Without the book it searches, and reports its lines.
+  EngineConfig config = Tervalo(static_cast<ProtocolChoice>(choice));
+  config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
+  config.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
+  engine.Start(config);
+  QVERIFY(ready.wait(WAIT_MS));
+  QCOMPARE(failed.count(), 0);
+  QCOMPARE(int(engine.Protocol()), protocol);
+  QVERIFY(engine.Name().startsWith(QStringLiteral("Tervalo")));
+  QVERIFY(!engine.Author().isEmpty());
+  QVERIFY(!engine.Options().empty());
+
+  // Black's answer to the central cannon, searched to a small depth, is a legal move.
+  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
+  QSignalSpy info(&engine, &ExternalEngine::Info);
+  MoveLimits limits;
+  limits.depth = 3;
+  engine.NewGame();
+  engine.Go(START_FEN, {"h2e2"}, SIDE_BLACK, limits, SideClocks{}, WAIT_MS);
+  QVERIFY(moved.wait(WAIT_MS));
+  const BestMove best = moved.first().first().value<BestMove>();
+  QCOMPARE(int(best.kind), int(BestMove::Kind::MOVE));
+  FenPosition position;
+  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
+  int from = 0, to = 0;
+  QVERIFY(iccs_squares(best.move, &from, &to));
+  QVERIFY(position.board[from] < 0);  // one of Black's pieces
+  QVERIFY(!info.isEmpty());
+  QVERIFY(!info.last().first().value<SearchInfo>().pv.empty());
+  QVERIFY(engine.IsReady());
+  engine.Quit();
+  QTRY_VERIFY_WITH_TIMEOUT(!engine.Running(), WAIT_MS);
+}
+
+void TestExternalEngine::AFailedHandshakeSaysWhy_data() {
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("no program") << QStringLiteral("/nonexistent/engine") << QStringList()
+                              << int(ProtocolChoice::UCCI) << QStringLiteral("无法启动");
+  QTest::newRow("silent ucci") << QStringLiteral(FAKE_ENGINE_BINARY)
+                               << QStringList{QStringLiteral("mute")} << int(ProtocolChoice::UCCI)
+                               << QStringLiteral("没有应答 ucci");
+  QTest::newRow("silent uci") << QStringLiteral(FAKE_ENGINE_BINARY)
+                              << QStringList{QStringLiteral("mute")} << int(ProtocolChoice::UCI)
+                              << QStringLiteral("没有应答 uci");
+  QTest::newRow("neither") << QStringLiteral(FAKE_ENGINE_BINARY)
+                           << QStringList{QStringLiteral("mute")} << int(ProtocolChoice::DETECT)
+                           << QStringLiteral("既不应答 UCCI 也不应答 UCI");
+  // A program that is no engine ends at once.
+  QTest::newRow("ends") << QStringLiteral("/bin/true") << QStringList() << int(ProtocolChoice::UCCI)
+                        << QStringLiteral("启动后即退出");
+}
+
+void TestExternalEngine::AFailedHandshakeSaysWhy() {
+  QFETCH(QString, program);
+  QFETCH(QStringList, arguments);
+  QFETCH(int, choice);
+  QFETCH(QString, reason);
+  ExternalEngine engine;
+  engine.SetTimeouts(ShortTimeouts());
+  QSignalSpy failed(&engine, &ExternalEngine::Failed);
+  engine.Start(Config(program, arguments, static_cast<ProtocolChoice>(choice)));
+  QVERIFY(failed.count() > 0 || failed.wait(WAIT_MS));
+  QVERIFY2(failed.first().first().toString().startsWith(reason),
+           qPrintable(failed.first().first().toString()));
+  QVERIFY(!engine.Running());
+}
+
+void TestExternalEngine::AFaultDuringASearchSaysWhy_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("stop");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("crash") << QStringLiteral("crash") << false << QStringLiteral("程序意外退出");
+  QTest::newRow("silent") << QStringLiteral("silent") << false << QStringLiteral("超时未出着");
+  QTest::newRow("flood") << QStringLiteral("flood") << false
+                         << QStringLiteral("只输出信息而不出着");
+  QTest::newRow("slow stop") << QStringLiteral("silent") << true
+                             << QStringLiteral("收到 stop 后未出着");
+}
+
+void TestExternalEngine::AFaultDuringASearchSaysWhy() {
+  QFETCH(QString, mode);
+  QFETCH(bool, stop);
+  QFETCH(QString, reason);
+  ExternalEngine engine;
+  engine.SetTimeouts(ShortTimeouts());
+  QSignalSpy ready(&engine, &ExternalEngine::Ready);
+  QSignalSpy fault(&engine, &ExternalEngine::Fault);
+  engine.Start(Fake(mode.toLatin1().constData()));
+  QVERIFY(ready.wait(WAIT_MS));
+  MoveLimits limits;
+  limits.depth = 1;
+  engine.Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, stop ? WAIT_MS : 1500);
+  if (stop) engine.Stop();
+  QVERIFY(fault.wait(WAIT_MS));
+  QCOMPARE(fault.first().first().toString(), reason);
+  QVERIFY(!engine.Running());
+}
+
+void TestExternalEngine::TheUsersOptionValuesReachTheEngine() {
+  // Tervalo answers the start position from its book at once, without a line of search; with
+  // the book turned off it searches.
+  for (const bool book : {true, false}) {
+    EngineConfig config = Tervalo(ProtocolChoice::UCCI);
+    if (!book) config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
+    config.values.insert(QStringLiteral("not-an-option"), QStringLiteral("1"));  // not sent
+    ExternalEngine engine;
+    QSignalSpy ready(&engine, &ExternalEngine::Ready);
+    QSignalSpy info(&engine, &ExternalEngine::Info);
+    QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
+    engine.Start(config);
+    QVERIFY(ready.wait(WAIT_MS));
+    MoveLimits limits;
+    limits.depth = 2;
+    engine.Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, WAIT_MS);
+    QVERIFY(moved.wait(WAIT_MS));
+    QCOMPARE(info.isEmpty(), book);
+  }
+}
+
+void TestExternalEngine::PonderingEndsInAHitOrInANewSearch_data() {
+  QTest::addColumn<int>("choice");
+  QTest::addColumn<bool>("hit");
+  QTest::newRow("ucci hit") << int(ProtocolChoice::UCCI) << true;
+  QTest::newRow("ucci miss") << int(ProtocolChoice::UCCI) << false;
+  QTest::newRow("uci hit") << int(ProtocolChoice::UCI) << true;
+  QTest::newRow("uci miss") << int(ProtocolChoice::UCI) << false;
+}
+
+void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
+  QFETCH(int, choice);
+  QFETCH(bool, hit);
+  ExternalEngine engine;
+  QSignalSpy ready(&engine, &ExternalEngine::Ready);
+  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
+  QSignalSpy fault(&engine, &ExternalEngine::Fault);
+  engine.Start(Tervalo(static_cast<ProtocolChoice>(choice)));
+  QVERIFY(ready.wait(WAIT_MS));
+  QVERIFY(engine.CanPonder());
+  MoveLimits limits;
+  limits.depth = 3;
+  // Red ponders on Black's expected reply; Black plays it, or another move.
+  const std::vector<std::string> game{"h2e2", "h9g7", "h0g2"};
+  const std::string expected = "i9h9";
+  const std::string other = "b9c7";
+  std::vector<std::string> pondered = game;
+  pondered.push_back(expected);
+  engine.Ponder(START_FEN, pondered, SIDE_RED, limits, SideClocks{});
+  QVERIFY(engine.Pondering());
+  QTest::qWait(200);
+  QCOMPARE(moved.count(), 0);  // a ponder search does not move by itself
+  if (hit) {
+    engine.PonderHit(WAIT_MS);
+  } else {
+    std::vector<std::string> played = game;
+    played.push_back(other);
+    engine.Go(START_FEN, played, SIDE_RED, limits, SideClocks{}, WAIT_MS);
+  }
+  QVERIFY(moved.wait(WAIT_MS));
+  QCOMPARE(moved.count(), 1);  // the stopped ponder search's move is not passed on
+  QCOMPARE(fault.count(), 0);
+  const BestMove best = moved.first().first().value<BestMove>();
+  QCOMPARE(int(best.kind), int(BestMove::Kind::MOVE));
+  // A move of Red's in the position it was asked about.
+  FenPosition position;
+  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
+  int from = 0, to = 0;
+  QVERIFY(iccs_squares(best.move, &from, &to));
+  QVERIFY(position.board[from] > 0);
+  QVERIFY(engine.IsReady());
+}
+
+void TestExternalEngine::TheEngineListSurvivesItsFile() {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("engines.ini"));
+  EngineList list;
+  EngineConfig first = Tervalo(ProtocolChoice::UCI);
+  first.name = QStringLiteral("天狼 = 2");
+  first.author = QStringLiteral("某人");
+  first.arguments = {QStringLiteral("a b"), QStringLiteral("c=d")};
+  first.folder = QStringLiteral("/tmp/some folder");
+  EngineOption spin;
+  spin.name = "Hash Size";
+  spin.type = EngineOption::Type::SPIN;
+  spin.default_value = "16";
+  spin.min = 1;
+  spin.max = 1024;
+  EngineOption combo;
+  combo.name = "Style";
+  combo.type = EngineOption::Type::COMBO;
+  combo.default_value = "Normal";
+  combo.choices = {"Solid", "Normal", "Very Risky"};
+  first.options = {spin, combo};
+  first.values.insert(QStringLiteral("Hash Size"), QStringLiteral("128"));
+  first.values.insert(QStringLiteral("Style"), QStringLiteral("Very Risky"));
+  list.Put(first);
+  list.Put(Fake("illegal", ProtocolChoice::DETECT));
+  QString error;
+  QVERIFY(list.Save(path, &error));
+
+  EngineList read;
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 2);
+  QVERIFY(read.Engines()[0] == list.Engines()[0]);
+  QVERIFY(read.Engines()[1] == list.Engines()[1]);
+  QCOMPARE(read.Engines()[1].name, QStringLiteral("fake_engine"));
+
+  // A missing file is an empty list; one that cannot be read is an error, and unreadable lines
+  // and entries without a program are passed over.
+  QVERIFY(read.Load(folder.filePath(QStringLiteral("none.ini")), &error));
+  QVERIFY(read.Engines().isEmpty());
+  QVERIFY(!read.Load(folder.path(), &error));
+  QVERIFY(!error.isEmpty());
+  QFile broken(path);
+  QVERIFY(broken.open(QIODevice::WriteOnly));
+  broken.write(
+      "junk\n[engine]\nname=no program\n[engine]\nprogram=/bin/x\nprotocol=martian\n"
+      "option=dial\tx\nvalue=novalue\n");
+  broken.close();
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 1);
+  QCOMPARE(read.Engines()[0].protocol, ProtocolChoice::DETECT);
+  QVERIFY(read.Engines()[0].options.empty());
+  // A failed write leaves the old file.
+  QVERIFY(!list.Save(folder.filePath(QStringLiteral("no/such/folder/engines.ini")), &error));
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 1);
+}
+
+void TestExternalEngine::TheEngineListGivesEveryEngineItsOwnName() {
+  EngineList list;
+  EngineConfig config = Tervalo(ProtocolChoice::UCCI);
+  config.name = QStringLiteral("Tervalo");
+  list.Put(config);
+  list.Put(config);
+  list.Put(config, 0);  // replacing itself keeps its name
+  QCOMPARE(list.Engines()[0].name, QStringLiteral("Tervalo"));
+  QCOMPARE(list.Engines()[1].name, QStringLiteral("Tervalo (2)"));
+  QCOMPARE(list.Find(QStringLiteral("Tervalo (2)")), &list.Engines()[1]);
+  list.Remove(0);
+  QCOMPARE(list.Engines().size(), 1);
+  QVERIFY(list.Find(QStringLiteral("Tervalo")) == nullptr);
+}
+
+void TestExternalEngine::TheEngineDialogShowsTheEnginesNameAndOptions() {
+  CEngineEditDlg dialog(EngineConfig{});
+  dialog.findChild<QLineEdit*>(QStringLiteral("program"))->setText(QStringLiteral(TERVALO_BINARY));
+  dialog.findChild<QComboBox*>(QStringLiteral("protocol"))->setCurrentIndex(2);  // UCI
+  dialog.TestEngine();
+  QTRY_VERIFY_WITH_TIMEOUT(!dialog.Testing(), WAIT_MS);
+  QVERIFY2(dialog.StatusLine()->text().contains(QStringLiteral("Tervalo")),
+           qPrintable(dialog.StatusLine()->text()));
+  auto* options = dialog.findChild<QTableWidget*>(QStringLiteral("options"));
+  QVERIFY(options->rowCount() >= 3);
+  // Unchecking OwnBook is kept as a value; the options left at their defaults are not.
+  for (int row = 0; row < options->rowCount(); ++row) {
+    if (options->item(row, 0)->text() == QLatin1String("OwnBook"))
+      options->item(row, 2)->setCheckState(Qt::Unchecked);
+  }
+  const EngineConfig config = dialog.Config();
+  QVERIFY(config.name.startsWith(QStringLiteral("Tervalo")));
+  QCOMPARE(config.protocol, ProtocolChoice::UCI);
+  QCOMPARE(config.values.size(), 1);
+  QCOMPARE(config.values.value(QStringLiteral("OwnBook")), QStringLiteral("false"));
+}
+
+void TestExternalEngine::TheEngineDialogShowsAFailure() {
+  CEngineEditDlg dialog(EngineConfig{});
+  dialog.findChild<QLineEdit*>(QStringLiteral("program"))->setText(QStringLiteral("/bin/true"));
+  dialog.accept();  // OK greets the program first, and stays open when it fails
+  QTRY_VERIFY_WITH_TIMEOUT(!dialog.Testing(), WAIT_MS);
+  QVERIFY(dialog.StatusLine()->text().startsWith(QStringLiteral("引擎连接失败")));
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestExternalEngine::TheManagerWritesEveryChange() {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("engines.ini"));
+  EngineList list;
+  CEngineManagerDlg manager(list, path);
+  manager.PutEngine(Tervalo(ProtocolChoice::UCCI), -1);
+  manager.PutEngine(Fake("crash"), -1);
+  EngineConfig renamed = list.Engines()[0];
+  renamed.name = QStringLiteral("本机引擎");
+  manager.PutEngine(renamed, 0);
+  QCOMPARE(manager.List()->count(), 2);
+  QVERIFY(manager.List()->item(0)->text().startsWith(QStringLiteral("本机引擎")));
+  EngineList read;
+  QString error;
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 2);
+  QCOMPARE(read.Engines()[0].name, QStringLiteral("本机引擎"));
+  manager.RemoveEngine(0);
+  QVERIFY(read.Load(path, &error));
+  QCOMPARE(read.Engines().size(), 1);
+  QCOMPARE(read.Engines()[0].name, QStringLiteral("fake_engine"));
+}
+
+QTEST_MAIN(TestExternalEngine)
+#include "test_external_engine.moc"
