@@ -145,7 +145,7 @@ void CMainFrame::BuildMenus() {
   // The linker entry leads to the engine manager.
   AddAction(settings, ID_SCREEN_LINKER, QStringLiteral("连线器"));
 
-  QMenu* engines = menuBar()->addMenu(QStringLiteral("引擎(&E)"));
+  QMenu* engines = menuBar()->addMenu(QStringLiteral("引擎(&N)"));
   AddAction(engines, ID_ENGINE_MANAGER, QStringLiteral("引擎管理..."));
   AddAction(engines, ID_CHOOSE_PLAYERS, QStringLiteral("对局双方..."));
   AddAction(engines, ID_ENGINE_MATCH, QStringLiteral("引擎对战..."));
