@@ -32,6 +32,11 @@ enum CommandId : int {
   ID_BOARD_SCHEME = 32826,
   ID_SCREEN_LINKER = 32811,
 
+  // 分析
+  ID_ANALYSIS_MODE = 32900,      // 分析模式
+  ID_REVIEW_GAME = 32901,        // 分析整局
+  ID_ANALYSIS_SETTINGS = 32902,  // 分析设置
+
   // 视图
   ID_VIEW_STANDARD_BAR = 32821,
   ID_VIEW_HISTORY_BAR = 32774,

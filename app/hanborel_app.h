@@ -18,7 +18,10 @@
 #include "engine/search/think.h"
 #include "game/game_record.h"
 
+class AnalysisMode;
 class CHanborelView;
+class GameReview;
+class ScoreChart;
 class CMainFrame;
 class EngineRelay;
 class QDateTime;
@@ -105,6 +108,17 @@ class CHanborelApp : public QObject, public GameListener {
   // An earlier position than the game's own is shown.
   bool Browsing() const { return browse_from_ != nullptr; }
 
+  // ---- The 分析 menu (analysis_commands.cpp) --------------------------------------------------
+  void OnAnalysisMode();      // 32900: switches analysis of the shown position on or off
+  void OnReviewGame();        // 32901: the review's dialog, then ReviewGame
+  void OnAnalysisSettings();  // 32902
+  // Reviews the game's main line with the analysis settings; the results arrive while it runs
+  // and the call returns at once. False when there is nothing to review or a review runs.
+  bool ReviewGame();
+  AnalysisMode* Analysis() const { return analysis_.get(); }
+  GameReview* Review() const { return review_.get(); }
+  ScoreChart* Chart() const { return chart_; }
+
   // ---- What the game record tells the windows ------------------------------------------------
   void MoveRemoved() override;
   void TakebackDone(GuiMove restored, GuiMove new_last) override;
@@ -113,6 +127,7 @@ class CHanborelApp : public QObject, public GameListener {
   void NewGameFrame() override;
   void NewGameView() override;
   void RecordChanged() override;
+  void EnginePositionChanging() override;
 
  private:
   class CommandUiRefresh;
@@ -146,11 +161,21 @@ class CHanborelApp : public QObject, public GameListener {
   // spent looking is not charged to the move.
   void EndBrowsing(bool resume_clock);
   void ShowRecordPosition();
+  void ConnectAnalysis();
+  CommandUi AnalysisState(int command) const;
+  // Analysis follows the position shown: started again once the changes of a command are done.
+  void FollowShownPosition();
+  void SwitchAnalysisOff();
+  void ReviewEnded();
 
   CMainFrame* frame_ = nullptr;
   CHanborelView* view_ = nullptr;
   std::unique_ptr<EngineRelay> relay_;
   std::unique_ptr<SoundPlayer> sounds_;
+  std::unique_ptr<AnalysisMode> analysis_;
+  std::unique_ptr<GameReview> review_;
+  ScoreChart* chart_ = nullptr;  // a dock of the main frame
+  bool follow_pending_ = false;  // a restart of the analysis is queued
   bool exited_ = false;
   bool initialized_ = false;
 

@@ -135,6 +135,12 @@ void CMainFrame::BuildMenus() {
   // The screen linker is offered but not built: the entry does nothing.
   AddAction(settings, ID_SCREEN_LINKER, QStringLiteral("连线器"));
 
+  QMenu* analysis = menuBar()->addMenu(QStringLiteral("分析(&A)"));
+  AddAction(analysis, ID_ANALYSIS_MODE, QStringLiteral("分析模式"))->setCheckable(true);
+  AddAction(analysis, ID_REVIEW_GAME, QStringLiteral("分析整局..."));
+  analysis->addSeparator();
+  AddAction(analysis, ID_ANALYSIS_SETTINGS, QStringLiteral("分析设置..."));
+
   QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
   AddAction(view, ID_VIEW_STANDARD_BAR, QStringLiteral("标准工具条"));
   AddAction(view, ID_VIEW_HISTORY_BAR, QStringLiteral("棋局工具条"));
@@ -218,6 +224,10 @@ void CMainFrame::ShowLateBars() {
 // ---- Engine reports -----------------------------------------------------------------------
 
 void CMainFrame::OnPvReady(const PvInfo& info) {
+  if (pv_sink_) {
+    pv_sink_(info);
+    return;
+  }
   info_panel_->AppendEngineText(PvLine(info));
 }
 
