@@ -33,6 +33,8 @@ class AnalysisMode {
   // Stops the search and waits for its thread; nothing of it is left running.
   void Stop();
   bool Searching() const { return thread_.joinable(); }
+  // The side the last search was started for.
+  int Side() const { return side_; }
 
   // The engine page's text for the lines shown, best first.
   QString PageText() const;
