@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -43,15 +44,30 @@ ScoreChart::ScoreChart(QWidget* parent)
   for (QXYSeries* series : {static_cast<QXYSeries*>(line_), static_cast<QXYSeries*>(points_)}) {
     series->attachAxis(x_axis_);
     series->attachAxis(y_axis_);
-    connect(series, &QXYSeries::clicked, this, [this](const QPointF& point) {
-      if (const TreeNode* move = MoveNear(point.x())) emit MoveChosen(move);
-    });
   }
   view_->setChart(chart);
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setMinimumHeight(CHART_HEIGHT);
   setWidget(view_);
+  view_->viewport()->installEventFilter(this);
   hide();
+}
+
+bool ScoreChart::eventFilter(QObject* watched, QEvent* event) {
+  // A click anywhere in the plot chooses the move plotted nearest to it along the move axis:
+  // the points stand a pixel or two apart in a long game, too close to aim at one.
+  if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    QChart* chart = view_->chart();
+    const QPointF at = chart->mapFromScene(view_->mapToScene(mouse->position().toPoint()));
+    if (mouse->button() == Qt::LeftButton && chart->plotArea().contains(at)) {
+      if (const TreeNode* move = MoveNear(chart->mapToValue(at, points_).x())) {
+        emit MoveChosen(move);
+        return true;
+      }
+    }
+  }
+  return QDockWidget::eventFilter(watched, event);
 }
 
 void ScoreChart::ShowRecord(const GameRecord& record) {

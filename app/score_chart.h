@@ -1,7 +1,7 @@
 #pragma once
 // The review's score chart "局势图", docked under the move list: the score from Red's side after
-// each reviewed move of the main line, Red's advantage upwards. A click on a point shows the
-// position after that move.
+// each reviewed move of the main line, Red's advantage upwards. A click in the plot shows the
+// position after the move plotted nearest to it.
 
 #include <QDockWidget>
 #include <vector>
@@ -30,6 +30,9 @@ class ScoreChart : public QDockWidget {
 
  signals:
   void MoveChosen(const TreeNode* move);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QChartView* view_;

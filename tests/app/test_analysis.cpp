@@ -172,6 +172,7 @@ void TestAnalysis::ReviewScoresEveryMoveAndTheChartShowsThem() {
   QCOMPARE(chart->Points()->count(), static_cast<int>(moves.size()));
   QCOMPARE(chart->Line()->count(), static_cast<int>(moves.size()));
   QVERIFY(QTest::qWaitForWindowExposed(app_->Frame()));
+  QTest::qWait(200);  // the chart lays its new points out
 
   // A click on the tenth point shows the position after the tenth move.
   QChartView* view = chart->View();
