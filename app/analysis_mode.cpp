@@ -24,6 +24,7 @@ AnalysisMode::AnalysisMode(CMainFrame* frame) : frame_(frame) {}
 
 AnalysisMode::~AnalysisMode() {
   Stop();
+  if (on_) frame_->SetPvSink(nullptr);  // a line still on its way must not come here
 }
 
 void AnalysisMode::SetOn(bool on) {
