@@ -86,8 +86,10 @@ struct CMoveListView::Layout {
       QTableWidgetItem* item = view->item(row, red ? RED_COLUMN : BLACK_COLUMN);
       QString text = QString::fromStdString(MoveText(board, node->move)).trimmed();
       if (node == start && depth > 0) text.prepend(QLatin1Char('('));
-      text += ReviewText(node->comment);
+      const QString review = ReviewText(node->comment);
+      text += review;
       item->setText(text);
+      if (!review.isEmpty()) item->setToolTip(text);  // the column may be too narrow for it
       item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
       last = item;
       if (!red) row = -1;

@@ -16,6 +16,8 @@ namespace {
 
 // The score axis never shrinks below this, so that small advantages look small.
 constexpr int MIN_SCORE_RANGE = 200;
+constexpr int SCORE_STEP = 100;
+constexpr int SCORE_TICKS = 5;
 constexpr int CHART_HEIGHT = 160;
 constexpr qreal POINT_SIZE = 7;
 
@@ -38,6 +40,7 @@ ScoreChart::ScoreChart(QWidget* parent)
   x_axis_->setLabelFormat(QStringLiteral("%d"));
   x_axis_->setTitleText(QStringLiteral("步"));
   y_axis_->setLabelFormat(QStringLiteral("%d"));
+  y_axis_->setTickCount(SCORE_TICKS);
   y_axis_->setTitleText(QStringLiteral("红方分数"));
   chart->addAxis(x_axis_, Qt::AlignBottom);
   chart->addAxis(y_axis_, Qt::AlignLeft);
@@ -87,6 +90,8 @@ void ScoreChart::ShowRecord(const GameRecord& record) {
   points_->replace(points);
   const int last = points.isEmpty() ? 1 : static_cast<int>(points.back().x());
   x_axis_->setRange(0, std::max(last, 1));
+  // Whole hundreds at the ends, so that the five ticks fall on round scores.
+  range = (range + SCORE_STEP - 1) / SCORE_STEP * SCORE_STEP;
   y_axis_->setRange(-range, range);
   setVisible(!moves_.empty());
 }
