@@ -82,6 +82,12 @@ bool deepen_line(int side, int k, int depth, const SearchLimits& limits, uint32_
   return true;
 }
 
+// The time a normal search of the game position would get.
+uint32_t time_budget() {
+  allocate_time(SEARCH_NORMAL);
+  return std::max<uint32_t>(time_limit, 1);
+}
+
 }  // namespace
 
 int multi_pv_count() {
@@ -102,11 +108,11 @@ int choose_lines(int side, int lines, Move* move) {
 
   const SearchLimits limits = search_limits;
   const uint32_t started = search_clock();
-  uint32_t budget = 0;  // hundredths for all lines together; 0: no clock
-  if (!limits.untimed && !pondering.load()) {
-    allocate_time(SEARCH_NORMAL);
-    budget = std::max<uint32_t>(time_limit, 1);
-  }
+  // The time for all lines together, in hundredths; 0 without a clock, or while pondering (a
+  // ponder hit starts the clock, and the time spent pondering counts).
+  uint32_t budget = 0;
+  const bool clocked = !limits.untimed;
+  if (clocked && !pondering.load()) budget = time_budget();
   // No line search is a game move: the book stays out and a single root move left for the
   // last line does not end the search (both hold for the book's own searches too).
   const int book_was = book_search.exchange(1);
@@ -119,6 +125,11 @@ int choose_lines(int side, int lines, Move* move) {
   for (int depth = 1; depth <= std::max(last_depth, 1); ++depth) {
     bool finished = true;
     for (int k = 0; k < lines && finished; ++k) {
+      if (clocked && budget == 0 && !pondering.load()) {
+        book_search = book_was;
+        budget = time_budget();
+        book_search = 1;
+      }
       finished = deepen_line(side, k, depth, limits, budget, started, nodes);
       nodes += main_tree->nodes;
     }
