@@ -228,7 +228,7 @@ void TestAnalysis::CancellingKeepsTheGameAndTheEarlierScores() {
   const TreeNode* shown = game_record->Current();
 
   // A deeper review, cancelled from its progress window once a few moves are judged anew.
-  analysis_settings.review_depth = 9;
+  analysis_settings.review_depth = 10;
   QVERIFY(app_->ReviewGame());
   QProgressDialog* progress = app_->Review()->Progress();
   QVERIFY(progress->isVisible());
