@@ -21,6 +21,6 @@ struct MultiPvLine {
 // choose_move leaves them. With one line this is choose_move.
 int choose_lines(int side, int lines, Move* move);
 
-// The lines of the last choose_lines with more than one line, best first.
+// The lines of the last choose_lines, best first; none when it searched a single line.
 int multi_pv_count();
 const MultiPvLine& multi_pv_line(int index);
