@@ -42,6 +42,10 @@ enum CommandId : int {
   ID_ENGINE_MANAGER = 32850,
   ID_CHOOSE_PLAYERS = 32851,
   ID_ENGINE_MATCH = 32852,
+  // 分析
+  ID_ANALYSIS_MODE = 32900,      // 分析模式
+  ID_REVIEW_GAME = 32901,        // 分析整局
+  ID_ANALYSIS_SETTINGS = 32902,  // 分析设置
 
   // 视图
   ID_VIEW_STANDARD_BAR = 32821,

@@ -109,9 +109,11 @@ void CHanborelApp::OnEngineManager() {
 
 void CHanborelApp::OnEngineMatch() {
   // The match runs its own engine processes: the game on the board is not touched. Its book
-  // openings are read through the engine's book, which nothing may search meanwhile.
+  // openings are read through the engine's book, which nothing may search meanwhile (pondering
+  // or analysis).
   if (!CommandState(ID_ENGINE_MATCH).enabled) return;
   stop_pondering();
+  SwitchAnalysisOff();
   CMatchDlg dialog(engines_, frame_);
   dialog.exec();
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <system_error>
 
+#include "app/analysis_mode.h"
 #include "app/board_view.h"
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
@@ -15,6 +16,7 @@
 #include "app/dialogs/book_build_dialog.h"
 #include "app/dialogs/time_set_dialog.h"
 #include "app/engine_relay.h"
+#include "app/game_review.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
@@ -116,6 +118,8 @@ void CHanborelApp::ExitInstance() {
   if (exited_) return;
   exited_ = true;
   ++think_serial_;  // a think that ends now is not played any more
+  review_.reset();  // a review stops its search, and analysis too
+  analysis_.reset();
   if (think_thread_.joinable()) {
     // Without pondering the think starts no ponder thread after its move.
     ponder_enabled = 0;
@@ -155,6 +159,9 @@ void CHanborelApp::ConnectCommands() {
       {ID_SCREEN_LINKER, &CHanborelApp::OnEngineManager},
       {ID_CHOOSE_PLAYERS, &CHanborelApp::OnChoosePlayers},
       {ID_ENGINE_MATCH, &CHanborelApp::OnEngineMatch},
+      {ID_ANALYSIS_MODE, &CHanborelApp::OnAnalysisMode},
+      {ID_REVIEW_GAME, &CHanborelApp::OnReviewGame},
+      {ID_ANALYSIS_SETTINGS, &CHanborelApp::OnAnalysisSettings},
   };
   for (const auto& [command, handler] : handlers) {
     connect(frame_->Action(command), &QAction::triggered, this,
@@ -167,6 +174,7 @@ void CHanborelApp::ConnectCommands() {
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
   ConnectEdit();
+  ConnectAnalysis();
 }
 
 // ---- Enabled and checked states -------------------------------------------------------------
@@ -212,6 +220,10 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     case ID_CHOOSE_PLAYERS:
     case ID_ENGINE_MATCH:
       return {!think_exists_, false};
+    case ID_ANALYSIS_MODE:
+    case ID_REVIEW_GAME:
+    case ID_ANALYSIS_SETTINGS:
+      return AnalysisState(command);
     default:
       return {true, false};
   }
@@ -223,7 +235,8 @@ void CHanborelApp::UpdateCommandUi() {
        {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY, ID_TAKE_BACK,
         ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER, ID_TIME_SETTINGS,
         ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_CHOOSE_PLAYERS, ID_ENGINE_MATCH, ID_HISTORY_FIRST,
-        ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
+        ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST, ID_ANALYSIS_MODE, ID_REVIEW_GAME,
+        ID_ANALYSIS_SETTINGS}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);
@@ -235,6 +248,7 @@ void CHanborelApp::UpdateCommandUi() {
 // ---- Thinking -------------------------------------------------------------------------------
 
 void CHanborelApp::StartThinking(bool with_last_move) {
+  SwitchAnalysisOff();
   if (ExternalPlays(game_record->SideToMove())) {
     StartExternalThinking(with_last_move);
     return;
@@ -321,7 +335,8 @@ void CHanborelApp::OnComputerMoveDone() {
 
 void CHanborelApp::OnHumanMove(GuiMove move) {
   if (!game_record) return;
-  EndBrowsing(false);  // the move starts a variation; the clocks go on from it
+  if (analysis_) analysis_->Stop();  // the move goes into the engine's position below
+  EndBrowsing(false);                // the move starts a variation; the clocks go on from it
   const int mover = game_record->SideToMove();
   const bool humans_only = !computer_red_ && !computer_black_;
   if (humans_only) stop_pondering();
@@ -396,6 +411,7 @@ void CHanborelApp::SetNames(bool red_computer, bool black_computer) {
 
 void CHanborelApp::OnComputerRed() {
   const CommandUiRefresh refresh(this);
+  SwitchAnalysisOff();
   const int side = game_record->SideToMove();
   if (game_record->IsGameOver()) {
     computer_red_ = true;
@@ -434,6 +450,7 @@ void CHanborelApp::OnComputerRed() {
 
 void CHanborelApp::OnComputerBlack() {
   const CommandUiRefresh refresh(this);
+  SwitchAnalysisOff();
   const int side = game_record->SideToMove();
   if (game_record->IsGameOver()) {
     computer_red_ = false;
@@ -473,6 +490,7 @@ void CHanborelApp::OnComputerBlack() {
 
 void CHanborelApp::OnAutoPlay() {
   const CommandUiRefresh refresh(this);
+  SwitchAnalysisOff();
   if (game_record->IsGameOver()) return;
   if (game_record->MoveCount() > 0) {
     if (computer_red_ && computer_black_) {
@@ -514,6 +532,7 @@ void CHanborelApp::OnNewGame() {
 }
 
 void CHanborelApp::NewGameRoutine() {
+  SwitchAnalysisOff();
   ForgetThinkThread();
   NewGameFrame();
   NewGameView();

@@ -21,7 +21,10 @@
 #include "engine/search/think.h"
 #include "game/game_record.h"
 
+class AnalysisMode;
 class CHanborelView;
+class GameReview;
+class ScoreChart;
 class CMainFrame;
 class EngineRelay;
 class QDateTime;
@@ -135,6 +138,16 @@ class CHanborelApp : public QObject, public GameListener {
   const EngineList& Engines() const { return engines_; }
   // The waits for other engines: start-up and greeting, and beyond its clock for a move.
   void SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms);
+  // ---- The 分析 menu (analysis_commands.cpp) --------------------------------------------------
+  void OnAnalysisMode();      // 32900: switches analysis of the shown position on or off
+  void OnReviewGame();        // 32901: the review's dialog, then ReviewGame
+  void OnAnalysisSettings();  // 32902
+  // Reviews the game's main line with the analysis settings; the results arrive while it runs
+  // and the call returns at once. False when there is nothing to review or a review runs.
+  bool ReviewGame();
+  AnalysisMode* Analysis() const { return analysis_.get(); }
+  GameReview* Review() const { return review_.get(); }
+  ScoreChart* Chart() const { return chart_; }
 
   // ---- What the game record tells the windows ------------------------------------------------
   void MoveRemoved() override;
@@ -144,6 +157,7 @@ class CHanborelApp : public QObject, public GameListener {
   void NewGameFrame() override;
   void NewGameView() override;
   void RecordChanged() override;
+  void EnginePositionChanging() override;
 
  private:
   class CommandUiRefresh;
@@ -181,6 +195,12 @@ class CHanborelApp : public QObject, public GameListener {
   // spent looking is not charged to the move.
   void EndBrowsing(bool resume_clock);
   void ShowRecordPosition();
+  void ConnectAnalysis();
+  CommandUi AnalysisState(int command) const;
+  // Analysis follows the position shown: started again once the changes of a command are done.
+  void FollowShownPosition();
+  void SwitchAnalysisOff();
+  void ReviewEnded();
 
   // Other engines (external_play.cpp).
   void LoadEngineList();
@@ -208,6 +228,10 @@ class CHanborelApp : public QObject, public GameListener {
   CHanborelView* view_ = nullptr;
   std::unique_ptr<EngineRelay> relay_;
   std::unique_ptr<SoundPlayer> sounds_;
+  std::unique_ptr<AnalysisMode> analysis_;
+  std::unique_ptr<GameReview> review_;
+  ScoreChart* chart_ = nullptr;  // a dock of the main frame
+  bool follow_pending_ = false;  // a restart of the analysis is queued
   bool exited_ = false;
   bool initialized_ = false;
 

@@ -3,7 +3,9 @@
 // board, the clocks, pondering and the board's input follow the position shown.
 
 #include <QAction>
+#include <QTimer>
 
+#include "app/analysis_mode.h"
 #include "app/board_view.h"
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
@@ -11,6 +13,7 @@
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/move_list_view.h"
+#include "app/score_chart.h"
 #include "engine/engine.h"
 
 namespace {
@@ -130,5 +133,12 @@ void CHanborelApp::DeleteVariation(const TreeNode* node) {
 }
 
 void CHanborelApp::RecordChanged() {
-  if (frame_ != nullptr) frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
+  if (frame_ == nullptr) return;
+  frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
+  if (chart_ != nullptr) chart_->ShowRecord(*game_record);
+  // Once the command that changed the record is done, analysis goes on from the new position.
+  if (analysis_ && analysis_->On() && !follow_pending_) {
+    follow_pending_ = true;
+    QTimer::singleShot(0, this, [this] { FollowShownPosition(); });
+  }
 }

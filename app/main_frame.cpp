@@ -149,6 +149,11 @@ void CMainFrame::BuildMenus() {
   AddAction(engines, ID_ENGINE_MANAGER, QStringLiteral("引擎管理..."));
   AddAction(engines, ID_CHOOSE_PLAYERS, QStringLiteral("对局双方..."));
   AddAction(engines, ID_ENGINE_MATCH, QStringLiteral("引擎对战..."));
+  QMenu* analysis = menuBar()->addMenu(QStringLiteral("分析(&A)"));
+  AddAction(analysis, ID_ANALYSIS_MODE, QStringLiteral("分析模式"))->setCheckable(true);
+  AddAction(analysis, ID_REVIEW_GAME, QStringLiteral("分析整局..."));
+  analysis->addSeparator();
+  AddAction(analysis, ID_ANALYSIS_SETTINGS, QStringLiteral("分析设置..."));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
   AddAction(view, ID_VIEW_STANDARD_BAR, QStringLiteral("标准工具条"));
@@ -233,6 +238,10 @@ void CMainFrame::ShowLateBars() {
 // ---- Engine reports -----------------------------------------------------------------------
 
 void CMainFrame::OnPvReady(const PvInfo& info) {
+  if (pv_sink_) {
+    pv_sink_(info);
+    return;
+  }
   info_panel_->AppendEngineText(PvLine(info));
 }
 

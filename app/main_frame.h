@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 #include "engine/search/mailbox.h"
 
@@ -50,6 +51,9 @@ class CMainFrame : public QMainWindow {
   void OnPvReady(const PvInfo& info);            // UM_PV_READY
   void OnStatusReady(const SearchStats& stats);  // UM_STATUS_READY
   void OnBookReady(const BookList& list);        // UM_BOOK_READY
+  // While set, the principal variations go to `sink` instead of the engine page's list
+  // (analysis shows its lines its own way); an empty function restores the list.
+  void SetPvSink(std::function<void(const PvInfo&)> sink) { pv_sink_ = std::move(sink); }
 
  public slots:
   void ClearInfo();     // UM_CLEAR_INFO
@@ -80,4 +84,5 @@ class CMainFrame : public QMainWindow {
   QToolBar* control_bar_ = nullptr;
   QHash<int, QAction*> actions_;
   QStringList recent_files_;
+  std::function<void(const PvInfo&)> pv_sink_;
 };

@@ -7,6 +7,7 @@
 
 #include "app/info_panel.h"
 #include "game/notation.h"
+#include "game/review_note.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ struct CMoveListView::Layout {
     return row;
   }
 
+  // A reviewed move's mark with the engine's better move: "？(车一平二)"; empty otherwise.
+  static QString ReviewText(const std::string& comment) {
+    const std::optional<ReviewNote> note = ReadReviewNote(comment);
+    if (!note || note->mark == ReviewMark::NONE) return QString();
+    return QString::fromStdString(ReviewMarkText(note->mark) + "(" + note->better + ")");
+  }
+
   void CommentRow(const std::string& comment, int depth) {
     const int row = NewRow(depth);
     view->setSpan(row, NUMBER_COLUMN, 1, BLACK_COLUMN + 1);
@@ -78,15 +86,20 @@ struct CMoveListView::Layout {
       QTableWidgetItem* item = view->item(row, red ? RED_COLUMN : BLACK_COLUMN);
       QString text = QString::fromStdString(MoveText(board, node->move)).trimmed();
       if (node == start && depth > 0) text.prepend(QLatin1Char('('));
+      const QString review = ReviewText(node->comment);
+      text += review;
       item->setText(text);
+      if (!review.isEmpty()) item->setToolTip(text);  // the column may be too narrow for it
       item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
       last = item;
       if (!red) row = -1;
 
       const bool varied = !node->starts_variation() && node->parent->children.size() > 1;
-      if (!node->comment.empty() || varied) {
+      // The review's note stands beside the move; only the player's own words get a row.
+      const std::string comment = WithoutReviewNote(node->comment);
+      if (!comment.empty() || varied) {
         row = -1;
-        if (!node->comment.empty()) CommentRow(node->comment, depth);
+        if (!comment.empty()) CommentRow(comment, depth);
         if (varied) {
           for (size_t i = 1; i < node->parent->children.size(); ++i) {
             Line(node->parent->children[i].get(), board, depth + 1);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "app/analysis_settings.h"
 #include "app/ini_file.h"
 #include "engine/search/time_control.h"
 
@@ -58,6 +59,7 @@ void LoadSettings() {
   window_settings.height = WindowValue(ini, "WINDOWPOS", "POSCY ");
   window_settings.info_width = WindowValue(ini, "WINDOWINFOPOS", "POSCX ");
   window_settings.info_height = WindowValue(ini, "WINDOWINFOPOS", "POSCY ");
+  ReadAnalysisSettings(ini);
 }
 
 void SaveWindowSettings(const QRect& frame, const QSize& info_panel) {
@@ -92,6 +94,7 @@ void SaveSettings() {
   ini.WriteInt("BACKGROUND", "GROUD", board_scheme.background);
   ini.WriteInt("CHESSMAN", "STYLE", board_scheme.piece_set);
   ini.WriteInt("OUTPUT", "LOCATION", board_scheme.location);
+  WriteAnalysisSettings(ini);
   ini.Save(SettingsPath());
 }
 

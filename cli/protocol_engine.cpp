@@ -35,6 +35,10 @@ long long now_ms() {
 
 }  // namespace
 
+std::string multipv_text(const SearchLine& line) {
+  return line.line > 0 ? " multipv " + std::to_string(line.line) : std::string();
+}
+
 ProtocolEngine::ProtocolEngine(ProtocolOutput& output, const ProtocolReports& reports)
     : output_(output), reports_(reports) {
   set_engine_log_sink(log_to_gui);
@@ -109,6 +113,11 @@ void ProtocolEngine::set_debug(bool on) {
     ProtocolOutput* mine = &output_;
     debug_output.compare_exchange_strong(mine, nullptr);
   }
+}
+
+void ProtocolEngine::set_lines(int lines) {
+  stop();
+  lines_ = lines;
 }
 
 void ProtocolEngine::go(const GoCommand& command) {
@@ -196,12 +205,14 @@ void ProtocolEngine::report(const PvInfo& info, long long started_ms) {
   line.nodes = info.nodes;
   line.elapsed_ms = now_ms() - started_ms;
   line.moves.assign(info.moves, info.moves + info.count);
+  line.line = lines_ > 1 ? info.line : 0;
   output_.lines(reports_.search_line(line));
 }
 
 void ProtocolEngine::search_main(int side, long long started_ms) {
   Move move = NO_MOVE;
-  search_with_reports(side, &move, [&](const PvInfo& info) { report(info, started_ms); });
+  search_with_reports(
+      side, &move, [&](const PvInfo& info) { report(info, started_ms); }, lines_);
   const PvRecord& line = main_tree->pv[0];
   Move reply = NO_MOVE;
   if (move != NO_MOVE && line.path_length >= 2 && line.path[1] == move &&

@@ -35,7 +35,12 @@ struct SearchLine {
   uint64_t nodes;
   long long elapsed_ms;
   std::vector<Move> moves;
+  int line = 0;  // K for the K-th best line when several are searched; 0 for a single line
 };
+
+// " multipv K" for the K-th of several lines, empty for a single line: both protocols put it
+// before the line's moves.
+std::string multipv_text(const SearchLine& line);
 
 // The protocol's texts for the search's reports.
 class ProtocolReports {
@@ -72,6 +77,8 @@ class ProtocolEngine {
   void set_use_book(bool on);
   // With debug on, the engine's own log reaches the GUI as info strings; else it is dropped.
   void set_debug(bool on);
+  // How many best lines the searches report (MultiPV), 1 to MAX_MULTI_PV.
+  void set_lines(int lines);
 
   void go(const GoCommand& command);
   // The ponder search becomes the real, timed search; the time spent pondering counts.
@@ -89,6 +96,7 @@ class ProtocolEngine {
   bool ready_ = false;
   GameSetup game_{};
   std::vector<Move> banned_;
+  int lines_ = 1;
 
   std::thread worker_;
   std::mutex mutex_;  // guards the flags below

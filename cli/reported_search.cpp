@@ -3,14 +3,15 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/search/think.h"
+#include "engine/search/multipv.h"
 
-int search_with_reports(int side, Move* move, const std::function<void(const PvInfo&)>& report) {
+int search_with_reports(int side, Move* move, const std::function<void(const PvInfo&)>& report,
+                        int lines) {
   pv_mailbox.set_listening(true);
   std::atomic<bool> done{false};
   int score = 0;
   std::thread searcher([&] {
-    score = choose_move(side, move);
+    score = choose_lines(side, lines, move);
     done = true;
     pv_mailbox.wake();  // the best move goes out now, not at the next look at the mailbox
   });

@@ -4,6 +4,7 @@
 
 #include "cli/protocol_words.h"
 #include "engine/board/fen.h"
+#include "engine/search/multipv.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const char* const ucci_handshake = "id name Tervalo " HANBOREL_VERSION
                                    "option usebook type check default true\n"
                                    "option batch type check default false\n"
                                    "option debug type check default false\n"
+                                   "option multipv type spin min 1 max 5 default 1\n"
                                    "option newgame type button\n"
                                    "ucciok\n";
 
@@ -74,7 +76,7 @@ bool parse_ucci_go(const std::vector<std::string>& words, bool millisec, GoComma
 
 std::string UcciReports::search_line(const SearchLine& line) const {
   std::string text = "info depth " + std::to_string(line.depth) + " score " +
-                     std::to_string(line.score) + " pv " +
+                     std::to_string(line.score) + multipv_text(line) + " pv " +
                      moves_text(line.moves.data(), static_cast<int>(line.moves.size())) + "\n";
   text += "info time " + std::to_string(line.elapsed_ms) + " nodes " + std::to_string(line.nodes) +
           "\n";
@@ -100,6 +102,15 @@ void UcciSession::set_option(const std::vector<std::string>& words) {
   const std::string& name = words[1];
   if (name == "newgame") {
     engine_.new_game();
+    return;
+  }
+  if (name == "multipv") {
+    long long lines = 0;
+    if (words.size() != 3 || !parse_integer(words[2], MIN_MULTI_PV, MAX_MULTI_PV, &lines)) {
+      output_.info_string("setoption multipv needs a number from 1 to 5");
+      return;
+    }
+    engine_.set_lines(static_cast<int>(lines));
     return;
   }
   if (name == "hashsize") {

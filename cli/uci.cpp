@@ -6,6 +6,7 @@
 
 #include "cli/protocol_words.h"
 #include "engine/board/fen.h"
+#include "engine/search/multipv.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const char* const uci_handshake = "id name Tervalo " HANBOREL_VERSION
                                   "id author the Hanborel authors\n"
                                   "option name Ponder type check default false\n"
                                   "option name OwnBook type check default true\n"
+                                  "option name MultiPV type spin default 1 min 1 max 5\n"
                                   "option name Clear Hash type button\n"
                                   "uciok\n";
 
@@ -108,7 +110,7 @@ std::string UciReports::search_line(const SearchLine& line) const {
       line.elapsed_ms > 0 ? static_cast<long long>(line.nodes * 1000 / line.elapsed_ms) : 0;
   return "info depth " + std::to_string(line.depth) + " score " + uci_score(line.score) +
          " nodes " + std::to_string(line.nodes) + " time " + std::to_string(line.elapsed_ms) +
-         " nps " + std::to_string(nps) + " pv " +
+         " nps " + std::to_string(nps) + multipv_text(line) + " pv " +
          moves_text(line.moves.data(), static_cast<int>(line.moves.size())) + "\n";
 }
 
@@ -136,6 +138,15 @@ void UciSession::set_option(const std::vector<std::string>& words) {
   const std::string key = lower(name);
   if (key == "clear hash") {
     engine_.new_game();
+    return;
+  }
+  if (key == "multipv") {
+    long long lines = 0;
+    if (!parse_integer(value, MIN_MULTI_PV, MAX_MULTI_PV, &lines)) {
+      output_.info_string("option MultiPV needs a value from 1 to 5");
+      return;
+    }
+    engine_.set_lines(static_cast<int>(lines));
     return;
   }
   if (key == "hash") {

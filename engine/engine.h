@@ -6,6 +6,7 @@
 #include "engine/board/types.h"
 #include "engine/search/log.h"
 #include "engine/search/mailbox.h"
+#include "engine/search/multipv.h"
 #include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
 #include "engine/search/think.h"

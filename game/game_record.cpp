@@ -152,6 +152,7 @@ void GameRecord::TakeBack(int side) {
   }
   // The side to move is the human's: with Black to move the engine plays Red, whose moves
   // mode 1 charges to the engine's own clock.
+  if (listener_ != nullptr) listener_->EnginePositionChanging();
   set_game(words.data(), times.data(), static_cast<int>(words.size()), side == SIDE_BLACK ? 1 : 0,
            first_side_);
 
@@ -185,6 +186,7 @@ void GameRecord::GoTo(const TreeNode* node, EngineSync sync) {
   move_count_ = static_cast<int>(words.size());
   side_to_move_ = move_count_ % 2 == 0 ? first_side_ : first_side_ ^ 1;
   last_move_word_ = words.empty() ? NO_MOVE : words.back();
+  if (listener_ != nullptr) listener_->EnginePositionChanging();
   if (sync == EngineSync::GAME) {
     set_game(words.data(), times.data(), move_count_, -1, first_side_);
   } else {
@@ -241,6 +243,12 @@ void GameRecord::DeleteVariation(const TreeNode* node) {
   if (tip_inside) {
     tip_ = const_cast<TreeNode*>(line_end(before));
   }
+  Changed();
+}
+
+void GameRecord::SetComment(const TreeNode* node, const std::string& text) {
+  const_cast<TreeNode*>(node)->comment = text;
+  tree_.Touch();
   Changed();
 }
 

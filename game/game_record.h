@@ -28,6 +28,8 @@ class GameListener {
   virtual void MoveAdded(GuiMove /*move*/) {}  // UM_MOVE_ADDED
   // The move tree or the position shown in it has changed (the move list redraws).
   virtual void RecordChanged() {}
+  // The record is about to hand the engine another position: a search on it must stop first.
+  virtual void EnginePositionChanging() {}
 };
 
 struct MoveNode {
@@ -114,6 +116,8 @@ class GameRecord {
   // Appends `text` to the comment of the shown position's move (the start's comment before
   // any move).
   void AddComment(const std::string& text);
+  // Replaces the comment of `node`, a move of this record's tree.
+  void SetComment(const TreeNode* node, const std::string& text);
 
   // Holds the listener's RecordChanged back until the last batch ends (a file being read).
   class Batch {

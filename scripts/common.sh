@@ -4,7 +4,7 @@
 HANBOREL_PACKAGES=(
   cmake g++ make pkg-config xz-utils
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   fonts-arphic-ukai
   clang libclang-rt-14-dev llvm
   python3

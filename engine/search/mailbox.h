@@ -110,6 +110,7 @@ struct PvInfo {
   int side;        // the side the line starts with
   uint64_t nodes;  // nodes the search had visited when it posted the line
   Move moves[PV_INFO_MOVES];
+  int line = 1;  // 1 for the best line; K for the K-th best when several are searched
 };
 
 struct SearchStats {

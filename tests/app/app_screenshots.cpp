@@ -1,7 +1,8 @@
 // Takes the screenshots of the program for the documentation: the main window in the middle of
 // a game against the computer with the engine page full of principal variations, again with
-// the book page listing the book's moves, and a game file with comments and variations on the
-// move list page, and the set-up dialog. Not a test: run it on an X display by hand,
+// the book page listing the book's moves, a game file with comments and variations on the
+// move list page, the set-up dialog, analysis in three lines, and a reviewed game with its score
+// chart. Not a test: run it on an X display by hand,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_screenshots OUTPUT_FOLDER
 // It works in a scratch folder (config.ini, a book built from the test collection).
 
@@ -16,8 +17,11 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/analysis_mode.h"
+#include "app/analysis_settings.h"
 #include "app/board_view.h"
 #include "app/dialogs/position_setup_dialog.h"
+#include "app/game_review.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
@@ -25,12 +29,17 @@
 #include "app/qt_translations.h"
 #include "app/setup_board.h"
 #include "engine/engine.h"
+#include "game/review_note.h"
 
 namespace {
 
 const QString COLLECTION = QStringLiteral(HANBOREL_TESTDATA "/ccpd/collection-1000.pgn");
 constexpr int MOVE_WAIT_MS = 60000;
 constexpr uint32_t MOVE_TIME = 250;  // hundredths: deep enough for a page of lines
+const QString REVIEWED_GAME = QStringLiteral(HANBOREL_TESTDATA "/ccpd/games/game0001.pgn");
+constexpr int ANALYSIS_WAIT_MS = 4000;
+constexpr int REVIEW_DEPTH = 6;
+constexpr int REVIEW_WAIT_MS = 600000;
 
 bool WaitForHumanTurn(CHanborelApp& app) {
   return QTest::qWaitFor([&] { return !app.ThinkThreadExists() && app.View()->InputEnabled(); },
@@ -128,7 +137,34 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 4; ++i) second_black = second_black->main_child();
   app.ShowRecordNode(second_black->parent->children[1]->main_child());
   frame->InfoPanel()->Tabs()->setCurrentIndex(2);
-  if (!Save(frame, output.filePath(QStringLiteral("move-list.png"))))
+  if (!Save(frame, output.filePath(QStringLiteral("move-list.png")))) return 1;
+
+  // Analysis in three lines of the position after the game's sixth move.
+  app.ShowRecordNode(line_end(game_record->Tree().root()));
+  analysis_settings.lines = 3;
+  app.OnAnalysisMode();
+  frame->InfoPanel()->Tabs()->setCurrentIndex(0);
+  QTest::qWait(ANALYSIS_WAIT_MS);
+  if (!Save(frame, output.filePath(QStringLiteral("analysis.png")))) return 1;
+  app.OnAnalysisMode();
+
+  // A reviewed master game: its chart, and the list at the first move marked.
+  if (!app.OpenGameFile(REVIEWED_GAME)) return 1;
+  analysis_settings.review_depth = REVIEW_DEPTH;
+  if (!app.ReviewGame() ||
+      !QTest::qWaitFor([&] { return !app.Review()->Running(); }, REVIEW_WAIT_MS)) {
+    return 1;
+  }
+  for (const TreeNode* node = game_record->Tree().root()->main_child(); node != nullptr;
+       node = node->main_child()) {
+    const std::optional<ReviewNote> note = ReadReviewNote(node->comment);
+    if (note && note->mark != ReviewMark::NONE) {
+      app.ShowRecordNode(node);
+      break;
+    }
+  }
+  frame->InfoPanel()->Tabs()->setCurrentIndex(2);
+  if (!Save(frame, output.filePath(QStringLiteral("review.png"))))
     return 1;  // config.ini keeps no trace of the pictures
 
   if (!SaveSetupDialog(frame, output.filePath(QStringLiteral("setup.png")))) return 1;

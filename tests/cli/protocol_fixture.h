@@ -125,3 +125,22 @@ inline std::string word_after(const std::string& line, const std::string& key) {
     if (words[i] == key) return words[i + 1];
   return "";
 }
+
+// The search lines of a go answered with `lines` lines per iteration up to `depth`: each
+// iteration gives multipv 1..lines in order, with distinct first moves; the best move is the
+// deepest iteration's first line. `best` is the bestmove line.
+inline void expect_multipv_lines(const std::vector<std::string>& skipped, const std::string& best,
+                                 int lines, int depth) {
+  std::vector<std::string> info;
+  for (const std::string& line : skipped)
+    if (line.rfind("info depth", 0) == 0) info.push_back(line);
+  ASSERT_EQ(info.size(), static_cast<size_t>(lines * depth));
+  for (size_t i = 0; i < info.size(); ++i) {
+    const int k = static_cast<int>(i) % lines;
+    EXPECT_EQ(word_after(info[i], "depth"), std::to_string(i / lines + 1)) << info[i];
+    EXPECT_EQ(word_after(info[i], "multipv"), std::to_string(k + 1)) << info[i];
+    for (int j = 0; j < k; ++j)
+      EXPECT_NE(word_after(info[i], "pv"), word_after(info[i - k + j], "pv")) << info[i];
+  }
+  EXPECT_EQ(word_after(best, "bestmove"), word_after(info[info.size() - lines], "pv"));
+}

@@ -35,7 +35,8 @@ TEST(UcciHandshake, IdOptionsUcciokReadyokAndByeOnQuit) {
   std::string before;
   for (const std::string& line : gui.skipped()) before += line + "\n";
   EXPECT_NE(before.find("id name Tervalo"), std::string::npos) << before;
-  for (const char* option : {"usemillisec", "ponder", "usebook", "newgame", "batch", "debug"})
+  for (const char* option :
+       {"usemillisec", "ponder", "usebook", "newgame", "batch", "debug", "multipv"})
     EXPECT_NE(before.find(std::string("option ") + option + " type"), std::string::npos) << option;
   gui.send("isready");
   gui.expect("readyok");
@@ -74,6 +75,16 @@ TEST_F(UcciSessionTest, PositionWithMovesKeepsTheHistoryAndGoDepthAnswers) {
     // The expected reply is Black's, from the position after the engine's move.
     EXPECT_TRUE(piece < 0 || from == move_to(move)) << best;
   }
+}
+
+TEST_F(UcciSessionTest, MultipvGivesNumberedDistinctLines) {
+  gui.send("setoption multipv 2");
+  gui.send("position startpos moves h2e2 h9g7");
+  gui.send("go depth 3");
+  const std::string best = gui.expect("bestmove");
+  expect_multipv_lines(gui.skipped(), best, 2, 3);
+  gui.send("setoption multipv 9");
+  EXPECT_NE(gui.expect("info string").find("multipv"), std::string::npos);
 }
 
 TEST_F(UcciSessionTest, GoPonderRunsUntilPonderhitThenFollowsTheClock) {

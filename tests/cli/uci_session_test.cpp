@@ -75,6 +75,26 @@ TEST_F(UciSessionTest, FenWithBlackToMoveAndMovesThenGoDepth) {
   EXPECT_EQ(iterations, 4);
 }
 
+TEST_F(UciSessionTest, MultiPVGivesNumberedDistinctLines) {
+  gui.send("setoption name MultiPV value 3");
+  gui.send(std::string("position fen ") + MIDDLE_GAME);
+  gui.send("go depth 4");
+  const std::string best = gui.expect("bestmove");
+  expect_multipv_lines(gui.skipped(), best, 3, 4);
+  // Refused values leave three lines.
+  for (const char* value : {"0", "6", "many"}) {
+    gui.send(std::string("setoption name MultiPV value ") + value);
+    EXPECT_NE(gui.expect("info string").find("MultiPV"), std::string::npos) << value;
+  }
+  gui.send("go depth 2");
+  expect_multipv_lines(gui.skipped(), gui.expect("bestmove"), 3, 2);
+  // One line again: no multipv word.
+  gui.send("setoption name MultiPV value 1");
+  gui.send("go depth 2");
+  gui.expect("bestmove");
+  for (const std::string& line : gui.skipped()) EXPECT_EQ(line.find("multipv"), std::string::npos);
+}
+
 TEST_F(UciSessionTest, SearchmovesKeepsTheSearchToTheMovesGiven) {
   // Red takes the rook on a1 unless told to look only at other moves.
   gui.send("position fen 4k4/9/9/9/9/9/9/9/r8/R2K5 w");

@@ -1,0 +1,85 @@
+#include "app/analysis_mode.h"
+
+#include <QStringList>
+
+#include "app/engine_text.h"
+#include "app/info_panel.h"
+#include "app/main_frame.h"
+#include "app/thread_priority.h"
+#include "engine/board/game_interface.h"
+#include "engine/search/think.h"
+
+QString AnalysisLineText(const PvInfo& info) {
+  QString text =
+      QStringLiteral("%1. 深度 %2  分数 %3  ")
+          .arg(info.line)
+          .arg(info.depth, 2)
+          .arg((info.score > 0 ? QStringLiteral("+") : QString()) + QString::number(info.score), 6);
+  int side = info.side;
+  for (int i = 0; i < info.count; ++i, side ^= 1) text += BriefText(info.moves[i], side);
+  return text;
+}
+
+AnalysisMode::AnalysisMode(CMainFrame* frame) : frame_(frame) {}
+
+AnalysisMode::~AnalysisMode() {
+  Stop();
+  if (on_) frame_->SetPvSink(nullptr);  // a line still on its way must not come here
+}
+
+void AnalysisMode::SetOn(bool on) {
+  if (on == on_) return;
+  Stop();
+  on_ = on;
+  if (on) {
+    frame_->SetPvSink([this](const PvInfo& info) { ShowLine(info); });
+  } else {
+    frame_->SetPvSink(nullptr);
+    frame_->ClearInfo();
+  }
+}
+
+void AnalysisMode::Start(int side, int lines) {
+  Stop();
+  side_ = side;
+  lines_ = lines;
+  for (QString& line : shown_) line.clear();
+  frame_->ClearInfo();
+  saved_limits_ = search_limits;
+  saved_use_book_ = use_book.exchange(0);  // a book move has no line and no score to show
+  search_limits = SearchLimits{};
+  search_limits.untimed = 1;
+  search_limits.report_depth = 1;
+  thread_ = std::thread([side, lines] {
+    LowerThreadPriority();
+    Move move = NO_MOVE;
+    choose_lines(side, lines, &move);
+  });
+}
+
+void AnalysisMode::Stop() {
+  if (!thread_.joinable()) return;
+  stop_engine_thread(thread_);
+  search_limits = saved_limits_;
+  use_book = saved_use_book_;
+}
+
+QString AnalysisMode::PageText() const {
+  QStringList lines;
+  for (const QString& line : shown_)
+    if (!line.isEmpty()) lines.append(line);
+  return lines.join(QLatin1Char('\n'));
+}
+
+void AnalysisMode::ShowLine(const PvInfo& info) {
+  // A line of a search stopped for an earlier position may still arrive: it must start with a
+  // move of the side now to move, legal in the position now searched.
+  if (!thread_.joinable() || info.side != side_ || info.line < 1 || info.line > lines_ ||
+      info.count < 1 || check_human_move(side_, info.moves[0]) == 0) {
+    return;
+  }
+  shown_[info.line - 1] = AnalysisLineText(info);
+  CInfoPanel* panel = frame_->InfoPanel();
+  panel->ClearEngineText();
+  panel->AppendEngineText(PageText() + QLatin1Char('\n'));
+}

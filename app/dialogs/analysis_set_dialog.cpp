@@ -1,0 +1,56 @@
+#include "app/dialogs/analysis_set_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <algorithm>
+
+#include "engine/search/multipv.h"
+
+namespace {
+
+QSpinBox* Spin(QWidget* parent, int low, int high, int value, const QString& suffix = QString()) {
+  auto* spin = new QSpinBox(parent);
+  spin->setRange(low, high);
+  spin->setValue(value);
+  spin->setSuffix(suffix);
+  return spin;
+}
+
+}  // namespace
+
+CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      lines_(Spin(this, MIN_MULTI_PV, MAX_MULTI_PV, settings.lines, QStringLiteral(" 条"))),
+      depth_(Spin(this, MIN_REVIEW_DEPTH, MAX_REVIEW_DEPTH, settings.review_depth,
+                  QStringLiteral(" 层"))),
+      seconds_(Spin(this, 0, MAX_REVIEW_SECONDS, settings.review_seconds, QStringLiteral(" 秒"))),
+      mistake_(Spin(this, 1, MAX_LOSS_THRESHOLD, settings.mistake, QStringLiteral(" 分"))),
+      blunder_(Spin(this, 1, MAX_LOSS_THRESHOLD, settings.blunder, QStringLiteral(" 分"))) {
+  setWindowTitle(QStringLiteral("分析设置"));
+  seconds_->setSpecialValueText(QStringLiteral("按深度"));
+  auto* form = new QFormLayout(this);
+  form->addRow(QStringLiteral("分析模式的线路数:"), lines_);
+  form->addRow(QStringLiteral("分析整局每步深度:"), depth_);
+  form->addRow(QStringLiteral("分析整局每步时间:"), seconds_);
+  form->addRow(QStringLiteral("失误(？)损失超过:"), mistake_);
+  form->addRow(QStringLiteral("败着(？？)损失超过:"), blunder_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  form->addRow(buttons);
+}
+
+void CAnalysisSetDlg::accept() {
+  settings_.lines = lines_->value();
+  settings_.review_depth = depth_->value();
+  settings_.review_seconds = seconds_->value();
+  settings_.mistake = mistake_->value();
+  // A blunder is at least a mistake.
+  settings_.blunder = std::max(blunder_->value(), mistake_->value());
+  QDialog::accept();
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The dialog "分析设置": the number of lines analysis shows, the review's depth or time per
+// position, and the points a move may lose before the review marks it a mistake or a blunder.
+// The settings change on OK only.
+
+#include <QDialog>
+
+#include "app/analysis_settings.h"
+
+class QSpinBox;
+
+class CAnalysisSetDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CAnalysisSetDlg(AnalysisSettings& settings, QWidget* parent = nullptr);
+  void accept() override;
+
+  QSpinBox* Lines() const { return lines_; }
+  QSpinBox* Depth() const { return depth_; }
+  QSpinBox* Seconds() const { return seconds_; }
+  QSpinBox* Mistake() const { return mistake_; }
+  QSpinBox* Blunder() const { return blunder_; }
+
+ private:
+  AnalysisSettings& settings_;
+  QSpinBox* lines_;
+  QSpinBox* depth_;
+  QSpinBox* seconds_;
+  QSpinBox* mistake_;
+  QSpinBox* blunder_;
+};

@@ -1,0 +1,256 @@
+// The 分析 menu: analysis follows the position shown and gives way to the game commands without
+// leaving a thread behind; the game review scores every move, marks a dropped rook, plots one
+// point per move that a click shows, saves its scores with the game and survives a cancel.
+
+#include <QChartView>
+#include <QLineSeries>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QTextEdit>
+#include <cstring>
+
+#include "app/analysis_mode.h"
+#include "app/analysis_settings.h"
+#include "app/command_ids.h"
+#include "app/game_review.h"
+#include "app/info_panel.h"
+#include "app/move_list_view.h"
+#include "app/score_chart.h"
+#include "app/settings.h"
+#include "app_fixture.h"
+#include "game/review_note.h"
+
+using namespace app_fixture;
+
+namespace {
+
+const QString CCPD_GAME = QStringLiteral(HANBOREL_TESTDATA "/ccpd/games/game0001.pgn");
+const QString ROOK_BLUNDER = QStringLiteral(HANBOREL_TESTDATA "/review/rook_blunder.pgn");
+constexpr int REVIEW_DEPTH = 3;
+constexpr int REVIEW_TIMEOUT_MS = 120000;
+
+std::vector<const TreeNode*> MainLine() {
+  std::vector<const TreeNode*> moves;
+  for (const TreeNode* node = game_record->Tree().root()->main_child(); node != nullptr;
+       node = node->main_child()) {
+    moves.push_back(node);
+  }
+  return moves;
+}
+
+}  // namespace
+
+class TestAnalysis : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+
+  void AnalysisFollowsTheShownPositionAndGivesWayToGameCommands();
+  void TheSettingsAreKeptInConfigIni();
+  void ReviewScoresEveryMoveAndTheChartShowsThem();
+  void ADroppedRookIsMarkedABlunderWithTheBetterMove();
+  void CancellingKeepsTheGameAndTheEarlierScores();
+
+ private:
+  bool Review(const QString& path, int depth);
+  QString EnginePage() { return app_->Frame()->InfoPanel()->EnginePage()->toPlainText(); }
+  bool Play(GuiMove move);
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CHanborelApp> app_;
+};
+
+void TestAnalysis::initTestCase() {
+  folder_ = EnterScratchFolder();
+  app_ = std::make_unique<CHanborelApp>();
+  QVERIFY(app_->InitInstance());
+}
+
+void TestAnalysis::cleanupTestCase() {
+  app_->ExitInstance();
+  app_.reset();
+}
+
+void TestAnalysis::init() {
+  UseTestLimits();
+  analysis_settings = AnalysisSettings{};
+  app_->OnNewGame();
+  messages.clear();
+}
+
+void TestAnalysis::cleanup() {
+  if (app_->Review()->Running()) app_->Review()->Cancel();
+  if (app_->Analysis()->On()) app_->OnAnalysisMode();
+  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  app_->OnNewGame();
+}
+
+bool TestAnalysis::Play(GuiMove move) {
+  const TreeNode* before = game_record->Current();
+  CHanborelView* view = app_->View();
+  view->ClickAt(view->SquareCentre(move.from));
+  view->ClickAt(view->SquareCentre(move.to));
+  return QTest::qWaitFor([&] { return game_record->Current()->parent == before; }, MOVE_TIMEOUT_MS);
+}
+
+bool TestAnalysis::Review(const QString& path, int depth) {
+  if (!app_->OpenGameFile(path)) return false;
+  analysis_settings.review_depth = depth;
+  if (!app_->ReviewGame()) return false;
+  return QTest::qWaitFor([&] { return !app_->Review()->Running(); }, REVIEW_TIMEOUT_MS);
+}
+
+void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
+  analysis_settings.lines = 3;
+  const SearchLimits game_limits = search_limits;
+  app_->OnAnalysisMode();
+  AnalysisMode* analysis = app_->Analysis();
+  QVERIFY(analysis->On());
+  QVERIFY(app_->Frame()->Action(ID_ANALYSIS_MODE)->isChecked());
+  QVERIFY(analysis->Searching());
+  QCOMPARE(analysis->Side(), SIDE_RED);
+  QTRY_VERIFY_WITH_TIMEOUT(EnginePage().contains(QStringLiteral("3. 深度")), MOVE_TIMEOUT_MS);
+  QVERIFY(!app_->ThinkThreadExists());
+
+  // A move on the board: the search starts again for Black.
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QTRY_COMPARE(analysis->Side(), SIDE_BLACK);
+  QVERIFY(analysis->Searching());
+  QTRY_VERIFY_WITH_TIMEOUT(EnginePage().startsWith(QStringLiteral("1. 深度")), MOVE_TIMEOUT_MS);
+
+  // Back in the move list: Red's position again.
+  app_->OnHistoryPrevious();
+  QTRY_COMPARE(analysis->Side(), SIDE_RED);
+  QVERIFY(analysis->Searching());
+
+  // A game command ends it at once, the game's own limits back, nothing left running.
+  app_->OnComputerBlack();
+  QVERIFY(!analysis->On());
+  QVERIFY(!analysis->Searching());
+  QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isChecked());
+  QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isEnabled());
+  QCOMPARE(search_limits.depth, game_limits.depth);
+  QCOMPARE(use_book.load(), 1);
+  app_->OnComputerBlack();
+
+  // So do a new game and switching it off.
+  for (void (CHanborelApp::*command)() :
+       {&CHanborelApp::OnNewGame, &CHanborelApp::OnAnalysisMode}) {
+    app_->OnAnalysisMode();
+    QVERIFY(analysis->Searching());
+    (app_.get()->*command)();
+    QVERIFY(!analysis->On());
+    QVERIFY(!analysis->Searching());
+  }
+  QVERIFY(!EnginePage().contains(QStringLiteral("深度")));
+}
+
+void TestAnalysis::TheSettingsAreKeptInConfigIni() {
+  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250};
+  SaveSettings();
+  analysis_settings = AnalysisSettings{};
+  LoadSettings();
+  QCOMPARE(analysis_settings.lines, 4);
+  QCOMPARE(analysis_settings.review_depth, 6);
+  QCOMPARE(analysis_settings.review_seconds, 2);
+  QCOMPARE(analysis_settings.mistake, 80);
+  QCOMPARE(analysis_settings.blunder, 250);
+}
+
+void TestAnalysis::ReviewScoresEveryMoveAndTheChartShowsThem() {
+  QVERIFY(Review(CCPD_GAME, REVIEW_DEPTH));
+  const std::vector<const TreeNode*> moves = MainLine();
+  QVERIFY(moves.size() > 50);
+  for (const TreeNode* move : moves) QVERIFY(ReadReviewNote(move->comment).has_value());
+  ScoreChart* chart = app_->Chart();
+  QVERIFY(chart->isVisible());
+  QCOMPARE(chart->Moves().size(), moves.size());
+  QCOMPARE(chart->Points()->count(), static_cast<int>(moves.size()));
+  QCOMPARE(chart->Line()->count(), static_cast<int>(moves.size()));
+  QVERIFY(QTest::qWaitForWindowExposed(app_->Frame()));
+  QTest::qWait(200);  // the chart lays its new points out
+
+  // A click on the tenth point shows the position after the tenth move.
+  QChartView* view = chart->View();
+  const QPointF point = chart->Points()->at(9);
+  const QPoint at =
+      view->mapFromScene(view->chart()->mapToScene(view->chart()->mapToPosition(point)));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTRY_COMPARE(game_record->Current(), moves[9]);
+  QVERIFY(SameBoard(app_->View()->DisplayBoard(), game_record->Board().squares));
+
+  // The scores go into the saved file and come back with it.
+  const QString path = folder_->filePath(QStringLiteral("reviewed.pgn"));
+  QVERIFY(app_->SaveGameFile(path));
+  app_->OnNewGame();
+  QVERIFY(!chart->isVisible());
+  QVERIFY(app_->OpenGameFile(path));
+  const std::vector<const TreeNode*> read = MainLine();
+  QCOMPARE(read.size(), moves.size());
+  for (const TreeNode* move : read) QVERIFY(ReadReviewNote(move->comment).has_value());
+  QCOMPARE(chart->Points()->count(), static_cast<int>(read.size()));
+  QVERIFY(chart->isVisible());
+}
+
+void TestAnalysis::ADroppedRookIsMarkedABlunderWithTheBetterMove() {
+  QVERIFY(Review(ROOK_BLUNDER, 4));
+  const std::vector<const TreeNode*> moves = MainLine();
+  QCOMPARE(moves.size(), size_t{6});
+  const std::optional<ReviewNote> dropped = ReadReviewNote(moves[2]->comment);
+  QVERIFY(dropped.has_value());
+  QCOMPARE(dropped->mark, ReviewMark::BLUNDER);
+  QVERIFY(!dropped->better.empty());
+  QVERIFY(dropped->score < -300);  // Red is a rook down from here on
+  // Black's capture is the engine's own move.
+  QCOMPARE(ReadReviewNote(moves[3]->comment)->mark, ReviewMark::NONE);
+  // The list shows the mark and the better move beside the move, and no note row.
+  CMoveListView* list = app_->Frame()->InfoPanel()->MovePage();
+  const QModelIndex index = list->IndexOf(moves[2]);
+  const QString text = list->item(index.row(), index.column())->text();
+  QVERIFY2(text.endsWith(QStringLiteral("？？(") + QString::fromStdString(dropped->better) +
+                         QLatin1Char(')')),
+           qPrintable(text));
+  for (int row = 0; row < list->rowCount(); ++row)
+    for (int column = 0; column < list->columnCount(); ++column)
+      if (const QTableWidgetItem* item = list->item(row, column))
+        QVERIFY2(!item->text().contains(QStringLiteral("评分")), qPrintable(item->text()));
+}
+
+void TestAnalysis::CancellingKeepsTheGameAndTheEarlierScores() {
+  QVERIFY(Review(CCPD_GAME, 1));
+  const std::vector<const TreeNode*> moves = MainLine();
+  std::vector<GuiMove> played;
+  for (const TreeNode* move : moves) played.push_back(move->move);
+  const TreeNode* shown = game_record->Current();
+
+  // A deeper review, cancelled from its progress window once a few moves are judged anew.
+  analysis_settings.review_depth = 10;
+  QVERIFY(app_->ReviewGame());
+  QProgressDialog* progress = app_->Review()->Progress();
+  QVERIFY(progress->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 3, REVIEW_TIMEOUT_MS);
+  QPushButton* cancel = progress->findChild<QPushButton*>();
+  QVERIFY(cancel != nullptr);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  QVERIFY(!app_->Review()->Running());
+  QVERIFY(!progress->isVisible());
+
+  const std::vector<const TreeNode*> after = MainLine();
+  QCOMPARE(after.size(), moves.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    QVERIFY(SameMove(after[i]->move, played[i]));
+    QVERIFY(ReadReviewNote(after[i]->comment).has_value());
+  }
+  QCOMPARE(game_record->Current(), shown);
+  // The engine holds the shown position again, and the game's limits.
+  QVERIFY(SameBoard(game_record->Board(), main_tree->board));
+  QCOMPARE(search_limits.depth, TEST_DEPTH);
+  QVERIFY(app_->Frame()->Action(ID_REVIEW_GAME)->isEnabled());
+}
+
+QTEST_MAIN(TestAnalysis)
+#include "test_analysis.moc"
