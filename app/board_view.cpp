@@ -276,10 +276,10 @@ void CHanborelView::ClickAt(QPoint point) {
 
 bool CHanborelView::TryHumanMove(GuiMove move) {
   const int side = red_to_move_ ? SIDE_RED : SIDE_BLACK;
-  const int verdict = check_human_move(side, engine_move_of(move));
-  if (verdict == 0) return false;
+  const MoveVerdict verdict = check_human_move(side, engine_move_of(move));
+  if (verdict == MoveVerdict::ILLEGAL) return false;
   input_enabled_ = false;
-  if (verdict == 2) {
+  if (verdict == MoveVerdict::GIVES_CHECK) {
     PlaySound(SOUND_CHECK);
   } else {
     PlaySound(move.captured != 0 ? SOUND_CAPTURE : SOUND_MOVE);

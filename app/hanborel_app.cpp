@@ -35,7 +35,7 @@ const char* const BOOK_MAX_PLY = "40";
 const char* const BOOK_MIN_PLAYED = "1";
 
 int Clock() {
-  return read_clock(2);
+  return read_clock(ClockKind::WALL);
 }
 
 // A timed game's allowance for each side at its start, in hundredths.
@@ -325,7 +325,7 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   if (!AddToRecord(move, time)) return;
 
   const int next = game_record->SideToMove();
-  if (humans_only && game_status(next) != 0) {
+  if (humans_only && game_status(next) != GameStatus::PLAYING) {
     // Between two humans no engine is asked; the board still knows a game that has ended.
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));

@@ -19,9 +19,9 @@ using namespace app_fixture;
 namespace {
 
 int fake_clock = 0;
-int FakeClock(int kind) {
-  // Only the game control's clock (kind 2) is driven; the search keeps its own.
-  if (kind == 2) return fake_clock;
+int FakeClock(ClockKind kind) {
+  // Only the game control's clock (the wall clock) is driven; the search keeps its own.
+  if (kind == ClockKind::WALL) return fake_clock;
   read_clock_hook = nullptr;
   const int now = read_clock(kind);
   read_clock_hook = FakeClock;
@@ -42,7 +42,8 @@ GuiMove DevelopingMove(int side) {
   for (const auto& [from, to] : side == SIDE_RED ? red : black) {
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
-    if (move.piece != 0 && check_human_move(side, engine_move_of(move)) != 0) return move;
+    if (move.piece != 0 && check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
+      return move;
   }
   return LegalMove(side);
 }

@@ -24,8 +24,8 @@ namespace {
 const QString CCPD_GAME = QStringLiteral(HANBOREL_TESTDATA "/ccpd/games/game0001.pgn");
 
 int fake_clock = 0;
-int FakeClock(int kind) {
-  if (kind == 2) return fake_clock;
+int FakeClock(ClockKind kind) {
+  if (kind == ClockKind::WALL) return fake_clock;
   read_clock_hook = nullptr;
   const int now = read_clock(kind);
   read_clock_hook = FakeClock;

@@ -18,9 +18,9 @@ using namespace app_fixture;
 namespace {
 
 int fake_clock = 0;
-int FakeClock(int kind) {
-  // Only the game control's clock (kind 2) is driven; the search keeps its own.
-  if (kind == 2) return fake_clock;
+int FakeClock(ClockKind kind) {
+  // Only the game control's clock (the wall clock) is driven; the search keeps its own.
+  if (kind == ClockKind::WALL) return fake_clock;
   read_clock_hook = nullptr;
   const int now = read_clock(kind);
   read_clock_hook = FakeClock;
