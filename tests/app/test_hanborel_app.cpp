@@ -180,11 +180,11 @@ void TestHanborelApp::PlaysAgainstTheComputer() {
   QFETCH(int, computer);
   const int human = computer ^ 1;
   if (computer == SIDE_RED) {
-    app_->OnComputerRed();
+    app_->OnComputerSide(SIDE_RED);
     QCOMPARE(game_record->RedName(), std::string("Tervalo"));
     QCOMPARE(game_record->BlackName(), std::string("人类棋手"));
   } else {
-    app_->OnComputerBlack();
+    app_->OnComputerSide(SIDE_BLACK);
     QCOMPARE(game_record->RedName(), std::string("人类棋手"));
     QCOMPARE(game_record->BlackName(), std::string("Tervalo"));
   }
@@ -244,7 +244,7 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
   time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10};
   fake_clock = 1000;
   read_clock_hook = FakeClock;
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(!Enabled(ID_TAKE_BACK));
 
   fake_clock = 1500;  // the human thinks for 5 s
@@ -279,7 +279,7 @@ void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   search_limits.depth = MAX_ITERATIONS;
   search_limits.untimed = 1;  // the think would go on to the deepest iteration
   use_book = 0;
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QVERIFY(app_->ThinkThreadExists());
   QVERIFY(Enabled(ID_MOVE_NOW));
@@ -299,7 +299,7 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   app_->UpdateCommandUi();
   QVERIFY(!ponder_enabled && !use_book);
   QVERIFY(!Checked(ID_PONDER) && !Checked(ID_USE_BOOK));
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QVERIFY(WaitForHumanTurn());
   app_->View()->FlipUpDown();
@@ -332,7 +332,7 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   for (GuiMove move : {rook_up, king_down, rook_down, king_up}) QVERIFY(Play(move));
   QCOMPARE(repeat_distance.load(), 4);
 
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   use_book = book;
   QVERIFY(Enabled(ID_FORCE_DIFFERENT_MOVE));
   app_->OnForceDifferentMove();

@@ -222,7 +222,7 @@ void TestMoveList::KeysAndClicksOnTheListShowPositions() {
 void TestMoveList::NoHistoryWhileTheComputerThinks() {
   QVERIFY(Play(MoveOf(72, 42)));
   search_limits.depth = 64;  // thinks until told
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(app_->ThinkThreadExists());
   for (int command : {ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
     QVERIFY(!Enabled(command));
@@ -236,7 +236,7 @@ void TestMoveList::NoHistoryWhileTheComputerThinks() {
 }
 
 void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(MoveOf(72, 42)));  // 炮二平五
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
                            MOVE_TIMEOUT_MS);
@@ -278,9 +278,9 @@ void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
                     List()->visualItemRect(ItemOf(root->main_child())).center());
   QCOMPARE(game_record->MoveCount(), 1);
   QVERIFY(!app_->View()->InputEnabled());
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(app_->View()->InputEnabled() && !app_->View()->RedToMove());
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
                            MOVE_TIMEOUT_MS);
   QCOMPARE(game_record->MoveCount(), 2);
@@ -292,7 +292,7 @@ void TestMoveList::ClocksRestWhileAnEarlierPositionIsShown() {
   time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10};
   fake_clock = 1000;
   read_clock_hook = FakeClock;
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(MoveOf(72, 42)));
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
                            MOVE_TIMEOUT_MS);
