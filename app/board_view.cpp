@@ -34,8 +34,8 @@ CHanborelView::CHanborelView(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   upper_clock_->setObjectName(QStringLiteral("upper_clock"));
   lower_clock_->setObjectName(QStringLiteral("lower_clock"));
-  upper_picture_->setObjectName(QStringLiteral("1002"));
-  lower_picture_->setObjectName(QStringLiteral("1003"));
+  upper_picture_->setObjectName(QStringLiteral("upperPicture"));
+  lower_picture_->setObjectName(QStringLiteral("lowerPicture"));
   std::memcpy(board_.squares, game_start_position, sizeof board_.squares);
   ApplyBoardScheme(board_scheme);
 }
@@ -156,13 +156,15 @@ void CHanborelView::RepaintMove(GuiMove move) {
 // ---- Orientation --------------------------------------------------------------------------
 
 void CHanborelView::FlipLeftRight() {
-  static constexpr int mirrored[5] = {0, 2, 1, 4, 3};
+  static constexpr int mirrored[5] = {0, ORIENTATION_TURNED_MIRRORED, ORIENTATION_TURNED,
+                                      ORIENTATION_NORMAL, ORIENTATION_MIRRORED};
   orientation_ = mirrored[orientation_];
   update();
 }
 
 void CHanborelView::FlipUpDown() {
-  static constexpr int turned[5] = {0, 3, 4, 1, 2};
+  static constexpr int turned[5] = {0, ORIENTATION_MIRRORED, ORIENTATION_NORMAL, ORIENTATION_TURNED,
+                                    ORIENTATION_TURNED_MIRRORED};
   orientation_ = turned[orientation_];
   update();
   SwapClocks();  // each side's time stays at its end of the board
@@ -175,7 +177,7 @@ void CHanborelView::NewGameView() {
   last_move_ = GuiMove{};
   input_enabled_ = true;
   red_to_move_ = true;
-  orientation_ = 4;
+  orientation_ = ORIENTATION_NORMAL;
   selected_ = false;
   blink_phase_ = 0;
   StopBlinking();
