@@ -61,6 +61,8 @@ class TestHanborelApp : public QObject {
   void StartsAsAHumanGame();
   void PlaysAgainstTheComputer_data();
   void PlaysAgainstTheComputer();
+  void HandingTheComputersSideBackMidGame_data();
+  void HandingTheComputersSideBackMidGame();
   void AutoPlayForAFewMovesThenOff();
   void TakeBackIsRefusedInAutoPlay();
   void TakeBackAfterAComputerMoveChargesTheSavedTime();
@@ -179,15 +181,10 @@ void TestHanborelApp::PlaysAgainstTheComputer_data() {
 void TestHanborelApp::PlaysAgainstTheComputer() {
   QFETCH(int, computer);
   const int human = computer ^ 1;
-  if (computer == SIDE_RED) {
-    app_->OnComputerSide(SIDE_RED);
-    QCOMPARE(game_record->RedName(), std::string("Tervalo"));
-    QCOMPARE(game_record->BlackName(), std::string("人类棋手"));
-  } else {
-    app_->OnComputerSide(SIDE_BLACK);
-    QCOMPARE(game_record->RedName(), std::string("人类棋手"));
-    QCOMPARE(game_record->BlackName(), std::string("Tervalo"));
-  }
+  app_->OnComputerSide(computer);
+  const std::string engine("Tervalo"), person("人类棋手");
+  QCOMPARE(game_record->RedName(), computer == SIDE_RED ? engine : person);
+  QCOMPARE(game_record->BlackName(), computer == SIDE_BLACK ? engine : person);
   for (int turn = 0; turn < 3; ++turn) {
     QVERIFY(WaitForHumanTurn());
     QCOMPARE(game_record->SideToMove(), human);
@@ -206,6 +203,31 @@ void TestHanborelApp::PlaysAgainstTheComputer() {
   QVERIFY(messages.isEmpty());
   QVERIFY(Enabled(ID_TAKE_BACK));
   QVERIFY(!Enabled(ID_TIME_SETTINGS));
+}
+
+void TestHanborelApp::HandingTheComputersSideBackMidGame_data() {
+  PlaysAgainstTheComputer_data();
+}
+
+// Once moves have been played, the computer's side handed back leaves two humans at the board:
+// nobody thinks after the next move, and the board goes to the side the computer played.
+void TestHanborelApp::HandingTheComputersSideBackMidGame() {
+  QFETCH(int, computer);
+  const int human = computer ^ 1;
+  const int command = computer == SIDE_RED ? ID_COMPUTER_RED : ID_COMPUTER_BLACK;
+  app_->OnComputerSide(computer);
+  QVERIFY(WaitForHumanTurn());
+  QVERIFY(Play(DevelopingMove(human)));
+  QVERIFY(WaitForHumanTurn());  // the computer has answered
+  app_->OnComputerSide(computer);
+  QVERIFY(!app_->ComputerPlaysRed() && !app_->ComputerPlaysBlack());
+  QVERIFY(!Checked(command));
+  QCOMPARE(app_->View()->RedToMove(), human == SIDE_RED);
+  QVERIFY(Play(DevelopingMove(human)));
+  QVERIFY(!app_->ThinkThreadExists());
+  QVERIFY(app_->View()->InputEnabled());
+  QCOMPARE(app_->View()->RedToMove(), computer == SIDE_RED);
+  CheckPositionsAgree();
 }
 
 void TestHanborelApp::AutoPlayForAFewMovesThenOff() {
