@@ -9,7 +9,7 @@ HANBOREL_PACKAGES=(
 )
 
 # What the tests add: GoogleTest, clang with its sanitizer and fuzzer runtimes for the sanitizer
-# builds and fuzz/, and Python for the scripts in bench/ and fuzz/.
+# builds and fuzz/, and Python for the test and tool scripts (tests/, bench/, fuzz/).
 HANBOREL_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev llvm
