@@ -33,6 +33,7 @@ class TestTimeSetDialog : public QObject {
   void OkCopiesThePeriodTimes();
   void OkCopiesTheTotalTime();
   void UnparsableNumberKeepsTheDialogOpen();
+  void InconsistentRadiosAreRefused_data();
   void InconsistentRadiosAreRefused();
 
  private:
@@ -197,12 +198,22 @@ void TestTimeSetDialog::UnparsableNumberKeepsTheDialogOpen() {
   QCOMPARE(settings.total_time, 1200);
 }
 
+void TestTimeSetDialog::InconsistentRadiosAreRefused_data() {
+  QTest::addColumn<bool>("total_checked");
+  QTest::addColumn<bool>("periods_checked");
+  QTest::newRow("neither style") << false << false;
+  QTest::newRow("two styles") << true << true;
+}
+
 void TestTimeSetDialog::InconsistentRadiosAreRefused() {
+  QFETCH(bool, total_checked);
+  QFETCH(bool, periods_checked);
   TimeControlSettings settings = stored;
   settings.style = 2;
   CTimeSetDlg dialog(settings);
   dialog.show();
-  Radio(dialog, "totalLimit")->setChecked(false);  // neither style chosen
+  Radio(dialog, "totalLimit")->setChecked(total_checked);
+  Radio(dialog, "periods")->setChecked(periods_checked);
   Edit(dialog, "totalTime")->setText("1200");
   dialog.accept();
   QCOMPARE(messages, QStringList{QStringLiteral("时间设置有错")});
