@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
+# ./test.sh [--quick]
 # Installs what is missing, builds Release and runs every test through CTest. Then, under
 # sanitizers: the engine's thread tests with the thread sanitizer, and the engine, game and
 # command-line tests with AddressSanitizer and UndefinedBehaviorSanitizer in a clang build that
-# also holds the fuzz targets, which then each run a short while from their seeds.
+# also holds the fuzz targets, which then each run a short while from their seeds. This full run
+# is what CI runs.
+#
+# --quick: the Release build's tests only, for a developer's loop.
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *)
+    echo "usage: ./test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
 source scripts/common.sh
-ensure_packages
-build_tree build Release
+ensure_packages "${HANBOREL_TEST_PACKAGES[@]}"
+build_tree build Release -DHANBOREL_TESTS=ON
 export QT_QPA_PLATFORM=offscreen
 jobs=${HANBOREL_JOBS:-2}
+
+if [ "$quick" -eq 1 ]; then
+  exec ctest --test-dir build --output-on-failure -j "$jobs"
+fi
 
 # Only the engine and its search tests are built with the thread sanitizer, to keep CI fast.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DHANBOREL_SANITIZE=thread >/dev/null

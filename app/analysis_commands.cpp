@@ -83,7 +83,7 @@ void CHanborelApp::FollowShownPosition() {
   follow_pending_ = false;
   if (!analysis_ || !analysis_->On() || think_exists_ || (review_ && review_->Running())) return;
   analysis_->Stop();
-  if (game_record->IsGameOver() || game_status(game_record->SideToMove()) != 0) {
+  if (game_record->IsGameOver() || game_status(game_record->SideToMove()) != GameStatus::PLAYING) {
     frame_->ClearInfo();
     return;
   }

@@ -75,7 +75,7 @@ void AnalysisMode::ShowLine(const PvInfo& info) {
   // A line of a search stopped for an earlier position may still arrive: it must start with a
   // move of the side now to move, legal in the position now searched.
   if (!thread_.joinable() || info.side != side_ || info.line < 1 || info.line > lines_ ||
-      info.count < 1 || check_human_move(side_, info.moves[0]) == 0) {
+      info.count < 1 || check_human_move(side_, info.moves[0]) == MoveVerdict::ILLEGAL) {
     return;
   }
   shown_[info.line - 1] = AnalysisLineText(info);

@@ -27,7 +27,7 @@ QImage DrawPieceStrip(int piece_set, int size);
 // 128 x 128 tile that fills the view around the board: 模纱, 大理石 or 绿色.
 QImage DrawBackgroundTile(int background);
 
-// The pictures beside the board, in the colours of a background: upper 1002, lower 1003.
+// The pictures beside the board, in the colours of a background: the upper and the lower one.
 QImage DrawSidePicture(int background, int size, bool upper);
 
 // A Kai (brush) font; traditional selects the traditional-character forms.

@@ -19,29 +19,42 @@ struct BoardGeometry {
   int file0_x;    // x of screen file 0 inside the board picture
   int rank0_y;    // y of screen rank 0 inside the board picture
   QRect upper_clock;
-  QRect upper_picture;  // picture 1002
+  QRect upper_picture;
   QRect lower_clock;
-  QRect lower_picture;  // picture 1003
+  QRect lower_picture;
   int clock_font_height;
-  int side_picture;  // side of pictures 1002 and 1003
+  int side_picture;  // side of the two pictures
 };
 
 // Out-of-range sizes give the large geometry.
 const BoardGeometry& GeometryForSize(int size);
 
-// Orientation 4 shows Red at the bottom with file 0 at the left; 3 mirrors it left to right,
-// 1 turns it upside down, 2 does both. The mapping is its own inverse.
+// The four ways the board is shown. NORMAL has Red at the bottom with file 0 at the left;
+// MIRRORED mirrors it left to right, TURNED turns it upside down, TURNED_MIRRORED does both.
+constexpr int ORIENTATION_TURNED = 1;
+constexpr int ORIENTATION_TURNED_MIRRORED = 2;
+constexpr int ORIENTATION_MIRRORED = 3;
+constexpr int ORIENTATION_NORMAL = 4;
+
+constexpr bool IsMirrored(int orientation) {
+  return orientation == ORIENTATION_MIRRORED || orientation == ORIENTATION_TURNED_MIRRORED;
+}
+constexpr bool IsTurned(int orientation) {
+  return orientation == ORIENTATION_TURNED || orientation == ORIENTATION_TURNED_MIRRORED;
+}
+
+// The screen square of a board square; the mapping is its own inverse.
 constexpr int ScreenSquare(int orientation, int square) {
   const int file = square / 10;
   const int rank = square % 10;
-  const int mirrored_file = orientation == 2 || orientation == 3 ? 8 - file : file;
-  const int turned_rank = orientation == 1 || orientation == 2 ? 9 - rank : rank;
+  const int mirrored_file = IsMirrored(orientation) ? 8 - file : file;
+  const int turned_rank = IsTurned(orientation) ? 9 - rank : rank;
   return mirrored_file * 10 + turned_rank;
 }
 
-// Red's pieces are drawn at the bottom of the view in orientations 3 and 4.
+// Red's pieces are drawn at the bottom of the view unless the board is turned.
 constexpr bool RedAtBottom(int orientation) {
-  return orientation == 3 || orientation == 4;
+  return !IsTurned(orientation);
 }
 
 // Cell of a screen square: where its piece is drawn.

@@ -34,8 +34,8 @@ CHanborelView::CHanborelView(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   upper_clock_->setObjectName(QStringLiteral("upper_clock"));
   lower_clock_->setObjectName(QStringLiteral("lower_clock"));
-  upper_picture_->setObjectName(QStringLiteral("1002"));
-  lower_picture_->setObjectName(QStringLiteral("1003"));
+  upper_picture_->setObjectName(QStringLiteral("upperPicture"));
+  lower_picture_->setObjectName(QStringLiteral("lowerPicture"));
   std::memcpy(board_.squares, game_start_position, sizeof board_.squares);
   ApplyBoardScheme(board_scheme);
 }
@@ -156,13 +156,15 @@ void CHanborelView::RepaintMove(GuiMove move) {
 // ---- Orientation --------------------------------------------------------------------------
 
 void CHanborelView::FlipLeftRight() {
-  static constexpr int mirrored[5] = {0, 2, 1, 4, 3};
+  static constexpr int mirrored[5] = {0, ORIENTATION_TURNED_MIRRORED, ORIENTATION_TURNED,
+                                      ORIENTATION_NORMAL, ORIENTATION_MIRRORED};
   orientation_ = mirrored[orientation_];
   update();
 }
 
 void CHanborelView::FlipUpDown() {
-  static constexpr int turned[5] = {0, 3, 4, 1, 2};
+  static constexpr int turned[5] = {0, ORIENTATION_MIRRORED, ORIENTATION_NORMAL, ORIENTATION_TURNED,
+                                    ORIENTATION_TURNED_MIRRORED};
   orientation_ = turned[orientation_];
   update();
   SwapClocks();  // each side's time stays at its end of the board
@@ -175,7 +177,7 @@ void CHanborelView::NewGameView() {
   last_move_ = GuiMove{};
   input_enabled_ = true;
   red_to_move_ = true;
-  orientation_ = 4;
+  orientation_ = ORIENTATION_NORMAL;
   selected_ = false;
   blink_phase_ = 0;
   StopBlinking();
@@ -276,10 +278,10 @@ void CHanborelView::ClickAt(QPoint point) {
 
 bool CHanborelView::TryHumanMove(GuiMove move) {
   const int side = red_to_move_ ? SIDE_RED : SIDE_BLACK;
-  const int verdict = check_human_move(side, engine_move_of(move));
-  if (verdict == 0) return false;
+  const MoveVerdict verdict = check_human_move(side, engine_move_of(move));
+  if (verdict == MoveVerdict::ILLEGAL) return false;
   input_enabled_ = false;
-  if (verdict == 2) {
+  if (verdict == MoveVerdict::GIVES_CHECK) {
     PlaySound(SOUND_CHECK);
   } else {
     PlaySound(move.captured != 0 ? SOUND_CAPTURE : SOUND_MOVE);

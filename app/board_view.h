@@ -112,13 +112,13 @@ class CHanborelView : public QWidget {
   int blink_interval_ = 0;
   bool input_enabled_ = true;
   bool red_to_move_ = true;
-  int orientation_ = 4;
+  int orientation_ = ORIENTATION_NORMAL;
   bool sound_on_ = true;
   SoundSink* sound_sink_ = nullptr;
   QBasicTimer blink_timer_;
 
   CClockCtrl* upper_clock_;
   CClockCtrl* lower_clock_;
-  QLabel* upper_picture_;  // 1002
-  QLabel* lower_picture_;  // 1003
+  QLabel* upper_picture_;
+  QLabel* lower_picture_;
 };

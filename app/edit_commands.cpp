@@ -132,7 +132,7 @@ bool CHanborelApp::SetUpPosition(const GuiBoard& board, int side) {
   NewGameRoutine();
   MarkGameSaved();
   // A side set up without a legal move has lost already.
-  if (game_status(side) != 0) game_record->MarkGameOver();
+  if (game_status(side) != GameStatus::PLAYING) game_record->MarkGameOver();
   return true;
 }
 

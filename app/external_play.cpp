@@ -33,7 +33,7 @@ struct UiRefresh {
 };
 
 int Clock() {
-  return read_clock(2);
+  return read_clock(ClockKind::WALL);
 }
 
 // The brief notation of a line of ICCS moves from `board`, as far as its moves can be played.
@@ -147,8 +147,8 @@ void CHanborelApp::ChoosePlayers(const PlayerChoice& red, const PlayerChoice& bl
     if (!(computer_red_ && computer_black_)) OnAutoPlay();
   } else {
     if (computer_red_ && computer_black_) OnAutoPlay();  // leaves auto play: both humans
-    if (red.computer != computer_red_) OnComputerRed();
-    if (black.computer != computer_black_) OnComputerBlack();
+    if (red.computer != computer_red_) OnComputerSide(SIDE_RED);
+    if (black.computer != computer_black_) OnComputerSide(SIDE_BLACK);
   }
   SetNames(computer_red_, computer_black_);
 }
@@ -180,7 +180,7 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
   stop_pondering();
   if (think_thread_.joinable()) think_thread_.join();
   if (with_last_move) make_move_both(game_record->LastMoveWord(), side ^ 1);
-  if (game_status(side) != 0) {
+  if (game_status(side) != GameStatus::PLAYING) {
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
     view_->DisableInput();
@@ -264,7 +264,7 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
       (board.squares[from] > 0) == (side == SIDE_RED) &&
       check_human_move(side, engine_move_of(move = GuiMove{board.squares[from], board.squares[to],
                                                            static_cast<int8_t>(from),
-                                                           static_cast<int8_t>(to)})) != 0;
+                                                           static_cast<int8_t>(to)})) != MoveVerdict::ILLEGAL;
   if (!legal) {
     ExternalLoses(side, QStringLiteral("走了非法着法 %1").arg(QString::fromStdString(best.move)));
     return;
@@ -282,7 +282,7 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
   make_move_both(engine_move_of(move), side);
   if (!AddToRecord(move, time)) return;
   const int next = side ^ 1;
-  if (game_status(next) != 0) {
+  if (game_status(next) != GameStatus::PLAYING) {
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
     view_->DisableInput();

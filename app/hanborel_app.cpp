@@ -39,7 +39,7 @@ constexpr int BOOK_MIN_PLAYED = 1;
 MakeBookValues remembered_book_values;
 
 int Clock() {
-  return read_clock(2);
+  return read_clock(ClockKind::WALL);
 }
 
 // A timed game's allowance for each side at its start, in hundredths.
@@ -142,8 +142,6 @@ void CHanborelApp::ConnectCommands() {
   using Handler = void (CHanborelApp::*)();
   static constexpr std::pair<int, Handler> handlers[] = {
       {ID_NEW_GAME, &CHanborelApp::OnNewGame},
-      {ID_COMPUTER_RED, &CHanborelApp::OnComputerRed},
-      {ID_COMPUTER_BLACK, &CHanborelApp::OnComputerBlack},
       {ID_AUTO_PLAY, &CHanborelApp::OnAutoPlay},
       {ID_TAKE_BACK, &CHanborelApp::OnTakeBack},
       {ID_MOVE_NOW, &CHanborelApp::OnMoveNow},
@@ -166,6 +164,11 @@ void CHanborelApp::ConnectCommands() {
   for (const auto& [command, handler] : handlers) {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, handler] { (this->*handler)(); });
+  }
+  for (const auto& [command, side] :
+       {std::pair{ID_COMPUTER_RED, SIDE_RED}, std::pair{ID_COMPUTER_BLACK, SIDE_BLACK}}) {
+    connect(frame_->Action(command), &QAction::triggered, this,
+            [this, side] { OnComputerSide(side); });
   }
   connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path) {
     if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
@@ -362,7 +365,7 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   if (!AddToRecord(move, time)) return;
 
   const int next = game_record->SideToMove();
-  if (humans_only && game_status(next) != 0) {
+  if (humans_only && game_status(next) != GameStatus::PLAYING) {
     // Between two humans no engine is asked; the board still knows a game that has ended.
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
@@ -409,82 +412,45 @@ void CHanborelApp::SetNames(bool red_computer, bool black_computer) {
   game_record->SetBlackName((black_computer ? PlayerName(SIDE_BLACK) : HUMAN_NAME).toStdString());
 }
 
-void CHanborelApp::OnComputerRed() {
+void CHanborelApp::OnComputerSide(int side) {
   const CommandUiRefresh refresh(this);
   SwitchAnalysisOff();
-  const int side = game_record->SideToMove();
+  bool& plays = side == SIDE_RED ? computer_red_ : computer_black_;
+  bool& other_plays = side == SIDE_RED ? computer_black_ : computer_red_;
+  const int to_move = game_record->SideToMove();
   if (game_record->IsGameOver()) {
-    computer_red_ = true;
-    computer_black_ = false;
+    plays = true;
+    other_plays = false;
     return;
   }
   if (game_record->MoveCount() > 0) {
-    if (!computer_red_) {
-      const bool black_too = computer_black_;
-      computer_red_ = true;
+    if (!plays) {
+      if (other_plays) stop_pondering();  // two computers do not ponder
+      plays = true;
       if (!ClocksRunning()) RestartClocks();
-      if (side == SIDE_RED && !think_exists_) {
-        if (black_too) stop_pondering();
-        StartSideTurn(SIDE_RED);
-      }
-    } else if (computer_black_) {
-      computer_red_ = false;
-      if (side == SIDE_RED) stop_pondering();
+      if (to_move == side && !think_exists_) StartSideTurn(side);
+    } else if (other_plays) {
+      plays = false;
+      if (to_move == side) stop_pondering();
     } else {
-      computer_red_ = false;
-      if (side == SIDE_BLACK) stop_pondering();
-      StopThinkOrEnableInput(side);
+      plays = false;
+      if (to_move != side) stop_pondering();
+      StopThinkOrEnableInput(to_move);
     }
     return;
   }
-  if (!computer_red_) {
-    computer_red_ = true;
+  if (!plays) {
+    plays = true;
     ResetClocksForGame();
-    if (side == SIDE_RED) StartSideTurn(SIDE_RED);
-    SetNames(true, false);
-  } else {
-    computer_red_ = false;
-    StopThinkOrEnableInput(side);
-  }
-}
-
-void CHanborelApp::OnComputerBlack() {
-  const CommandUiRefresh refresh(this);
-  SwitchAnalysisOff();
-  const int side = game_record->SideToMove();
-  if (game_record->IsGameOver()) {
-    computer_red_ = false;
-    computer_black_ = true;
-    return;
-  }
-  if (game_record->MoveCount() > 0) {
-    if (!computer_black_) {
-      if (computer_red_) stop_pondering();
-      computer_black_ = true;
-      if (!ClocksRunning()) RestartClocks();
-      if (side == SIDE_BLACK && !think_exists_) StartSideTurn(SIDE_BLACK);
-    } else if (computer_red_) {
-      computer_black_ = false;
-      if (side == SIDE_BLACK) stop_pondering();
+    if (to_move == side) {
+      StartSideTurn(side);
     } else {
-      computer_black_ = false;
-      if (side == SIDE_RED) stop_pondering();
-      StopThinkOrEnableInput(side);
+      EnableInputFor(to_move);
     }
-    return;
-  }
-  if (!computer_black_) {
-    computer_black_ = true;
-    ResetClocksForGame();
-    if (side == SIDE_RED) {
-      EnableInputFor(side);
-    } else {
-      StartSideTurn(SIDE_BLACK);
-    }
-    SetNames(false, true);
+    SetNames(side == SIDE_RED, side == SIDE_BLACK);
   } else {
-    computer_black_ = false;
-    StopThinkOrEnableInput(side);
+    plays = false;
+    StopThinkOrEnableInput(to_move);
   }
 }
 

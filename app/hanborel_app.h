@@ -47,9 +47,9 @@ class CHanborelApp : public QObject, public GameListener {
   CHanborelView* View() const { return view_; }
 
   // ---- Commands ------------------------------------------------------------------------------
-  void OnNewGame();             // 32800
-  void OnComputerRed();         // 32782
-  void OnComputerBlack();       // 32783
+  void OnNewGame();  // 32800
+  // 32782 (Red) and 32783 (Black): the computer takes `side` over, or hands it back.
+  void OnComputerSide(int side);
   void OnAutoPlay();            // 32784
   void OnTakeBack();            // 32785
   void OnMoveNow();             // 32786

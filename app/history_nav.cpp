@@ -77,7 +77,7 @@ void CHanborelApp::ShowRecordNode(const TreeNode* node) {
   stop_pondering();
   if (!Browsing()) {
     browse_from_ = game_record->Current();
-    browse_start_ = read_clock(2);
+    browse_start_ = read_clock(ClockKind::WALL);
     paused_clock_side_ = -1;
     for (int side : {SIDE_RED, SIDE_BLACK}) {
       if (view_->SideClock(side)->TimerRunning()) paused_clock_side_ = side;
@@ -103,7 +103,7 @@ void CHanborelApp::ShowRecordPosition() {
 void CHanborelApp::EndBrowsing(bool resume_clock) {
   if (!Browsing()) return;
   browse_from_ = nullptr;
-  move_start_ += read_clock(2) - browse_start_;
+  move_start_ += read_clock(ClockKind::WALL) - browse_start_;
   if (resume_clock && paused_clock_side_ >= 0) view_->StartSideClock(paused_clock_side_);
   paused_clock_side_ = -1;
 }

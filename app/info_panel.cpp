@@ -70,18 +70,18 @@ CInfoPanel::CInfoPanel(QWidget* parent)
       book_page_(new QTableWidget(0, 3, tabs_)),
       move_page_(new CMoveListView(tabs_)),
       book_file_(new ElidedPathLabel(tabs_)) {
-  setObjectName(QStringLiteral("1001"));
+  setObjectName(QStringLiteral("infoPanel"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
 
-  engine_page_->setObjectName(QStringLiteral("1004"));
+  engine_page_->setObjectName(QStringLiteral("engineInfo"));
   engine_page_->setReadOnly(true);
   engine_page_->setLineWrapMode(QTextEdit::NoWrap);
   engine_page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   engine_page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   SetBackground(engine_page_);
 
-  book_page_->setObjectName(QStringLiteral("1058"));
+  book_page_->setObjectName(QStringLiteral("bookInfo"));
   book_page_->setHorizontalHeaderLabels(
       {QStringLiteral("走法"), QStringLiteral("分数"), QStringLiteral("优劣")});
   book_page_->setShowGrid(true);

@@ -1,8 +1,8 @@
 #pragma once
-// The dockable info panel "棋局信息框" (1001): a tab strip with the engine page "引擎信息"
-// (1004, the principal variations), the book page "开局库信息" (1058, the book moves with
-// 走法, 分数 and 优劣, under a line naming the book file they come from) and the game's move
-// list "棋谱".
+// The dockable info panel "棋局信息框" ("infoPanel"): a tab strip with the engine page
+// "引擎信息" ("engineInfo", the principal variations), the book page "开局库信息" ("bookInfo",
+// the book moves with 走法, 分数 and 优劣, under a line naming the book file they come from) and
+// the game's move list "棋谱" ("MoveList").
 
 #include <QDockWidget>
 

@@ -29,11 +29,11 @@ const QString RECENT_GROUP = QStringLiteral("Recent File List");
 
 Qt::DockWidgetArea AreaOfLocation(int location) {
   switch (location) {
-    case 1:
+    case PANEL_BOTTOM:
       return Qt::BottomDockWidgetArea;
-    case 2:
+    case PANEL_LEFT:
       return Qt::LeftDockWidgetArea;
-    case 3:
+    case PANEL_TOP:
       return Qt::TopDockWidgetArea;
     default:
       return Qt::RightDockWidgetArea;
@@ -186,12 +186,13 @@ void CMainFrame::BuildToolBars() {
     }
     return toolbar;
   };
-  standard_bar_ = bar(QStringLiteral("标准工具条"), "128",
+  standard_bar_ = bar(QStringLiteral("标准工具条"), "standardBar",
                       {ID_NEW_GAME, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FLIP_UP_DOWN,
                        ID_FLIP_LEFT_RIGHT, ID_MOVE_NOW, ID_TAKE_BACK});
-  history_bar_ = bar(QStringLiteral("棋局工具条"), "137",
+  history_bar_ = bar(QStringLiteral("棋局工具条"), "historyBar",
                      {ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST});
-  control_bar_ = bar(QStringLiteral("控制工具条"), "171", {ID_COMPUTER_RED, ID_COMPUTER_BLACK});
+  control_bar_ =
+      bar(QStringLiteral("控制工具条"), "controlBar", {ID_COMPUTER_RED, ID_COMPUTER_BLACK});
   BindToggle(ID_VIEW_STANDARD_BAR, standard_bar_);
   BindToggle(ID_VIEW_HISTORY_BAR, history_bar_);
   BindToggle(ID_VIEW_CONTROL_BAR, control_bar_);

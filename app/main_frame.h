@@ -35,7 +35,7 @@ class CMainFrame : public QMainWindow {
   QAction* Action(int command) const { return actions_.value(command); }
   QList<int> Commands() const { return actions_.keys(); }
 
-  // Docks the info panel by LOCATION: 0 right, 1 bottom, 2 left, 3 top.
+  // Docks the info panel at a PANEL_* place (settings.h).
   void DockInfoPanel(int location);
   // Shows the history and control bars, which stay hidden until the window is first shown.
   void ShowLateBars();

@@ -15,8 +15,14 @@ struct BoardScheme {
   uint8_t piece_set;   // 0-2: 棋子1-3
   uint8_t background;  // 0 模纱, 1 大理石, 2 绿色
   uint8_t size;        // 0 large, 1 medium, 2 small
-  uint8_t location;    // info panel: 0 right, 1 bottom, 2 left, 3 top
+  uint8_t location;    // where the info panel docks: PANEL_RIGHT ... PANEL_TOP
 };
+
+// The info panel's places, as config.ini stores them.
+constexpr int PANEL_RIGHT = 0;
+constexpr int PANEL_BOTTOM = 1;
+constexpr int PANEL_LEFT = 2;
+constexpr int PANEL_TOP = 3;
 
 struct WindowSettings {
   int x;

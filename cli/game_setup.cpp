@@ -13,7 +13,7 @@ Move legal_move_from_text(int side, const std::string& text) {
   const int8_t piece = gui_tree->board[from];
   if (piece == 0 || (piece > 0) != (side == SIDE_RED)) return NO_MOVE;
   const Move move = make_move_word(from, to, std::abs(piece), std::abs(gui_tree->board[to]));
-  return check_human_move(side, move) ? move : NO_MOVE;
+  return check_human_move(side, move) != MoveVerdict::ILLEGAL ? move : NO_MOVE;
 }
 
 std::vector<Move> legal_moves(int side) {
@@ -22,7 +22,7 @@ std::vector<Move> legal_moves(int side) {
   end = generate_quiet_moves(gui_tree, 0, side, end);
   std::vector<Move> legal;
   for (const Move* m = moves; m != end; ++m)
-    if (check_human_move(side, *m)) legal.push_back(*m);
+    if (check_human_move(side, *m) != MoveVerdict::ILLEGAL) legal.push_back(*m);
   return legal;
 }
 

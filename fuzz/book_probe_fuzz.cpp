@@ -40,7 +40,7 @@ void probe(int side) {
   read_book_cluster(START_BOOK, main_tree->hash_key, &records);
   if (book_move(main_tree, side, 0)) {
     const PvRecord& line = main_tree->pv[ROOT_PLY];
-    if (line.path_length < 1 || check_human_move(side, line.path[1]) == 0)
+    if (line.path_length < 1 || check_human_move(side, line.path[1]) == MoveVerdict::ILLEGAL)
       fuzz::fail("the book gives a move that is not legal");
   }
   (void)book_ponder_move(main_tree, side);

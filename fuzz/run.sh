@@ -23,7 +23,7 @@ build=${HANBOREL_FUZZ_BUILD:-build-asan}
 root=$(pwd)
 parallel=${HANBOREL_FUZZ_PARALLEL:-1}
 
-ensure_packages
+ensure_packages "${HANBOREL_TEST_PACKAGES[@]}"
 sanitizer_tree "$build"
 cmake --build "$build" -j "${HANBOREL_JOBS:-2}" --target "${targets[@]}"
 

@@ -192,7 +192,7 @@ void GameRecord::GoTo(const TreeNode* node, EngineSync sync) {
   } else {
     set_board(board_.squares);
   }
-  game_over_ = node == over_node_ || game_status(side_to_move_) != 0;
+  game_over_ = node == over_node_ || game_status(side_to_move_) != GameStatus::PLAYING;
   Changed();
 }
 

@@ -124,7 +124,7 @@ void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult&
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
     const bool own = side == SIDE_RED ? move.piece > 0 : move.piece < 0;
-    if (!own || check_human_move(side, engine_move_of(move)) == 0) {
+    if (!own || check_human_move(side, engine_move_of(move)) == MoveVerdict::ILLEGAL) {
       result.stop = LoadStop::ILLEGAL;
     } else if (!record.AddMove(move, 0)) {
       result.stop = LoadStop::NO_MEMORY;
@@ -140,7 +140,7 @@ void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult&
     ++result.moves_read;
     if (listener != nullptr) listener->MoveAdded(move);
   }
-  if (game_status(record.SideToMove()) != 0) record.MarkGameOver();
+  if (game_status(record.SideToMove()) != GameStatus::PLAYING) record.MarkGameOver();
 }
 
 }  // namespace

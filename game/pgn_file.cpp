@@ -569,7 +569,7 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
         // The first reading that is legal; the engine is never handed any other.
         const std::vector<GuiMove> readings = ParseMoveCandidates(record.Board(), item.text, side);
         const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
-          return check_human_move(side, engine_move_of(move)) != 0;
+          return check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL;
         });
         if (readings.empty()) {
           result.stop = LoadStop::UNREADABLE;
@@ -607,7 +607,7 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
     result.stop_move_number = ply / 2 + 1;
     result.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
   }
-  if (game_status(record.SideToMove()) != 0) {
+  if (game_status(record.SideToMove()) != GameStatus::PLAYING) {
     record.MarkGameOver();
   }
   return result;

@@ -1,16 +1,23 @@
 # Shared by run.sh and test.sh: install what is missing, then configure and build.
 # Sourced, not run.
 
+# What building and running the program needs (run.sh installs only these).
 HANBOREL_PACKAGES=(
   cmake g++ make pkg-config xz-utils
-  libgtest-dev libgmock-dev
   qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   fonts-arphic-ukai
+)
+
+# What the tests add: GoogleTest, clang with its sanitizer and fuzzer runtimes for the sanitizer
+# builds and fuzz/, and Python for the test and tool scripts (tests/, bench/, fuzz/).
+HANBOREL_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev
   clang libclang-rt-14-dev llvm
   python3
 )
 
-# Installs the Debian packages that are not there yet; silent when all are present.
+# ensure_packages [MORE...]: installs HANBOREL_PACKAGES and MORE where they are not there yet;
+# silent when all are present.
 ensure_packages() {
   local missing=() pkg
   for pkg in "${HANBOREL_PACKAGES[@]}" "$@"; do

@@ -20,7 +20,7 @@ const QString BOOK_CREDIT = QStringLiteral(
 }  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("100"));
+  setObjectName(QStringLiteral("aboutDialog"));
   setWindowTitle(QStringLiteral("关于 Hanborel"));
   auto* icon = new QLabel(this);
   icon->setPixmap(ApplicationIcon().pixmap(ICON_PIXELS, ICON_PIXELS));

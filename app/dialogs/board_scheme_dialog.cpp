@@ -10,38 +10,38 @@
 
 CBoardSchemeDlg::CBoardSchemeDlg(const BoardScheme& scheme, bool sound_on, QWidget* parent)
     : QDialog(parent) {
-  setObjectName(QStringLiteral("163"));
+  setObjectName(QStringLiteral("boardSchemeDialog"));
   setWindowTitle(QStringLiteral("界面方案设置"));
   auto* grid = new QGridLayout;
   background_ = AddGroup(grid, QStringLiteral("背景"),
-                         {{1007, QStringLiteral("模纱")},
-                          {1039, QStringLiteral("大理石")},
-                          {1040, QStringLiteral("绿色")}},
+                         {{"backgroundGauze", QStringLiteral("模纱")},
+                          {"backgroundMarble", QStringLiteral("大理石")},
+                          {"backgroundGreen", QStringLiteral("绿色")}},
                          scheme.background);
   size_ = AddGroup(grid, QStringLiteral("大小"),
-                   {{1010, QStringLiteral("大棋子")},
-                    {1011, QStringLiteral("中棋子")},
-                    {1013, QStringLiteral("小棋子")}},
+                   {{"sizeLarge", QStringLiteral("大棋子")},
+                    {"sizeMedium", QStringLiteral("中棋子")},
+                    {"sizeSmall", QStringLiteral("小棋子")}},
                    scheme.size);
   location_ = AddGroup(grid, QStringLiteral("信息框位置"),
-                       {{1035, QStringLiteral("右侧")},
-                        {1036, QStringLiteral("下方")},
-                        {1037, QStringLiteral("左侧")},
-                        {1038, QStringLiteral("上方")}},
+                       {{"panelRight", QStringLiteral("右侧")},
+                        {"panelBottom", QStringLiteral("下方")},
+                        {"panelLeft", QStringLiteral("左侧")},
+                        {"panelTop", QStringLiteral("上方")}},
                        scheme.location);
   board_ = AddGroup(grid, QStringLiteral("棋盘"),
-                    {{1041, QStringLiteral("棋盘1")},
-                     {1042, QStringLiteral("棋盘2")},
-                     {1046, QStringLiteral("棋盘3")}},
+                    {{"board1", QStringLiteral("棋盘1")},
+                     {"board2", QStringLiteral("棋盘2")},
+                     {"board3", QStringLiteral("棋盘3")}},
                     scheme.board);
   piece_set_ = AddGroup(grid, QStringLiteral("棋子"),
-                        {{1043, QStringLiteral("棋子1")},
-                         {1048, QStringLiteral("棋子2")},
-                         {1049, QStringLiteral("棋子3")}},
+                        {{"pieces1", QStringLiteral("棋子1")},
+                         {"pieces2", QStringLiteral("棋子2")},
+                         {"pieces3", QStringLiteral("棋子3")}},
                         scheme.piece_set);
 
   sound_ = new QCheckBox(QStringLiteral("使用音效"), this);
-  sound_->setObjectName(QStringLiteral("1012"));
+  sound_->setObjectName(QStringLiteral("soundOn"));
   sound_->setChecked(sound_on);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -53,16 +53,16 @@ CBoardSchemeDlg::CBoardSchemeDlg(const BoardScheme& scheme, bool sound_on, QWidg
   layout->addWidget(buttons);
 }
 
-QButtonGroup* CBoardSchemeDlg::AddGroup(QGridLayout* grid, const QString& title,
-                                        std::initializer_list<std::pair<int, QString>> buttons,
-                                        int value) {
+QButtonGroup* CBoardSchemeDlg::AddGroup(
+    QGridLayout* grid, const QString& title,
+    std::initializer_list<std::pair<const char*, QString>> buttons, int value) {
   auto* box = new QGroupBox(title, this);
   auto* column = new QVBoxLayout(box);
   auto* group = new QButtonGroup(this);
   int index = 0;
-  for (const auto& [id, text] : buttons) {
+  for (const auto& [name, text] : buttons) {
     auto* radio = new QRadioButton(text, box);
-    radio->setObjectName(QString::number(id));
+    radio->setObjectName(QLatin1String(name));
     radio->setChecked(index == value);
     group->addButton(radio, index++);
     column->addWidget(radio);

@@ -1,6 +1,7 @@
 #pragma once
-// "界面方案设置" (163): background, piece size, info-panel location, board picture, piece set
-// and sound, each a group of radio buttons carrying the control numbers as object names.
+// "界面方案设置": background, piece size, info-panel location, board picture, piece set and
+// sound, each a group of radio buttons named after its choice ("backgroundMarble", "sizeSmall",
+// "panelLeft", "board2", "pieces3"; the check box "soundOn").
 
 #include <QDialog>
 
@@ -21,7 +22,7 @@ class CBoardSchemeDlg : public QDialog {
 
  private:
   QButtonGroup* AddGroup(QGridLayout* grid, const QString& title,
-                         std::initializer_list<std::pair<int, QString>>, int value);
+                         std::initializer_list<std::pair<const char*, QString>> buttons, int value);
 
   QButtonGroup* background_;
   QButtonGroup* size_;

@@ -31,14 +31,14 @@ CBookRowDlg::CBookRowDlg(QTableWidget* list, int row, QWidget* parent)
       score_(new QLineEdit(CellText(list, row, 1), this)),
       frequency_(new QLineEdit(this)),
       quality_(new QComboBox(this)) {
-  setObjectName(QStringLiteral("212"));
+  setObjectName(QStringLiteral("bookRowDialog"));
   setWindowTitle(QStringLiteral("开局库信息编辑"));
-  move_->setObjectName(QStringLiteral("1008"));
+  move_->setObjectName(QStringLiteral("move"));
   move_->setReadOnly(true);
-  score_->setObjectName(QStringLiteral("1011"));
-  frequency_->setObjectName(QStringLiteral("1009"));
+  score_->setObjectName(QStringLiteral("score"));
+  frequency_->setObjectName(QStringLiteral("frequency"));
   frequency_->setEnabled(false);
-  quality_->setObjectName(QStringLiteral("1044"));
+  quality_->setObjectName(QStringLiteral("quality"));
   quality_->setEditable(true);
   quality_->addItems({QStringLiteral("好"), QStringLiteral("差"), QStringLiteral("未知")});
   quality_->setEditText(CellText(list, row, 2));

@@ -1,8 +1,8 @@
 #pragma once
-// "开局库信息编辑" (212): edits one row of the info panel's book list. 走法 (1008) is shown
-// read-only, 分数 (1011) can be changed, 频率 (1009) is disabled, 优劣 (1044) offers "好",
-// "差" and "未知" or any text. OK writes the score and the quality back into the row; only the
-// list changes, the book files are not touched.
+// "开局库信息编辑": edits one row of the info panel's book list. 走法 ("move") is shown
+// read-only, 分数 ("score") can be changed, 频率 ("frequency") is disabled, 优劣 ("quality")
+// offers "好", "差" and "未知" or any text. OK writes the score and the quality back into the row;
+// only the list changes, the book files are not touched.
 
 #include <QDialog>
 

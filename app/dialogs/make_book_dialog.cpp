@@ -49,14 +49,14 @@ CMakeBookDlg::CMakeBookDlg(const MakeBookValues& values, QWidget* parent)
       mode_(new QLineEdit(QString::number(values.weight_mode), this)),
       width_(new QLineEdit(QString::number(values.book_width), this)),
       path_(new QLineEdit(values.pgn_path, this)) {
-  setObjectName(QStringLiteral("142"));
+  setObjectName(QStringLiteral("makeBookDialog"));
   setWindowTitle(QStringLiteral("制作开局库"));
-  ratio_->setObjectName(QStringLiteral("1012"));
-  mode_->setObjectName(QStringLiteral("1013"));
-  width_->setObjectName(QStringLiteral("1014"));
-  path_->setObjectName(QStringLiteral("1008"));
+  ratio_->setObjectName(QStringLiteral("winLoseRatio"));
+  mode_->setObjectName(QStringLiteral("weightMode"));
+  width_->setObjectName(QStringLiteral("bookWidth"));
+  path_->setObjectName(QStringLiteral("pgnPath"));
   auto* choose = new QPushButton(QStringLiteral("选择"), this);
-  choose->setObjectName(QStringLiteral("1034"));
+  choose->setObjectName(QStringLiteral("choosePath"));
   connect(choose, &QPushButton::clicked, this, &CMakeBookDlg::OnChoose);
 
   auto* grid = new QGridLayout;

@@ -1,8 +1,8 @@
 #pragma once
-// "制作开局库" (142): the book builder's parameters. 赢输比率 (1012, a number 0-100),
-// 开局库制作赢棋比率 (1013, an integer 1-3), 从开局库提取走法步数 (1014, an integer) and
-// 棋谱路径 (1008, the game collection; "选择" (1034) browses for it). OK refuses a value out of
-// its range with a message and keeps the dialog open.
+// "制作开局库": the book builder's parameters. 赢输比率 ("winLoseRatio", a number 0-100),
+// 开局库制作赢棋比率 ("weightMode", an integer 1-3), 从开局库提取走法步数 ("bookWidth", an
+// integer) and 棋谱路径 ("pgnPath", the game collection; "选择" ("choosePath") browses for it).
+// OK refuses a value out of its range with a message and keeps the dialog open.
 
 #include <QDialog>
 #include <QString>

@@ -13,28 +13,19 @@
 
 namespace {
 
-constexpr int STYLE_NONE = 1;
-constexpr int STYLE_TOTAL = 2;
-constexpr int STYLE_PERIODS = 3;
+// What CheckedStyle gives when no style radio, or more than one, is checked.
+constexpr int NO_STYLE = 0;
 
-// The radio pair (group A, group B) of each style; any other pair is inconsistent.
-int StyleOfRadios(int group_a, int group_b) {
-  if (group_a == 0 && group_b == -1) return STYLE_NONE;
-  if (group_a == 1 && group_b == -1) return STYLE_TOTAL;
-  if (group_a == -1 && group_b == 0) return STYLE_PERIODS;
-  return 0;
-}
-
-QRadioButton* MakeRadio(const QString& text, const char* id, QWidget* parent) {
+QRadioButton* MakeRadio(const QString& text, const char* name, QWidget* parent) {
   auto* radio = new QRadioButton(text, parent);
-  radio->setObjectName(QLatin1String(id));
+  radio->setObjectName(QLatin1String(name));
   radio->setAutoExclusive(false);  // the dialog decides which radios are checked
   return radio;
 }
 
-QLineEdit* MakeEdit(const char* id, bool digits_only, QWidget* parent) {
+QLineEdit* MakeEdit(const char* name, bool digits_only, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(id));
+  edit->setObjectName(QLatin1String(name));
   edit->setMaximumWidth(90);
   if (digits_only) {
     edit->setValidator(
@@ -51,13 +42,6 @@ QString CTimeSetDlg::UnlimitedStyleText() {
 
 CTimeSetDlg::CTimeSetDlg(TimeControlSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-  if (settings.style == STYLE_TOTAL) {
-    group_a_ = 1;
-  } else if (settings.style == STYLE_PERIODS) {
-    group_b_ = 0;
-  } else {
-    group_a_ = 0;
-  }
   total_time_ = settings.total_time;
   total_moves_ = settings.total_moves;
   first_time_ = settings.first_time;
@@ -73,16 +57,16 @@ CTimeSetDlg::CTimeSetDlg(TimeControlSettings& settings, QWidget* parent)
 }
 
 void CTimeSetDlg::BuildControls() {
-  no_limit_ = MakeRadio(QStringLiteral("无时间限制"), "1006", this);
-  limit_ = MakeRadio(QStringLiteral("限时计时"), "1007", this);
-  split_ = MakeRadio(QStringLiteral("分段计时"), "1010", this);
-  total_time_edit_ = MakeEdit("1008", true, this);
-  first_moves_edit_ = MakeEdit("1011", true, this);
-  first_time_edit_ = MakeEdit("1012", true, this);
-  second_moves_edit_ = MakeEdit("1013", true, this);
-  second_time_edit_ = MakeEdit("1014", true, this);
-  increment_edit_ = MakeEdit("1029", false, this);
-  operation_edit_ = MakeEdit("1030", false, this);
+  no_limit_ = MakeRadio(QStringLiteral("无时间限制"), "noLimit", this);
+  limit_ = MakeRadio(QStringLiteral("限时计时"), "totalLimit", this);
+  split_ = MakeRadio(QStringLiteral("分段计时"), "periods", this);
+  total_time_edit_ = MakeEdit("totalTime", true, this);
+  first_moves_edit_ = MakeEdit("firstMoves", true, this);
+  first_time_edit_ = MakeEdit("firstTime", true, this);
+  second_moves_edit_ = MakeEdit("secondMoves", true, this);
+  second_time_edit_ = MakeEdit("secondTime", true, this);
+  increment_edit_ = MakeEdit("increment", false, this);
+  operation_edit_ = MakeEdit("operationTime", false, this);
 
   const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   auto* grid = new QGridLayout;
@@ -116,9 +100,9 @@ void CTimeSetDlg::BuildControls() {
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &CTimeSetDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CTimeSetDlg::reject);
 
@@ -126,9 +110,9 @@ void CTimeSetDlg::BuildControls() {
   layout->addLayout(grid);
   layout->addWidget(buttons);
 
-  connect(no_limit_, &QRadioButton::clicked, this, &CTimeSetDlg::OnNoLimitClicked);
-  connect(limit_, &QRadioButton::clicked, this, &CTimeSetDlg::OnLimitClicked);
-  connect(split_, &QRadioButton::clicked, this, &CTimeSetDlg::OnSplitClicked);
+  connect(no_limit_, &QRadioButton::clicked, this, [this] { OnStyleClicked(TIME_STYLE_NONE); });
+  connect(limit_, &QRadioButton::clicked, this, [this] { OnStyleClicked(TIME_STYLE_TOTAL); });
+  connect(split_, &QRadioButton::clicked, this, [this] { OnStyleClicked(TIME_STYLE_PERIODS); });
 }
 
 void CTimeSetDlg::EnableEdits(bool total, bool periods) {
@@ -148,52 +132,29 @@ void CTimeSetDlg::InitialiseControls() {
   increment_edit_->setText(QString::number(increment_));
   operation_edit_->setText(QString::number(operation_));
 
-  switch (StyleOfRadios(group_a_, group_b_)) {
-    case STYLE_NONE:
-      no_limit_->setChecked(true);
-      EnableEdits(false, false);
-      break;
-    case STYLE_TOTAL:
-      limit_->setChecked(true);
-      EnableEdits(true, false);
-      break;
-    case STYLE_PERIODS:
-      split_->setChecked(true);
-      EnableEdits(false, true);
-      break;
-    default:
-      break;
-  }
+  ShowStyle(settings_.style == TIME_STYLE_TOTAL     ? TIME_STYLE_TOTAL
+            : settings_.style == TIME_STYLE_PERIODS ? TIME_STYLE_PERIODS
+                                                    : TIME_STYLE_NONE);
 }
 
-void CTimeSetDlg::OnNoLimitClicked() {
-  group_a_ = 0;
-  group_b_ = -1;
-  no_limit_->setChecked(true);
-  limit_->setChecked(false);
-  split_->setChecked(false);
-  EnableEdits(false, false);
-  settings_.style = STYLE_NONE;
+void CTimeSetDlg::ShowStyle(int style) {
+  no_limit_->setChecked(style == TIME_STYLE_NONE);
+  limit_->setChecked(style == TIME_STYLE_TOTAL);
+  split_->setChecked(style == TIME_STYLE_PERIODS);
+  EnableEdits(style == TIME_STYLE_TOTAL, style == TIME_STYLE_PERIODS);
 }
 
-void CTimeSetDlg::OnLimitClicked() {
-  group_a_ = 1;
-  group_b_ = -1;
-  no_limit_->setChecked(false);
-  limit_->setChecked(true);
-  split_->setChecked(false);
-  EnableEdits(true, false);
-  settings_.style = STYLE_TOTAL;
+int CTimeSetDlg::CheckedStyle() const {
+  const int checked = no_limit_->isChecked() + limit_->isChecked() + split_->isChecked();
+  if (checked != 1) return NO_STYLE;
+  return no_limit_->isChecked() ? TIME_STYLE_NONE
+         : limit_->isChecked()  ? TIME_STYLE_TOTAL
+                                : TIME_STYLE_PERIODS;
 }
 
-void CTimeSetDlg::OnSplitClicked() {
-  group_a_ = -1;
-  group_b_ = 0;
-  no_limit_->setChecked(false);
-  limit_->setChecked(false);
-  split_->setChecked(true);
-  EnableEdits(false, true);
-  settings_.style = STYLE_PERIODS;
+void CTimeSetDlg::OnStyleClicked(int style) {
+  ShowStyle(style);
+  settings_.style = style;
 }
 
 bool CTimeSetDlg::ReadEdit(QLineEdit* edit, int* value) {
@@ -217,13 +178,10 @@ void CTimeSetDlg::accept() {
       !ReadEdit(operation_edit_, &operation)) {
     return;
   }
-  group_a_ = no_limit_->isChecked() ? 0 : limit_->isChecked() ? 1 : -1;
-  group_b_ = split_->isChecked() ? 0 : -1;
-
   TimeControlSettings& s = settings_;
-  switch (StyleOfRadios(group_a_, group_b_)) {
-    case STYLE_PERIODS:
-      s.style = STYLE_PERIODS;
+  switch (CheckedStyle()) {
+    case TIME_STYLE_PERIODS:
+      s.style = TIME_STYLE_PERIODS;
       s.operation = operation;
       s.increment = increment;
       s.first_time = first_time;
@@ -231,13 +189,13 @@ void CTimeSetDlg::accept() {
       s.second_time = second_time;
       s.second_moves = second_moves;
       break;
-    case STYLE_NONE:
-      s.style = STYLE_NONE;
+    case TIME_STYLE_NONE:
+      s.style = TIME_STYLE_NONE;
       s.operation = operation;
       s.increment = increment;
       break;
-    case STYLE_TOTAL:
-      s.style = STYLE_TOTAL;
+    case TIME_STYLE_TOTAL:
+      s.style = TIME_STYLE_TOTAL;
       s.operation = operation;
       s.increment = increment;
       s.total_time = total_time;

@@ -45,7 +45,7 @@ int8_t game_start_position[BOARD_SQUARES] = {
 std::atomic<int> repeat_distance{0};
 std::atomic<Move> repeated_move{0};
 
-int (*read_clock_hook)(int kind) = nullptr;
+int (*read_clock_hook)(ClockKind kind) = nullptr;
 
 namespace {
 
@@ -202,7 +202,7 @@ void make_move_both(Move move, int side) {
   make_game_move(gui_tree, move, side);
 }
 
-int check_human_move(int side, Move move) {
+MoveVerdict check_human_move(int side, Move move) {
   SearchTree* tree = gui_tree;
   Move moves[MAX_MOVES];
   Move* end = generate_captures(tree, 0, side, moves);
@@ -214,17 +214,18 @@ int check_human_move(int side, Move move) {
     const int legal = move_was_legal(tree, side);
     const int check = gives_check(tree, side);
     unmake_move(tree, SCRATCH_PLY, move, side);
-    return legal ? 1 + check : 0;
+    if (!legal) return MoveVerdict::ILLEGAL;
+    return check ? MoveVerdict::GIVES_CHECK : MoveVerdict::LEGAL;
   }
-  return 0;
+  return MoveVerdict::ILLEGAL;
 }
 
-int tree_game_status(SearchTree* tree, int side) {
-  if (tree->ply_state[0].reversible_count >= NO_CAPTURE_LIMIT) return 3;
-  return count_legal_moves(tree, side, 1) == 0 ? 1 : 0;
+GameStatus tree_game_status(SearchTree* tree, int side) {
+  if (tree->ply_state[0].reversible_count >= NO_CAPTURE_LIMIT) return GameStatus::NO_CAPTURE_DRAW;
+  return count_legal_moves(tree, side, 1) == 0 ? GameStatus::NO_LEGAL_MOVE : GameStatus::PLAYING;
 }
 
-int game_status(int side) {
+GameStatus game_status(int side) {
   return tree_game_status(main_tree, side);
 }
 
@@ -232,10 +233,10 @@ int side_gives_check(int side) {
   return gives_check(gui_tree, side);
 }
 
-int read_clock(int kind) {
+int read_clock(ClockKind kind) {
   if (read_clock_hook) return read_clock_hook(kind);
   timespec now;
-  clock_gettime(kind == 0 ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &now);
+  clock_gettime(kind == ClockKind::THREAD_CPU ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &now);
   const int64_t hundredths = static_cast<int64_t>(now.tv_sec) * 100 + now.tv_nsec / 10000000;
   return static_cast<int>(static_cast<uint32_t>(hundredths));
 }

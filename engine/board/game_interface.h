@@ -38,16 +38,17 @@ const char* position_refusal(const int8_t board[BOARD_SQUARES], int side);
 void set_game(const Move* moves, const int* times, int count, int mode, int first_side);
 int set_board(const int8_t board[BOARD_SQUARES]);
 int set_board_main(const int8_t board[BOARD_SQUARES]);
-void make_move_both(Move move, int side);   // a move that cannot be played here is ignored
-int check_human_move(int side, Move move);  // 0 illegal, 1 legal, 2 legal and gives check
-int game_status(int side);  // 0 playing, 1 side has no legal move, 3 no-capture draw
+void make_move_both(Move move, int side);  // a move that cannot be played here is ignored
+
+MoveVerdict check_human_move(int side, Move move);
+GameStatus game_status(int side);
 int side_gives_check(int side);
-int read_clock(int kind);  // hundredths of a second: 0 thread CPU time, else monotonic time
+int read_clock(ClockKind kind);  // hundredths of a second
 // When set, read_clock returns what it returns (tests drive the clock with it).
-extern int (*read_clock_hook)(int kind);
+extern int (*read_clock_hook)(ClockKind kind);
 
 // game_status on any tree (the GUI may ask on its own tree).
-int tree_game_status(SearchTree* tree, int side);
+GameStatus tree_game_status(SearchTree* tree, int side);
 // Steps of every set-up: sets the tree to `board` with no moves played (the board must pass
 // board_refusal).
 void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]);

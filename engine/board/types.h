@@ -66,6 +66,17 @@ constexpr Move KING_CAPTURE = 0x40000;
 constexpr Move FROM_TO_MASK = 0x3fff;
 constexpr Move MOVE_BITS_MASK = 0x3fffff;  // from, to, piece and captured
 
+// The answers of the game's questions to the engine (game_interface.h).
+// A move the human tries: not legal, legal, or legal and giving check.
+enum class MoveVerdict { ILLEGAL, LEGAL, GIVES_CHECK };
+// Whether the game goes on with a side to move. A side without a legal move has lost, in check
+// or not; after 100 plies without a capture the game is drawn.
+enum class GameStatus { PLAYING, NO_LEGAL_MOVE, NO_CAPTURE_DRAW };
+// The clocks read_clock reads, all in hundredths of a second: the calling thread's CPU time,
+// the search's clock (its time control) and the wall clock of the game's clocks and the speed
+// report. The last two are the same monotonic time; tests drive them apart.
+enum class ClockKind { THREAD_CPU, SEARCH, WALL };
+
 // Values of the piece kinds in points, one table for the whole engine (index by the code
 // without sign).
 constexpr int piece_value[8] = {0, 12000, 1000, 400, 400, 170, 160, 40};

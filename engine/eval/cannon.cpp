@@ -2,9 +2,12 @@
 
 #include "engine/eval/board_questions.h"
 #include "engine/eval/line_counts.h"
+#include "engine/eval/square_names.h"
 #include "engine/eval/square_tables.h"
 
 namespace {
+
+using namespace squares;
 
 constexpr SquareTable red_middle_table = from_printed({{
     {80, 80, 70, 55, 40, 55, 70, 80, 80},
@@ -18,7 +21,7 @@ constexpr SquareTable red_middle_table = from_printed({{
     {80, 90, 110, 95, 90, 95, 110, 90, 80},
     {30, 85, 105, 100, 85, 100, 105, 85, 30},
 }});
-constexpr SquareTable black_middle_table = mirrored(red_middle_table, {{82, 60}});
+constexpr SquareTable black_middle_table = mirrored(red_middle_table, {{I2, 60}});
 
 // In the endgame a cannon deep in the enemy camp has fewer screens to work with.
 constexpr SquareTable red_end_table = [] {
@@ -134,7 +137,7 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
     if (m2 == V::theirs(ROOK)) gain += 150;
     if (m2 == V::theirs(KNIGHT)) gain += 100;
     if (m2 == V::theirs(CANNON)) gain += 50;
-    const int centre = V::own(48);
+    const int centre = V::own(E8);
     if (m1 == V::theirs(KNIGHT) && tree->board[centre] != V::theirs(KNIGHT)) gain += 100;
     if (tree->board[centre] == 0) {
       gain += 25;
@@ -149,7 +152,7 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
           const int rook2 = square_of<Attacker>(tree, BLACK_ROOK_INDEX, 1);
           if (rook1 != NO_SQUARE && rook2 != NO_SQUARE && file_of[rook1] == corner_file &&
               file_of[rook2] == corner_file) {
-            gain += Attacker == SIDE_RED && corner == 39 ? 150 : 120;
+            gain += Attacker == SIDE_RED && corner == D9 ? 150 : 120;
           }
           if (file_of[king_of(tree, Attacker)] == corner_file) gain += 80;
           for (int i = 0; i < 2; ++i) {
@@ -157,8 +160,8 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
             if (knight == NO_SQUARE || V::rank(knight) < 5) continue;
             const int knight_wing = wing_of_file(file_of[knight]);
             if (knight_wing == wing) {
-              const bool best = corner_file == 3 ? knight == V::own(18) || knight == V::own(27)
-                                                 : knight == V::own(67) || knight == V::own(78);
+              const bool best = corner_file == 3 ? knight == V::own(B8) || knight == V::own(C7)
+                                                 : knight == V::own(G7) || knight == V::own(H8);
               gain += best ? 100 : 60;
             } else if (knight_wing != 0) {
               gain += 40;

@@ -3,8 +3,11 @@
 #include "engine/board/attacks.h"
 #include "engine/eval/board_questions.h"
 #include "engine/eval/line_counts.h"
+#include "engine/eval/square_names.h"
 
 namespace {
+
+using namespace squares;
 
 constexpr int LEFT = 0;   // files 0-3
 constexpr int RIGHT = 1;  // files 5-8
@@ -50,29 +53,31 @@ class Palace {
     return score;
   }
 
-  // The middle-game pattern list of the king's square. `side_file_knight_value` holds the
-  // cannon-facing knight values of the side-file squares 37, 38, 57, 58 (in Black's terms).
+  // The middle-game pattern list of the king's square (in Black's terms: D7 and F7 are the
+  // palace's front corners, D8 and F8 its side points, D9 and F9 its back corners, E7 its front
+  // point, E8 its centre and E9 the king's home). `side_file_knight_value` holds the
+  // cannon-facing knight values of the side-file points D7, D8, F7, F8.
   int middle_patterns(const int side_file_knight_value[4]) const {
     switch (key_) {
-      case 37:
-        return middle_side_file(LEFT, 26, 100, 17, 28, 28, side_file_knight_value[0]);
-      case 38:
-        return middle_side_file(LEFT, 18, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+      case D7:
+        return middle_side_file(LEFT, C6, 100, B7, C8, C8, side_file_knight_value[0]);
+      case D8:
+        return middle_side_file(LEFT, B8, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
                                 side_file_knight_value[1]);
-      case 57:
-        return middle_side_file(RIGHT, 66, 100, 68, 77, 68, side_file_knight_value[2]);
-      case 58:
-        return middle_side_file(RIGHT, 78, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+      case F7:
+        return middle_side_file(RIGHT, G6, 100, G8, H7, G8, side_file_knight_value[2]);
+      case F8:
+        return middle_side_file(RIGHT, H8, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
                                 side_file_knight_value[3]);
-      case 39:
-        return middle_back_corner(LEFT, 57, 9, 19);
-      case 59:
-        return middle_back_corner(RIGHT, 37, 89, 79);
-      case 47:
+      case D9:
+        return middle_back_corner(LEFT, F7, A9, B9);
+      case F9:
+        return middle_back_corner(RIGHT, D7, I9, H9);
+      case E7:
         return middle_front_centre();
-      case 48:
+      case E8:
         return middle_centre();
-      case 49:
+      case E9:
         return middle_home();
     }
     return 0;
@@ -81,23 +86,23 @@ class Palace {
   // The endgame list of the king's square.
   int endgame_patterns() const {
     switch (key_) {
-      case 37:
-        return end_side_file(LEFT, 26, NO_SQUARE, 47);
-      case 38:
-        return end_side_file(LEFT, NO_SQUARE, 18, 48);
-      case 57:
-        return end_side_file(RIGHT, 66, NO_SQUARE, 47);
-      case 58:
-        return end_side_file(RIGHT, NO_SQUARE, 78, 48);
-      case 39:
-        return end_back_corner(LEFT, 57, 9, 19);
-      case 59:
-        return end_back_corner(RIGHT, 37, 89, 79);
-      case 47:
-        return (knight_on(36) || knight_on(56) ? -50 : 0) + end_cannon_facing();
-      case 48:
-        return (knight_on(28) || knight_on(68) ? -25 : 0) + end_cannon_facing();
-      case 49:
+      case D7:
+        return end_side_file(LEFT, C6, NO_SQUARE, E7);
+      case D8:
+        return end_side_file(LEFT, NO_SQUARE, B8, E8);
+      case F7:
+        return end_side_file(RIGHT, G6, NO_SQUARE, E7);
+      case F8:
+        return end_side_file(RIGHT, NO_SQUARE, H8, E8);
+      case D9:
+        return end_back_corner(LEFT, F7, A9, B9);
+      case F9:
+        return end_back_corner(RIGHT, D7, I9, H9);
+      case E7:
+        return (knight_on(D6) || knight_on(F6) ? -50 : 0) + end_cannon_facing();
+      case E8:
+        return (knight_on(C8) || knight_on(G8) ? -25 : 0) + end_cannon_facing();
+      case E9:
         return end_home();
     }
     return 0;
@@ -256,7 +261,7 @@ class Palace {
     int score = 0;
     if (knight_on(far_knight)) {
       score -= 100;
-    } else if (knight_on(28) || knight_on(68)) {
+    } else if (knight_on(C8) || knight_on(G8)) {
       score -= 50;
     }
     const int bottom = bottom_cannon(corner_a, corner_b);
@@ -274,23 +279,23 @@ class Palace {
         }
       }
     }
-    if (knight_reach(tree_, own(49), attacker)) score += cannon_facing(80);
+    if (knight_reach(tree_, own(E9), attacker)) score += cannon_facing(80);
     return score;
   }
 
   int middle_front_centre() const {
-    int score = knight_on(36) || knight_on(56) ? -50 : 0;
+    int score = knight_on(D6) || knight_on(F6) ? -50 : 0;
     if (rooks_over_) {
       if (wing_knight(LEFT)) {
         if (wing_cannon(LEFT)) {
           score -= 420;
-        } else if (knight_on(36)) {
+        } else if (knight_on(D6)) {
           score -= 200;
         }
       } else if (wing_knight(RIGHT)) {
         if (wing_cannon(RIGHT)) {
           score -= 420;
-        } else if (knight_on(56)) {
+        } else if (knight_on(F6)) {
           score -= 200;
         }
       }
@@ -299,7 +304,7 @@ class Palace {
   }
 
   int middle_centre() const {
-    int score = knight_on(68) || knight_on(28) ? -50 : 0;
+    int score = knight_on(G8) || knight_on(C8) ? -50 : 0;
     for (int wing : {LEFT, RIGHT}) {
       if (wing_cannon(wing) && rooks_over_ && wing_knight(wing)) score -= 420;
     }
@@ -323,7 +328,7 @@ class Palace {
         score -= guarding_rook(wing) ? 190 : 430;
       } else if (pawn_in_corner(wing)) {
         score -= 430;
-      } else if (occupied(48)) {
+      } else if (occupied(E8)) {
         score -= 330;
       }
     } else if (along_rank(cannon, wing, 2) == king_) {
@@ -348,14 +353,14 @@ class Palace {
   int middle_home() const {
     // Most of the time no cannon stands in a back corner: asked here, the question is a
     // comparison with constants.
-    const int left = bottom_cannon(9, 19);
-    const int right = bottom_cannon(89, 79);
+    const int left = bottom_cannon(A9, B9);
+    const int right = bottom_cannon(I9, H9);
     int score = 0;
-    if (left >= 0) score += middle_home_bottom(LEFT, left, 39, 38, 3);
-    if (right >= 0) score += middle_home_bottom(RIGHT, right, 59, 58, 5);
+    if (left >= 0) score += middle_home_bottom(LEFT, left, D9, D8, 3);
+    if (right >= 0) score += middle_home_bottom(RIGHT, right, F9, F8, 5);
     if (!cannon_faces_king()) return score;
     // Asked only now: a cannon seldom faces the king.
-    const bool knight_near = knight_on(27) || knight_on(67) || knight_on(36) || knight_on(56);
+    const bool knight_near = knight_on(C7) || knight_on(G7) || knight_on(D6) || knight_on(F6);
     return score + facing_penalty(advisors_ == 2 && knight_near ? 250 : 120);
   }
 
@@ -383,7 +388,7 @@ class Palace {
     int score = 0;
     if (knight_on(far_knight)) {
       score -= 50;
-    } else if (knight_on(28) || knight_on(68)) {
+    } else if (knight_on(C8) || knight_on(G8)) {
       score -= 25;
     }
     const int a = own(corner_a);
@@ -411,7 +416,7 @@ class Palace {
       if (rook_reaching) {
         if (pawn_in_corner(wing)) {
           score -= 150;
-        } else if (occupied(48)) {
+        } else if (occupied(E8)) {
           score -= 100;
         }
       }
@@ -427,7 +432,7 @@ class Palace {
   }
 
   int end_home() const {
-    return end_home_bottom(LEFT, 9, 19, 3) + end_home_bottom(RIGHT, 89, 79, 5) +
+    return end_home_bottom(LEFT, A9, B9, 3) + end_home_bottom(RIGHT, I9, H9, 5) +
            end_cannon_facing();
   }
 
@@ -442,7 +447,7 @@ class Palace {
   int rooks_over_ = 0;
 };
 
-// Cannon-facing knight values on the side-file squares 37, 38, 57, 58 (Red's: 32, 31, 52, 51).
+// Cannon-facing knight values on the side-file points D7, D8, F7, F8 (Red's: D2, D1, F2, F1).
 constexpr int black_side_file_knight_value[4] = {120, 120, 80, 120};
 constexpr int red_side_file_knight_value[4] = {80, 80, 80, 80};
 

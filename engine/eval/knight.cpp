@@ -3,9 +3,12 @@
 #include "engine/board/tables.h"
 #include "engine/eval/board_questions.h"
 #include "engine/eval/line_counts.h"
+#include "engine/eval/square_names.h"
 #include "engine/eval/square_tables.h"
 
 namespace {
+
+using namespace squares;
 
 constexpr SquareTable red_middle_table = from_printed({{
     {60, 55, 65, 70, 65, 70, 65, 55, 60},
@@ -20,28 +23,28 @@ constexpr SquareTable red_middle_table = from_printed({{
     {-30, -25, 10, -5, -55, -5, 10, -25, -30},
 }});
 constexpr SquareTable red_end_table = changed(red_middle_table, {
-                                                                    {16, 90},
-                                                                    {76, 90},
-                                                                    {36, 100},
-                                                                    {56, 100},  // rank 6
-                                                                    {24, 75},
-                                                                    {64, 75},
-                                                                    {34, 80},
-                                                                    {54, 80},
-                                                                    {44, 90},  // rank 4
-                                                                    {23, 50},
-                                                                    {63, 50},
-                                                                    {33, 55},
-                                                                    {53, 55},
-                                                                    {43, 80},  // rank 3
-                                                                    {22, 45},
-                                                                    {62, 45},
-                                                                    {32, 65},
-                                                                    {52, 65},  // rank 2
+                                                                    {B6, 90},
+                                                                    {H6, 90},
+                                                                    {D6, 100},
+                                                                    {F6, 100},  // rank 6
+                                                                    {C4, 75},
+                                                                    {G4, 75},
+                                                                    {D4, 80},
+                                                                    {F4, 80},
+                                                                    {E4, 90},  // rank 4
+                                                                    {C3, 50},
+                                                                    {G3, 50},
+                                                                    {D3, 55},
+                                                                    {F3, 55},
+                                                                    {E3, 80},  // rank 3
+                                                                    {C2, 45},
+                                                                    {G2, 45},
+                                                                    {D2, 65},
+                                                                    {F2, 65},  // rank 2
                                                                 });
 // Black's knights are not hurt beside their king on the back rank.
-constexpr SquareTable black_middle_table = mirrored(red_middle_table, {{39, 5}, {59, 5}});
-constexpr SquareTable black_end_table = mirrored(red_end_table, {{39, 5}, {59, 5}});
+constexpr SquareTable black_middle_table = mirrored(red_middle_table, {{D9, 5}, {F9, 5}});
+constexpr SquareTable black_end_table = mirrored(red_end_table, {{D9, 5}, {F9, 5}});
 
 // What a knight loses when the point in front of it is taken.
 constexpr SquareTable red_leg_blocked = from_printed({{
@@ -62,10 +65,10 @@ constexpr SquareTable black_leg_blocked = mirrored(red_leg_blocked);
 constexpr int back_rank_rook_penalty[FILES] = {200, 200, 50, 50, 50, 50, 50, 200, 200};
 
 // Enemy pawns that crowd a knight at home, by wing (Red's view; Black's are mirrored).
-constexpr SquareSet left_crowd[2] = {square_set({16, 15, 26, 25, 36, 35}),
-                                     square_set({13, 14, 23, 24, 33, 34})};
-constexpr SquareSet right_crowd[2] = {square_set({56, 55, 66, 65, 76, 75}),
-                                      square_set({53, 54, 63, 64, 73, 74})};
+constexpr SquareSet left_crowd[2] = {square_set({B6, B5, C6, C5, D6, D5}),
+                                     square_set({B3, B4, C3, C4, D3, D4})};
+constexpr SquareSet right_crowd[2] = {square_set({F6, F5, G6, G5, H6, H5}),
+                                      square_set({F3, F4, G3, G4, H3, H4})};
 
 // One side's knights, each on its own and then the pair (Red's view of the rules; Black's are
 // the mirror image). Forced inline into the two knight groups, which every evaluation runs: GCC
@@ -100,8 +103,8 @@ template <int Side>
         // The knight on the elephant's wing point next to its elephant is well placed.
         const bool guarded =
             (file == 0
-                 ? s == own_square<Side>(2) && tree->board[own_square<Side>(20)] == own_elephant
-                 : s == own_square<Side>(82) && tree->board[own_square<Side>(60)] == own_elephant);
+                 ? s == own_square<Side>(A2) && tree->board[own_square<Side>(C0)] == own_elephant
+                 : s == own_square<Side>(I2) && tree->board[own_square<Side>(G0)] == own_elephant);
         if (beside == enemy_rook) {
           score -= guarded ? 40 : 100;
         } else if (beside != 0) {
@@ -118,11 +121,11 @@ template <int Side>
       const int enemy_pawn = code_of(PAWN, enemy);
       if (file <= 3 && square_sets_meet(enemy_pawns, left_crowd[Side])) {
         score -=
-            s == own_square<Side>(1) && tree->board[own_square<Side>(23)] == enemy_pawn ? 40 : 20;
+            s == own_square<Side>(A1) && tree->board[own_square<Side>(C3)] == enemy_pawn ? 40 : 20;
       }
       if (file >= 5 && square_sets_meet(enemy_pawns, right_crowd[Side])) {
         score -=
-            s == own_square<Side>(81) && tree->board[own_square<Side>(63)] == enemy_pawn ? 40 : 20;
+            s == own_square<Side>(I1) && tree->board[own_square<Side>(G3)] == enemy_pawn ? 40 : 20;
       }
     }
 
@@ -161,21 +164,21 @@ int central_pins(const SearchTree* tree) {
   int score = 0;
   const int black_king = tree->king_square[1];
   const int red_king = tree->king_square[0];
-  if (tree->board[48] == -KNIGHT && black_king == 49) {
-    if (down_code(tree, 48, 0) == ROOK) {
+  if (tree->board[E8] == -KNIGHT && black_king == E9) {
+    if (down_code(tree, E8, 0) == ROOK) {
       score += tree->structure_entry.black_advisors == 0 ? 250 : 100;
-    } else if (down_code(tree, 48, 1) == CANNON) {
+    } else if (down_code(tree, E8, 1) == CANNON) {
       score += rook_on_file(tree, SIDE_RED, 3) || rook_on_file(tree, SIDE_RED, 5) ? 415 : 335;
     }
-    if (tree->board[38] == ROOK || tree->board[58] == ROOK) score += 40;
+    if (tree->board[D8] == ROOK || tree->board[F8] == ROOK) score += 40;
   }
-  if (tree->board[41] == KNIGHT && red_king == 40) {
-    if (up_code(tree, 41, 0) == -ROOK) {
+  if (tree->board[E1] == KNIGHT && red_king == E0) {
+    if (up_code(tree, E1, 0) == -ROOK) {
       score -= tree->structure_entry.red_eye == 0 ? 250 : 100;
-    } else if (up_code(tree, 41, 1) == -CANNON) {
+    } else if (up_code(tree, E1, 1) == -CANNON) {
       score -= rook_on_file(tree, SIDE_BLACK, 3) || rook_on_file(tree, SIDE_BLACK, 5) ? 415 : 335;
     }
-    if (tree->board[31] == -ROOK || tree->board[51] == -ROOK) score -= 40;
+    if (tree->board[D1] == -ROOK || tree->board[F1] == -ROOK) score -= 40;
   }
   return score;
 }

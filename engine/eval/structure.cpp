@@ -4,10 +4,13 @@
 #include <cstdlib>
 
 #include "engine/eval/board_questions.h"
+#include "engine/eval/square_names.h"
 #include "engine/eval/square_tables.h"
 #include "engine/search/tt.h"
 
 namespace {
+
+using namespace squares;
 
 constexpr SquareTable red_king_table = from_printed({{
     {0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -23,13 +26,13 @@ constexpr SquareTable red_king_table = from_printed({{
 }});
 // Black's king is hurt less on its third rank than Red's.
 constexpr SquareTable black_king_table =
-    mirrored(red_king_table, {{37, -100}, {47, -120}, {57, -100}});
+    mirrored(red_king_table, {{D7, -100}, {E7, -120}, {F7, -100}});
 
-constexpr SquareTable red_advisor_table = changed(SquareTable{}, {{41, 25}});
+constexpr SquareTable red_advisor_table = changed(SquareTable{}, {{E1, 25}});
 constexpr SquareTable black_advisor_table = mirrored(red_advisor_table);
 
 constexpr SquareTable red_elephant_table =
-    changed(SquareTable{}, {{42, 20}, {2, -15}, {82, -15}, {24, -5}, {64, -5}});
+    changed(SquareTable{}, {{E2, 20}, {A2, -15}, {I2, -15}, {C4, -5}, {G4, -5}});
 constexpr SquareTable black_elephant_table = mirrored(red_elephant_table);
 
 constexpr SquareTable red_pawn_table = from_printed({{
@@ -44,7 +47,7 @@ constexpr SquareTable red_pawn_table = from_printed({{
     {0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0, 0},
 }});
-constexpr SquareTable black_pawn_table = mirrored(red_pawn_table, {{44, 110}});
+constexpr SquareTable black_pawn_table = mirrored(red_pawn_table, {{E4, 110}});
 
 // Pawns closing on the enemy king, by distance, when the enemy has one advisor or none (two
 // advisors make the distance worth nothing). Padded past the largest distance a legal position
@@ -108,17 +111,17 @@ SideCounts count_defenders(const SearchTree* tree) {
     // One advisor on the palace centre and the other in a home corner leaves the other corner
     // open.
     int sum = piece_square_of(tree, a1) + piece_square_of(tree, a1 + 1);
-    if (sum == own_square<Side>(30) + own_square<Side>(41))
-      counts.open_corner = own_square<Side>(50);
-    if (sum == own_square<Side>(50) + own_square<Side>(41))
-      counts.open_corner = own_square<Side>(30);
+    if (sum == own_square<Side>(D0) + own_square<Side>(E1))
+      counts.open_corner = own_square<Side>(F0);
+    if (sum == own_square<Side>(F0) + own_square<Side>(E1))
+      counts.open_corner = own_square<Side>(D0);
   }
   if (counts.elephants == 2) {
     int sum = piece_square_of(tree, e1) + piece_square_of(tree, e1 + 1);
     counts.elephant_square_sum = sum;
     // Told by the sum of the two squares: mostly the centre elephant with a neighbour, the eye
     // being the point between them.
-    constexpr int pairs[4][3] = {{20, 42, 31}, {60, 42, 51}, {24, 42, 33}, {64, 42, 53}};
+    constexpr int pairs[4][3] = {{C0, E2, D1}, {G0, E2, F1}, {C4, E2, D3}, {G4, E2, F3}};
     for (const auto& pair : pairs) {
       if (sum == own_square<Side>(pair[0]) + own_square<Side>(pair[1]))
         counts.eye = own_square<Side>(pair[2]);
@@ -144,7 +147,7 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
   const int enemy_king = king_of(tree, Side ^ 1);
   const int king_file = file_of[enemy_king];
   const int king_rank = own_rank<Side>(enemy_king);
-  const bool elephant_on_centre = tree->board[own_square<Side>(42)] == code_of(ELEPHANT, Side);
+  const bool elephant_on_centre = tree->board[own_square<Side>(E2)] == code_of(ELEPHANT, Side);
   int deep_left = 0, deep_right = 0, deep_centre = 0;
   int pawns = 0;
 
@@ -157,7 +160,7 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
     const int rank = own_rank<Side>(pawn);
     const int files_apart = std::abs(file - king_file);
 
-    if ((pawn == own_square<Side>(24) || pawn == own_square<Side>(64)) && elephant_on_centre)
+    if ((pawn == own_square<Side>(C4) || pawn == own_square<Side>(G4)) && elephant_on_centre)
       score += 8;
 
     if (rank < king_rank) {
@@ -165,9 +168,9 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
       if (enemy_advisors == 1) score += distance.approach_one[d];
       if (enemy_advisors == 0) score += distance.approach_none[d];
       if (pawn + 10 < BOARD_SQUARES && tree->board[pawn + 10] == own_pawn) score += 30;
-      if (enemy_king == own_square<Side>(49) && rank >= 7 &&
-          ((enemy_open_corner == own_square<Side>(39) && file <= 3) ||
-           (enemy_open_corner == own_square<Side>(59) && file >= 5))) {
+      if (enemy_king == own_square<Side>(E9) && rank >= 7 &&
+          ((enemy_open_corner == own_square<Side>(D9) && file <= 3) ||
+           (enemy_open_corner == own_square<Side>(F9) && file >= 5))) {
         score += 30;
       }
       if (rank >= 7) {
@@ -208,9 +211,10 @@ int compute(SearchTree* tree, bool endgame) {
 
   const SideCounts red = count_defenders<SIDE_RED>(tree);
   const SideCounts black = count_defenders<SIDE_BLACK>(tree);
-  // In the middle game, elephants that cannot cover each other cost their side.
-  const int red_start = !endgame && red.elephant_square_sum == 84 ? -50 : 0;
-  const int black_start = !endgame && black.elephant_square_sum == 94 ? -50 : 0;
+  // In the middle game, elephants that cannot cover each other cost their side: on C0 and G4,
+  // or on G0 and C4, which give the same sum (Black's: C9 and G5, or G9 and C5).
+  const int red_start = !endgame && red.elephant_square_sum == C0 + G4 ? -50 : 0;
+  const int black_start = !endgame && black.elephant_square_sum == C9 + G5 ? -50 : 0;
   const DistanceTables& distance = endgame ? end_distances : middle_distances;
 
   int red_pawns = 0, black_pawns = 0;

@@ -354,7 +354,7 @@ void consume_force_different_move() {
 
 int iterate(int side, int kind, int skip_root_list) {
   SearchTree* t = tree();
-  const uint32_t speed_start = static_cast<uint32_t>(read_clock(2));
+  const uint32_t speed_start = static_cast<uint32_t>(read_clock(ClockKind::WALL));
   max_positional_score = std::max(MIN_POSITIONAL_MARGIN, max_positional_score * 3 / 4);
   draw_score[side] = 1;
   draw_score[side ^ 1] = -1;
@@ -461,7 +461,8 @@ int iterate(int side, int kind, int skip_root_list) {
     if (depth >= search_limits.report_depth) {
       const PvRecord& line = t->pv[1];
       post_pv_info(depth, &line.path[1], line.path_length, root_value, side);
-      const int elapsed = static_cast<int>(static_cast<uint32_t>(read_clock(2)) - speed_start);
+      const int elapsed =
+          static_cast<int>(static_cast<uint32_t>(read_clock(ClockKind::WALL)) - speed_start);
       const int knps = elapsed > 0 ? static_cast<int>(t->nodes / (10ull * elapsed)) : -1;
       post_search_stats(side, depth, line.path[1], root_value, knps);
     }

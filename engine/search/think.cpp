@@ -13,8 +13,8 @@ bool is_mate_score(int score) {
 }
 
 // The think's outputs when the game has ended; returns the status.
-int game_ends(ThinkRequest* request, int status) {
-  request->game_over = 1;
+GameStatus game_ends(ThinkRequest* request, GameStatus status) {
+  request->game_over = true;
   request->status = status;
   return status;
 }
@@ -63,14 +63,14 @@ int choose_move(int side, Move* move) {
   return result;
 }
 
-int think_thread(ThinkRequest* request) {
+GameStatus think_thread(ThinkRequest* request) {
   const int side = request->side;
   const Move played = request->opponent_move;
   book_search = 0;
   opponent_move = played;  // what a running ponder search compares at its next clock look
   request->best_move = NO_MOVE;
-  request->game_over = 0;
-  request->status = 0;
+  request->game_over = false;
+  request->status = GameStatus::PLAYING;
 
   bool hit = false;
   if (wait_for_ponder_thread()) {
@@ -82,7 +82,8 @@ int think_thread(ThinkRequest* request) {
 
   if (played != NO_MOVE) {
     make_move_both(played, side ^ 1);
-    if (const int status = game_status(side)) return game_ends(request, status);
+    const GameStatus status = game_status(side);
+    if (status != GameStatus::PLAYING) return game_ends(request, status);
   }
   // On a hit the ponder search has become this move's search; its line must fit the board.
   if (hit && !(main_tree->pv[0].path_length >= 1 &&
@@ -106,7 +107,8 @@ int think_thread(ThinkRequest* request) {
   request->best_move = move;
   if (move == NO_MOVE) return game_ends(request, game_status(side));
   make_move_both(move, side);
-  if (const int status = game_status(side ^ 1)) return game_ends(request, status);
+  const GameStatus status = game_status(side ^ 1);
+  if (status != GameStatus::PLAYING) return game_ends(request, status);
 
   ponder_move = take_expected_reply(side);
   opponent_move = NO_MOVE;
@@ -115,7 +117,7 @@ int think_thread(ThinkRequest* request) {
     const int8_t piece = main_tree->board[move_from(reply)];
     if (side == SIDE_RED ? piece < 0 : piece > 0) start_ponder_thread(side);
   }
-  return 0;
+  return GameStatus::PLAYING;
 }
 
 void stop_engine_thread(std::thread& thread) {

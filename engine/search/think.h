@@ -8,15 +8,15 @@
 #include "engine/board/types.h"
 
 struct ThinkRequest {
-  Move opponent_move = NO_MOVE;  // in: the opponent's move just played, 0 for none
-  int side = SIDE_RED;           // in: the side the engine plays
-  Move best_move = NO_MOVE;      // out: the engine's move, 0 when it has none
-  int game_over = 0;             // out: 1 when the game has ended
-  int status = 0;                // out: the game status (1 a side has no move, 3 no-capture draw)
+  Move opponent_move = NO_MOVE;             // in: the opponent's move just played, 0 for none
+  int side = SIDE_RED;                      // in: the side the engine plays
+  Move best_move = NO_MOVE;                 // out: the engine's move, 0 when it has none
+  bool game_over = false;                   // out: the game has ended
+  GameStatus status = GameStatus::PLAYING;  // out: how it ended
 };
 
-// The think thread's procedure. Returns the game status when the game is over, else 0.
-int think_thread(ThinkRequest* request);
+// The think thread's procedure. Returns how the game ended, PLAYING when it goes on.
+GameStatus think_thread(ThinkRequest* request);
 
 // Searches the game position for `side` without playing anything (the core of a think, also
 // used by `tervalo go` and `tervalo bench`): book or iterative deepening, then a legal move.

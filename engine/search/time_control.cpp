@@ -124,7 +124,7 @@ int positive_moves(int moves) {
 }  // namespace
 
 uint32_t search_clock() {
-  return static_cast<uint32_t>(read_clock(1));
+  return static_cast<uint32_t>(read_clock(ClockKind::SEARCH));
 }
 
 void allocate_time(int type) {

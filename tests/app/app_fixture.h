@@ -50,7 +50,7 @@ inline GuiMove LegalMove(int side) {
     for (int to = 0; to < BOARD_SQUARES; ++to) {
       const GuiMove move{static_cast<int8_t>(piece), board.squares[to], static_cast<int8_t>(from),
                          static_cast<int8_t>(to)};
-      if (check_human_move(side, engine_move_of(move)) != 0) return move;
+      if (check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL) return move;
     }
   }
   return GuiMove{};

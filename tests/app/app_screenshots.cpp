@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   // The book page: the engine answers 炮二平五 from the book (no pondering, whose own book
   // lookups would add their lists).
   app.OnPonder();
-  app.OnComputerBlack();
+  app.OnComputerSide(SIDE_BLACK);
   if (!Click(app, 72, 42) || !WaitForHumanTurn(app)) return 1;
   frame->InfoPanel()->Tabs()->setCurrentIndex(1);
   if (!Save(frame, output.filePath(QStringLiteral("main-window-book.png")))) return 1;
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   app.OnPonder();
   time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0};
   search_limits.move_time = MOVE_TIME;
-  app.OnComputerRed();
+  app.OnComputerSide(SIDE_RED);
   const int black_moves[][2] = {{79, 67}, {19, 27}, {89, 88}};
   for (const auto& [from, to] : black_moves) {
     if (!WaitForHumanTurn(app) || !Click(app, from, to)) return 1;

@@ -128,14 +128,14 @@ void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
   QVERIFY(analysis->Searching());
 
   // A game command ends it at once, the game's own limits back, nothing left running.
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(!analysis->On());
   QVERIFY(!analysis->Searching());
   QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isChecked());
   QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isEnabled());
   QCOMPARE(search_limits.depth, game_limits.depth);
   QCOMPARE(use_book.load(), 1);
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
 
   // So do a new game and switching it off.
   for (void (CHanborelApp::*command)() :

@@ -46,7 +46,7 @@ void TestAppExit::Exit(const char* what) {
 
 void TestAppExit::ExitWhileThinking() {
   search_limits.untimed = 1;  // to the deepest iteration: far longer than the test
-  app_->OnComputerRed();
+  app_->OnComputerSide(SIDE_RED);
   QVERIFY(app_->ThinkThreadExists());
   QTest::qWait(100);  // into the search
   Exit("thinking");
@@ -54,7 +54,7 @@ void TestAppExit::ExitWhileThinking() {
 
 void TestAppExit::ExitWhilePondering() {
   search_limits.move_time = 10;  // a quick move, then an untimed ponder search
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   GuiMove move = LegalMove(SIDE_RED);
   CHanborelView* view = app_->View();
   view->ClickAt(view->SquareCentre(move.from));

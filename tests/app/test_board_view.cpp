@@ -382,9 +382,9 @@ void TestBoardView::SmallerSizeMovesClocksAndPictures() {
   view_->ApplyBoardScheme(scheme);
   QCOMPARE(view_->UpperClock()->geometry(), QRect(346, 16, 60, 20));
   QCOMPARE(view_->LowerClock()->geometry(), QRect(346, 287, 60, 20));
-  QCOMPARE(view_->findChild<QLabel*>("1002")->geometry(), QRect(346, 39, 60, 60));
-  QCOMPARE(view_->findChild<QLabel*>("1003")->geometry(), QRect(346, 310, 60, 60));
-  QCOMPARE(view_->findChild<QLabel*>("1003")->pixmap().size(), QSize(60, 60));
+  QCOMPARE(view_->findChild<QLabel*>("upperPicture")->geometry(), QRect(346, 39, 60, 60));
+  QCOMPARE(view_->findChild<QLabel*>("lowerPicture")->geometry(), QRect(346, 310, 60, 60));
+  QCOMPARE(view_->findChild<QLabel*>("lowerPicture")->pixmap().size(), QSize(60, 60));
   QVERIFY(view_->UpperClock()->font().pixelSize() <= 15);
   // Clicks now use the small geometry: Red's king at (10 + 23 + 4 * 35, 10 + 340).
   view_->ClickAt(QPoint(173, 350));

@@ -61,7 +61,7 @@ void TestBundledBook::BookPageListsTheBuiltBooksMovesAtTheStart() {
   QVERIFY2(!built.isEmpty(), "the build makes the book beside the program");
   QCOMPARE(BookFileLine(*app_), QStringLiteral("开局库：") + built);
 
-  app_->OnComputerRed();
+  app_->OnComputerSide(SIDE_RED);
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   QCOMPARE(game_record->MoveCount(), 1);
   QTableWidget* book_page = app_->Frame()->InfoPanel()->BookPage();
@@ -70,7 +70,7 @@ void TestBundledBook::BookPageListsTheBuiltBooksMovesAtTheStart() {
       QString::fromStdString(BriefMoveText(gui_move_of(*game_record->FirstNode())));
   QVERIFY(!book_page->findItems(first, Qt::MatchExactly).isEmpty());
   QVERIFY(!book_page->findItems(QStringLiteral("炮二平五"), Qt::MatchStartsWith).isEmpty());
-  app_->OnComputerRed();  // back to two players
+  app_->OnComputerSide(SIDE_RED);  // back to two players
   app_->OnNewGame();
 }
 

@@ -19,8 +19,8 @@ void RecordMessage(QWidget*, const QString& text) {
 }
 
 template <class Widget>
-Widget* Control(QDialog& dialog, int id) {
-  return dialog.findChild<Widget*>(QString::number(id));
+Widget* Control(QDialog& dialog, const char* name) {
+  return dialog.findChild<Widget*>(QLatin1String(name));
 }
 
 }  // namespace
@@ -41,19 +41,23 @@ class TestDialogs : public QObject {
 void TestDialogs::BoardSchemeShowsTheCurrentScheme() {
   CBoardSchemeDlg dialog(BoardScheme{2, 1, 1, 2, 3}, false);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("界面方案设置"));
-  for (int id : {1046, 1048, 1039, 1013, 1038}) {
-    QVERIFY2(Control<QRadioButton>(dialog, id)->isChecked(), qPrintable(QString::number(id)));
+  for (const char* name : {"board3", "pieces2", "backgroundMarble", "sizeSmall", "panelTop"}) {
+    QVERIFY2(Control<QRadioButton>(dialog, name)->isChecked(), name);
   }
-  for (int id : {1041, 1042, 1043, 1049, 1007, 1040, 1010, 1011, 1035, 1036, 1037}) {
-    QVERIFY2(!Control<QRadioButton>(dialog, id)->isChecked(), qPrintable(QString::number(id)));
+  for (const char* name :
+       {"board1", "board2", "pieces1", "pieces3", "backgroundGauze", "backgroundGreen", "sizeLarge",
+        "sizeMedium", "panelRight", "panelBottom", "panelLeft"}) {
+    QVERIFY2(!Control<QRadioButton>(dialog, name)->isChecked(), name);
   }
-  QVERIFY(!Control<QCheckBox>(dialog, 1012)->isChecked());
+  QVERIFY(!Control<QCheckBox>(dialog, "soundOn")->isChecked());
 }
 
 void TestDialogs::BoardSchemeGivesTheChosenScheme() {
   CBoardSchemeDlg dialog(BoardScheme{}, true);
-  for (int id : {1042, 1049, 1040, 1011, 1036}) Control<QRadioButton>(dialog, id)->click();
-  Control<QCheckBox>(dialog, 1012)->click();
+  for (const char* name : {"board2", "pieces3", "backgroundGreen", "sizeMedium", "panelBottom"}) {
+    Control<QRadioButton>(dialog, name)->click();
+  }
+  Control<QCheckBox>(dialog, "soundOn")->click();
   const BoardScheme scheme = dialog.Scheme();
   QCOMPARE(scheme.board, 1);
   QCOMPARE(scheme.piece_set, 2);
@@ -66,11 +70,11 @@ void TestDialogs::BoardSchemeGivesTheChosenScheme() {
 void TestDialogs::MakeBookShowsItsValues() {
   CMakeBookDlg dialog(MakeBookValues{});
   QCOMPARE(dialog.windowTitle(), QStringLiteral("制作开局库"));
-  QCOMPARE(Control<QLineEdit>(dialog, 1012)->text(), QStringLiteral("50"));
-  QCOMPARE(Control<QLineEdit>(dialog, 1013)->text(), QStringLiteral("2"));
-  QCOMPARE(Control<QLineEdit>(dialog, 1014)->text(), QStringLiteral("5"));
-  QCOMPARE(Control<QLineEdit>(dialog, 1008)->text(), QStringLiteral("c:"));
-  QVERIFY(Control<QPushButton>(dialog, 1034) != nullptr);
+  QCOMPARE(Control<QLineEdit>(dialog, "winLoseRatio")->text(), QStringLiteral("50"));
+  QCOMPARE(Control<QLineEdit>(dialog, "weightMode")->text(), QStringLiteral("2"));
+  QCOMPARE(Control<QLineEdit>(dialog, "bookWidth")->text(), QStringLiteral("5"));
+  QCOMPARE(Control<QLineEdit>(dialog, "pgnPath")->text(), QStringLiteral("c:"));
+  QVERIFY(Control<QPushButton>(dialog, "choosePath") != nullptr);
 }
 
 void TestDialogs::MakeBookValidation_data() {
@@ -119,10 +123,10 @@ void TestDialogs::MakeBookValidation() {
   QFETCH(QString, message);
   CMakeBookDlg dialog(MakeBookValues{});
   dialog.show();
-  Control<QLineEdit>(dialog, 1012)->setText(ratio);
-  Control<QLineEdit>(dialog, 1013)->setText(mode);
-  Control<QLineEdit>(dialog, 1014)->setText(width);
-  Control<QLineEdit>(dialog, 1008)->setText(QStringLiteral("/games/all.pgn"));
+  Control<QLineEdit>(dialog, "winLoseRatio")->setText(ratio);
+  Control<QLineEdit>(dialog, "weightMode")->setText(mode);
+  Control<QLineEdit>(dialog, "bookWidth")->setText(width);
+  Control<QLineEdit>(dialog, "pgnPath")->setText(QStringLiteral("/games/all.pgn"));
   dialog.accept();
   if (message.isEmpty()) {
     QVERIFY(messages.isEmpty());

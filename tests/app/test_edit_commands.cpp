@@ -133,8 +133,8 @@ void TestEditCommands::cleanup() {
   if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  if (app_->ComputerPlaysRed()) app_->OnComputerRed();
-  if (app_->ComputerPlaysBlack()) app_->OnComputerBlack();
+  if (app_->ComputerPlaysRed()) app_->OnComputerSide(SIDE_RED);
+  if (app_->ComputerPlaysBlack()) app_->OnComputerSide(SIDE_BLACK);
   stop_pondering();
 }
 
@@ -170,7 +170,7 @@ void TestEditCommands::EditMenuCarriesTheCommands() {
     QVERIFY(action->isEnabled());
   }
   // While the computer thinks the game cannot be replaced.
-  app_->OnComputerRed();
+  app_->OnComputerSide(SIDE_RED);
   QVERIFY(app_->ThinkThreadExists());
   QVERIFY(!frame->Action(ID_EDIT_PASTE)->isEnabled());
   QVERIFY(!frame->Action(ID_POSITION_SETUP)->isEnabled());
@@ -318,7 +318,7 @@ void TestEditCommands::PlaysTheComputerFromASetUpPosition() {
   QVERIFY(app_->View()->InputEnabled() && !app_->View()->RedToMove());
 
   // The computer takes Red; the human moves Black first.
-  app_->OnComputerRed();
+  app_->OnComputerSide(SIDE_RED);
   QVERIFY(!app_->ThinkThreadExists());
   QVERIFY(Play(LegalMove(SIDE_BLACK)));
   QVERIFY(WaitForHumanTurn());

@@ -19,9 +19,9 @@ using namespace app_fixture;
 namespace {
 
 int fake_clock = 0;
-int FakeClock(int kind) {
-  // Only the game control's clock (kind 2) is driven; the search keeps its own.
-  if (kind == 2) return fake_clock;
+int FakeClock(ClockKind kind) {
+  // Only the game control's clock (the wall clock) is driven; the search keeps its own.
+  if (kind == ClockKind::WALL) return fake_clock;
   read_clock_hook = nullptr;
   const int now = read_clock(kind);
   read_clock_hook = FakeClock;
@@ -42,7 +42,8 @@ GuiMove DevelopingMove(int side) {
   for (const auto& [from, to] : side == SIDE_RED ? red : black) {
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
-    if (move.piece != 0 && check_human_move(side, engine_move_of(move)) != 0) return move;
+    if (move.piece != 0 && check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
+      return move;
   }
   return LegalMove(side);
 }
@@ -60,6 +61,8 @@ class TestHanborelApp : public QObject {
   void StartsAsAHumanGame();
   void PlaysAgainstTheComputer_data();
   void PlaysAgainstTheComputer();
+  void HandingTheComputersSideBackMidGame_data();
+  void HandingTheComputersSideBackMidGame();
   void AutoPlayForAFewMovesThenOff();
   void TakeBackIsRefusedInAutoPlay();
   void TakeBackAfterAComputerMoveChargesTheSavedTime();
@@ -178,15 +181,10 @@ void TestHanborelApp::PlaysAgainstTheComputer_data() {
 void TestHanborelApp::PlaysAgainstTheComputer() {
   QFETCH(int, computer);
   const int human = computer ^ 1;
-  if (computer == SIDE_RED) {
-    app_->OnComputerRed();
-    QCOMPARE(game_record->RedName(), std::string("Tervalo"));
-    QCOMPARE(game_record->BlackName(), std::string("人类棋手"));
-  } else {
-    app_->OnComputerBlack();
-    QCOMPARE(game_record->RedName(), std::string("人类棋手"));
-    QCOMPARE(game_record->BlackName(), std::string("Tervalo"));
-  }
+  app_->OnComputerSide(computer);
+  const std::string engine("Tervalo"), person("人类棋手");
+  QCOMPARE(game_record->RedName(), computer == SIDE_RED ? engine : person);
+  QCOMPARE(game_record->BlackName(), computer == SIDE_BLACK ? engine : person);
   for (int turn = 0; turn < 3; ++turn) {
     QVERIFY(WaitForHumanTurn());
     QCOMPARE(game_record->SideToMove(), human);
@@ -205,6 +203,31 @@ void TestHanborelApp::PlaysAgainstTheComputer() {
   QVERIFY(messages.isEmpty());
   QVERIFY(Enabled(ID_TAKE_BACK));
   QVERIFY(!Enabled(ID_TIME_SETTINGS));
+}
+
+void TestHanborelApp::HandingTheComputersSideBackMidGame_data() {
+  PlaysAgainstTheComputer_data();
+}
+
+// Once moves have been played, the computer's side handed back leaves two humans at the board:
+// nobody thinks after the next move, and the board goes to the side the computer played.
+void TestHanborelApp::HandingTheComputersSideBackMidGame() {
+  QFETCH(int, computer);
+  const int human = computer ^ 1;
+  const int command = computer == SIDE_RED ? ID_COMPUTER_RED : ID_COMPUTER_BLACK;
+  app_->OnComputerSide(computer);
+  QVERIFY(WaitForHumanTurn());
+  QVERIFY(Play(DevelopingMove(human)));
+  QVERIFY(WaitForHumanTurn());  // the computer has answered
+  app_->OnComputerSide(computer);
+  QVERIFY(!app_->ComputerPlaysRed() && !app_->ComputerPlaysBlack());
+  QVERIFY(!Checked(command));
+  QCOMPARE(app_->View()->RedToMove(), human == SIDE_RED);
+  QVERIFY(Play(DevelopingMove(human)));
+  QVERIFY(!app_->ThinkThreadExists());
+  QVERIFY(app_->View()->InputEnabled());
+  QCOMPARE(app_->View()->RedToMove(), computer == SIDE_RED);
+  CheckPositionsAgree();
 }
 
 void TestHanborelApp::AutoPlayForAFewMovesThenOff() {
@@ -243,7 +266,7 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
   time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10};
   fake_clock = 1000;
   read_clock_hook = FakeClock;
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(!Enabled(ID_TAKE_BACK));
 
   fake_clock = 1500;  // the human thinks for 5 s
@@ -278,7 +301,7 @@ void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   search_limits.depth = MAX_ITERATIONS;
   search_limits.untimed = 1;  // the think would go on to the deepest iteration
   use_book = 0;
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QVERIFY(app_->ThinkThreadExists());
   QVERIFY(Enabled(ID_MOVE_NOW));
@@ -298,7 +321,7 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   app_->UpdateCommandUi();
   QVERIFY(!ponder_enabled && !use_book);
   QVERIFY(!Checked(ID_PONDER) && !Checked(ID_USE_BOOK));
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QVERIFY(WaitForHumanTurn());
   app_->View()->FlipUpDown();
@@ -331,7 +354,7 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   for (GuiMove move : {rook_up, king_down, rook_down, king_up}) QVERIFY(Play(move));
   QCOMPARE(repeat_distance.load(), 4);
 
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   use_book = book;
   QVERIFY(Enabled(ID_FORCE_DIFFERENT_MOVE));
   app_->OnForceDifferentMove();

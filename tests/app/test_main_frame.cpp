@@ -278,14 +278,14 @@ void TestMainFrame::BookRowEditorWritesTheRowBack() {
   list.entries[1] = {BOOK_QUALITY_NONE, make_move_word(70, 62, 3, 0), 40};
   frame_->OnBookReady(list);
   CBookRowDlg editor(rows, 1);
-  auto* move = editor.findChild<QLineEdit*>(QStringLiteral("1008"));
-  auto* score = editor.findChild<QLineEdit*>(QStringLiteral("1011"));
-  auto* quality = editor.findChild<QComboBox*>(QStringLiteral("1044"));
+  auto* move = editor.findChild<QLineEdit*>(QStringLiteral("move"));
+  auto* score = editor.findChild<QLineEdit*>(QStringLiteral("score"));
+  auto* quality = editor.findChild<QComboBox*>(QStringLiteral("quality"));
   QCOMPARE(move->text(), QStringLiteral("马二进三 "));
   QVERIFY(move->isReadOnly());
   QCOMPARE(score->text(), QStringLiteral("40"));
   QCOMPARE(quality->currentText(), QStringLiteral("未知"));
-  QVERIFY(!editor.findChild<QLineEdit*>(QStringLiteral("1009"))->isEnabled());
+  QVERIFY(!editor.findChild<QLineEdit*>(QStringLiteral("frequency"))->isEnabled());
   score->setText(QStringLiteral("75"));
   quality->setCurrentIndex(0);
   editor.accept();

@@ -85,7 +85,7 @@ void TestMakeBook::BuildsTheBookAndPlaysFromIt() {
   }
 
   // The engine opens its first move from the new book and the book page lists the choices.
-  app_->OnComputerRed();
+  app_->OnComputerSide(SIDE_RED);
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   QCOMPARE(game_record->MoveCount(), 1);
   QTableWidget* book_page = app_->Frame()->InfoPanel()->BookPage();

@@ -24,8 +24,8 @@ namespace {
 const QString CCPD_GAME = QStringLiteral(HANBOREL_TESTDATA "/ccpd/games/game0001.pgn");
 
 int fake_clock = 0;
-int FakeClock(int kind) {
-  if (kind == 2) return fake_clock;
+int FakeClock(ClockKind kind) {
+  if (kind == ClockKind::WALL) return fake_clock;
   read_clock_hook = nullptr;
   const int now = read_clock(kind);
   read_clock_hook = FakeClock;
@@ -222,7 +222,7 @@ void TestMoveList::KeysAndClicksOnTheListShowPositions() {
 void TestMoveList::NoHistoryWhileTheComputerThinks() {
   QVERIFY(Play(MoveOf(72, 42)));
   search_limits.depth = 64;  // thinks until told
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(app_->ThinkThreadExists());
   for (int command : {ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
     QVERIFY(!Enabled(command));
@@ -236,7 +236,7 @@ void TestMoveList::NoHistoryWhileTheComputerThinks() {
 }
 
 void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(MoveOf(72, 42)));  // 炮二平五
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
                            MOVE_TIMEOUT_MS);
@@ -278,9 +278,9 @@ void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
                     List()->visualItemRect(ItemOf(root->main_child())).center());
   QCOMPARE(game_record->MoveCount(), 1);
   QVERIFY(!app_->View()->InputEnabled());
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(app_->View()->InputEnabled() && !app_->View()->RedToMove());
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
                            MOVE_TIMEOUT_MS);
   QCOMPARE(game_record->MoveCount(), 2);
@@ -292,7 +292,7 @@ void TestMoveList::ClocksRestWhileAnEarlierPositionIsShown() {
   time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10};
   fake_clock = 1000;
   read_clock_hook = FakeClock;
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(MoveOf(72, 42)));
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
                            MOVE_TIMEOUT_MS);

@@ -33,22 +33,23 @@ class TestTimeSetDialog : public QObject {
   void OkCopiesThePeriodTimes();
   void OkCopiesTheTotalTime();
   void UnparsableNumberKeepsTheDialogOpen();
+  void InconsistentRadiosAreRefused_data();
   void InconsistentRadiosAreRefused();
 
  private:
-  static QRadioButton* Radio(QDialog& dialog, const char* id) {
-    return dialog.findChild<QRadioButton*>(QLatin1String(id));
+  static QRadioButton* Radio(QDialog& dialog, const char* name) {
+    return dialog.findChild<QRadioButton*>(QLatin1String(name));
   }
-  static QLineEdit* Edit(QDialog& dialog, const char* id) {
-    return dialog.findChild<QLineEdit*>(QLatin1String(id));
+  static QLineEdit* Edit(QDialog& dialog, const char* name) {
+    return dialog.findChild<QLineEdit*>(QLatin1String(name));
   }
 };
 
 void TestTimeSetDialog::ShowsTheStoredStyle_data() {
   QTest::addColumn<int>("style");
-  QTest::addColumn<QString>("checked");       // 1006, 1007, 1010
-  QTest::addColumn<bool>("total_enabled");    // 1008
-  QTest::addColumn<bool>("periods_enabled");  // 1011-1014
+  QTest::addColumn<QString>("checked");       // noLimit, totalLimit, periods
+  QTest::addColumn<bool>("total_enabled");    // totalTime
+  QTest::addColumn<bool>("periods_enabled");  // firstMoves ... secondTime
   QTest::newRow("no config.ini") << 0 << "100" << false << false;
   QTest::newRow("no limit") << 1 << "100" << false << false;
   QTest::newRow("total time") << 2 << "010" << true << false;
@@ -63,46 +64,46 @@ void TestTimeSetDialog::ShowsTheStoredStyle() {
   TimeControlSettings settings = stored;
   settings.style = style;
   CTimeSetDlg dialog(settings);
-  QCOMPARE(Radio(dialog, "1006")->isChecked(), checked[0] == '1');
-  QCOMPARE(Radio(dialog, "1007")->isChecked(), checked[1] == '1');
-  QCOMPARE(Radio(dialog, "1010")->isChecked(), checked[2] == '1');
-  QVERIFY(Radio(dialog, "1006")->isEnabled());  // a player can always go back to no limit
-  QCOMPARE(Edit(dialog, "1008")->isEnabled(), total_enabled);
-  for (const char* id : {"1011", "1012", "1013", "1014"}) {
+  QCOMPARE(Radio(dialog, "noLimit")->isChecked(), checked[0] == '1');
+  QCOMPARE(Radio(dialog, "totalLimit")->isChecked(), checked[1] == '1');
+  QCOMPARE(Radio(dialog, "periods")->isChecked(), checked[2] == '1');
+  QVERIFY(Radio(dialog, "noLimit")->isEnabled());  // a player can always go back to no limit
+  QCOMPARE(Edit(dialog, "totalTime")->isEnabled(), total_enabled);
+  for (const char* id : {"firstMoves", "firstTime", "secondMoves", "secondTime"}) {
     QCOMPARE(Edit(dialog, id)->isEnabled(), periods_enabled);
   }
-  QVERIFY(Edit(dialog, "1029")->isEnabled());
-  QVERIFY(Edit(dialog, "1030")->isEnabled());
-  QCOMPARE(Edit(dialog, "1008")->text(), QStringLiteral("600"));
-  QCOMPARE(Edit(dialog, "1011")->text(), QStringLiteral("40"));
-  QCOMPARE(Edit(dialog, "1012")->text(), QStringLiteral("3600"));
-  QCOMPARE(Edit(dialog, "1013")->text(), QStringLiteral("20"));
-  QCOMPARE(Edit(dialog, "1014")->text(), QStringLiteral("1800"));
-  QCOMPARE(Edit(dialog, "1029")->text(), QStringLiteral("300"));
-  QCOMPARE(Edit(dialog, "1030")->text(), QStringLiteral("50"));
+  QVERIFY(Edit(dialog, "increment")->isEnabled());
+  QVERIFY(Edit(dialog, "operationTime")->isEnabled());
+  QCOMPARE(Edit(dialog, "totalTime")->text(), QStringLiteral("600"));
+  QCOMPARE(Edit(dialog, "firstMoves")->text(), QStringLiteral("40"));
+  QCOMPARE(Edit(dialog, "firstTime")->text(), QStringLiteral("3600"));
+  QCOMPARE(Edit(dialog, "secondMoves")->text(), QStringLiteral("20"));
+  QCOMPARE(Edit(dialog, "secondTime")->text(), QStringLiteral("1800"));
+  QCOMPARE(Edit(dialog, "increment")->text(), QStringLiteral("300"));
+  QCOMPARE(Edit(dialog, "operationTime")->text(), QStringLiteral("50"));
 }
 
 void TestTimeSetDialog::StyleRadioChangesTheStyleAtOnce() {
   TimeControlSettings settings = stored;
   CTimeSetDlg dialog(settings);
-  Radio(dialog, "1007")->click();
+  Radio(dialog, "totalLimit")->click();
   QCOMPARE(settings.style, 2);
-  QVERIFY(Radio(dialog, "1007")->isChecked());
-  QVERIFY(!Radio(dialog, "1006")->isChecked());
-  QVERIFY(Edit(dialog, "1008")->isEnabled());
-  Edit(dialog, "1008")->setText("900");
+  QVERIFY(Radio(dialog, "totalLimit")->isChecked());
+  QVERIFY(!Radio(dialog, "noLimit")->isChecked());
+  QVERIFY(Edit(dialog, "totalTime")->isEnabled());
+  Edit(dialog, "totalTime")->setText("900");
   dialog.reject();
   // Cancel keeps the new style with the old times.
   QCOMPARE(settings.style, 2);
   QCOMPARE(settings.total_time, 600);
 
-  Radio(dialog, "1010")->click();
+  Radio(dialog, "periods")->click();
   QCOMPARE(settings.style, 3);
-  QVERIFY(!Radio(dialog, "1007")->isChecked());
-  QVERIFY(!Edit(dialog, "1008")->isEnabled());
-  QVERIFY(Edit(dialog, "1012")->isEnabled());
-  Radio(dialog, "1010")->click();  // clicking the checked radio again leaves it checked
-  QVERIFY(Radio(dialog, "1010")->isChecked());
+  QVERIFY(!Radio(dialog, "totalLimit")->isChecked());
+  QVERIFY(!Edit(dialog, "totalTime")->isEnabled());
+  QVERIFY(Edit(dialog, "firstTime")->isEnabled());
+  Radio(dialog, "periods")->click();  // clicking the checked radio again leaves it checked
+  QVERIFY(Radio(dialog, "periods")->isChecked());
 }
 
 void TestTimeSetDialog::NoLimitCanBeChosenAgain() {
@@ -116,13 +117,13 @@ void TestTimeSetDialog::NoLimitCanBeChosenAgain() {
   for (const QLabel* label : dialog.findChildren<QLabel*>()) shown |= label->text() == note;
   QVERIFY(shown);
 
-  Radio(dialog, "1006")->click();
+  Radio(dialog, "noLimit")->click();
   QCOMPARE(settings.style, 1);
-  QVERIFY(Radio(dialog, "1006")->isChecked());
-  QVERIFY(!Radio(dialog, "1007")->isChecked() && !Radio(dialog, "1010")->isChecked());
-  QVERIFY(!Edit(dialog, "1008")->isEnabled());
-  QVERIFY(!Edit(dialog, "1012")->isEnabled());
-  Edit(dialog, "1029")->setText("0");
+  QVERIFY(Radio(dialog, "noLimit")->isChecked());
+  QVERIFY(!Radio(dialog, "totalLimit")->isChecked() && !Radio(dialog, "periods")->isChecked());
+  QVERIFY(!Edit(dialog, "totalTime")->isEnabled());
+  QVERIFY(!Edit(dialog, "firstTime")->isEnabled());
+  Edit(dialog, "increment")->setText("0");
   dialog.accept();
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(settings.style, 1);
@@ -134,14 +135,14 @@ void TestTimeSetDialog::NoLimitCanBeChosenAgain() {
 void TestTimeSetDialog::OkCopiesThePeriodTimes() {
   TimeControlSettings settings = stored;
   CTimeSetDlg dialog(settings);
-  Radio(dialog, "1010")->click();
-  Edit(dialog, "1011")->setText("30");
-  Edit(dialog, "1012")->setText("2400");
-  Edit(dialog, "1013")->setText("15");
-  Edit(dialog, "1014")->setText("900");
-  Edit(dialog, "1029")->setText("-100");  // no range check: stored as typed
-  Edit(dialog, "1030")->setText("0");
-  Edit(dialog, "1008")->setText("1");  // not the chosen style: not stored
+  Radio(dialog, "periods")->click();
+  Edit(dialog, "firstMoves")->setText("30");
+  Edit(dialog, "firstTime")->setText("2400");
+  Edit(dialog, "secondMoves")->setText("15");
+  Edit(dialog, "secondTime")->setText("900");
+  Edit(dialog, "increment")->setText("-100");  // no range check: stored as typed
+  Edit(dialog, "operationTime")->setText("0");
+  Edit(dialog, "totalTime")->setText("1");  // not the chosen style: not stored
   dialog.accept();
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QCOMPARE(settings.style, 3);
@@ -161,9 +162,9 @@ void TestTimeSetDialog::OkCopiesTheTotalTime() {
   settings.total_moves = 33;  // only config.ini sets it; the dialog carries it through
   CTimeSetDlg dialog(settings);
   settings.total_moves = 0;
-  Edit(dialog, "1008")->setText("1200");
-  Edit(dialog, "1012")->setText("1");
-  Edit(dialog, "1029")->setText("200");
+  Edit(dialog, "totalTime")->setText("1200");
+  Edit(dialog, "firstTime")->setText("1");
+  Edit(dialog, "increment")->setText("200");
   dialog.accept();
   QCOMPARE(settings.style, 2);
   QCOMPARE(settings.total_time, 1200);
@@ -177,33 +178,43 @@ void TestTimeSetDialog::UnparsableNumberKeepsTheDialogOpen() {
   settings.style = 2;
   CTimeSetDlg dialog(settings);
   dialog.show();
-  Edit(dialog, "1008")->setText("1200");
-  Edit(dialog, "1029")->setText("abc");
-  dialog.findChild<QPushButton*>("1")->click();
+  Edit(dialog, "totalTime")->setText("1200");
+  Edit(dialog, "increment")->setText("abc");
+  dialog.findChild<QPushButton*>("ok")->click();
   QCOMPARE(messages, QStringList{QStringLiteral("请输入一个整数。")});
   QVERIFY(dialog.isVisible());
   QCOMPARE(settings.total_time, 600);
   QCOMPARE(settings.increment, 300);
 
-  Edit(dialog, "1029")->setText("");  // an empty field does not parse either
-  dialog.findChild<QPushButton*>("1")->click();
+  Edit(dialog, "increment")->setText("");  // an empty field does not parse either
+  dialog.findChild<QPushButton*>("ok")->click();
   QCOMPARE(messages.size(), 2);
   QVERIFY(dialog.isVisible());
 
-  Edit(dialog, "1029")->setText(" 250 ");
-  dialog.findChild<QPushButton*>("1")->click();
+  Edit(dialog, "increment")->setText(" 250 ");
+  dialog.findChild<QPushButton*>("ok")->click();
   QVERIFY(!dialog.isVisible());
   QCOMPARE(settings.increment, 250);
   QCOMPARE(settings.total_time, 1200);
 }
 
+void TestTimeSetDialog::InconsistentRadiosAreRefused_data() {
+  QTest::addColumn<bool>("total_checked");
+  QTest::addColumn<bool>("periods_checked");
+  QTest::newRow("neither style") << false << false;
+  QTest::newRow("two styles") << true << true;
+}
+
 void TestTimeSetDialog::InconsistentRadiosAreRefused() {
+  QFETCH(bool, total_checked);
+  QFETCH(bool, periods_checked);
   TimeControlSettings settings = stored;
   settings.style = 2;
   CTimeSetDlg dialog(settings);
   dialog.show();
-  Radio(dialog, "1007")->setChecked(false);  // neither style chosen
-  Edit(dialog, "1008")->setText("1200");
+  Radio(dialog, "totalLimit")->setChecked(total_checked);
+  Radio(dialog, "periods")->setChecked(periods_checked);
+  Edit(dialog, "totalTime")->setText("1200");
   dialog.accept();
   QCOMPARE(messages, QStringList{QStringLiteral("时间设置有错")});
   QVERIFY(!dialog.isVisible());

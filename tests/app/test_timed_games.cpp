@@ -18,9 +18,9 @@ using namespace app_fixture;
 namespace {
 
 int fake_clock = 0;
-int FakeClock(int kind) {
-  // Only the game control's clock (kind 2) is driven; the search keeps its own.
-  if (kind == 2) return fake_clock;
+int FakeClock(ClockKind kind) {
+  // Only the game control's clock (the wall clock) is driven; the search keeps its own.
+  if (kind == ClockKind::WALL) return fake_clock;
   read_clock_hook = nullptr;
   const int now = read_clock(kind);
   read_clock_hook = FakeClock;
@@ -142,7 +142,7 @@ void TestTimedGames::TheComputerJoiningALoadedGameIsChargedItsOwnTime() {
   QCOMPARE(game_record->RemainingTime(), ALLOWANCE);
 
   fake_clock += 300;  // three seconds pass before the computer takes Black
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(WaitForHumanTurn());
   QCOMPARE(game_record->MoveCount(), 4);
   // Only the time since the load is charged, not the time since the program started.
@@ -155,7 +155,7 @@ void TestTimedGames::TheComputerJoiningALoadedGameIsChargedItsOwnTime() {
 void TestTimedGames::TakeBackAfterAJoinShowsTheSavedClocks() {
   const QString path = WriteGame("1.  炮二平五    马８进７\n");
   QVERIFY(app_->OpenGameFile(path));
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(WaitForHumanTurn());
   fake_clock += 500;
   QVERIFY(Play(LegalMove(SIDE_RED)));
@@ -176,7 +176,7 @@ void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
   QVERIFY(parse_fen(BLACK_MATES_IN_ONE, &position) == nullptr);
   std::memcpy(game_start_position, position.board, BOARD_SQUARES);
   app_->OnNewGame();
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   fake_clock += 200;
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QTRY_VERIFY_WITH_TIMEOUT(game_record->IsGameOver(), MOVE_TIMEOUT_MS);
@@ -196,9 +196,9 @@ void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
   QVERIFY(!game_record->IsGameOver());
   QCOMPARE(SideClock(SIDE_RED)->State(), ClockRunning);
   // The game is in play again: the computer can be switched off, and on for Red.
-  app_->OnComputerBlack();
+  app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(!app_->ComputerPlaysBlack());
-  app_->OnComputerRed();
+  app_->OnComputerSide(SIDE_RED);
   QVERIFY(app_->ComputerPlaysRed());
   QVERIFY(app_->ThinkThreadExists());
 }

@@ -167,7 +167,8 @@ TEST(EngineMatch, TwoProcessesPlayAGameWithLegalMovesOnly) {
     ASSERT_FALSE(reply.empty()) << "no answer at ply " << ply;
 
     if (reply == "nobestmove" || reply == "bestmove (none)") {
-      ASSERT_EQ(game_status(side), 1) << "gave up a game that goes on, ply " << ply;
+      ASSERT_EQ(game_status(side), GameStatus::NO_LEGAL_MOVE)
+          << "gave up a game that goes on, ply " << ply;
       result =
           std::string(side == SIDE_RED ? "Black" : "Red") + " wins at ply " + std::to_string(ply);
       break;
@@ -189,13 +190,13 @@ TEST(EngineMatch, TwoProcessesPlayAGameWithLegalMovesOnly) {
       capture_fen = format_fen(gui_tree->board, side ^ 1);
       since_capture.clear();
     }
-    const int status = game_status(side ^ 1);
-    if (status == 1) {
+    const GameStatus status = game_status(side ^ 1);
+    if (status == GameStatus::NO_LEGAL_MOVE) {
       result = std::string(side == SIDE_RED ? "Red" : "Black") + " wins at ply " +
                std::to_string(ply + 1);
       break;
     }
-    if (status == 3) {
+    if (status == GameStatus::NO_CAPTURE_DRAW) {
       result = "drawn by the no-capture rule at ply " + std::to_string(ply + 1);
       break;
     }

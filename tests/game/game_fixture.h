@@ -54,7 +54,7 @@ class GameTest : public testing::Test {
     const GuiBoard& board = record.Board();
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
-    ASSERT_EQ(check_human_move(record.SideToMove(), engine_move_of(move)) != 0, true)
+    ASSERT_NE(check_human_move(record.SideToMove(), engine_move_of(move)), MoveVerdict::ILLEGAL)
         << from << "-" << to;
     make_move_both(engine_move_of(move), record.SideToMove());
     ASSERT_TRUE(record.AddMove(move, time));

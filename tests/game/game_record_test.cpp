@@ -63,8 +63,8 @@ TEST_F(GameRecordTest, TakeBackRemovesOneMoveOfEachSideAndResetsTheEngine) {
       "clocks 58300 60000 0"};
   EXPECT_EQ(listener.events, expected);
   // The engine stands where the record does: Black's cannon is home again.
-  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(77, 47, CANNON, 0)), 0);
-  EXPECT_EQ(check_human_move(SIDE_BLACK, make_move_word(47, 41, CANNON, 0)), 0);
+  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(77, 47, CANNON, 0)), MoveVerdict::ILLEGAL);
+  EXPECT_EQ(check_human_move(SIDE_BLACK, make_move_word(47, 41, CANNON, 0)), MoveVerdict::ILLEGAL);
 }
 
 // Taking back the mating move reopens the game; the twelve seconds the waiting side gets back
@@ -100,7 +100,7 @@ TEST_F(GameRecordTest, TakeBackToTheInitialPosition) {
   record.TakeBack(SIDE_BLACK);
   EXPECT_EQ(record.MoveCount(), 0);
   EXPECT_EQ(record.SideToMove(), SIDE_RED);
-  EXPECT_NE(check_human_move(SIDE_RED, make_move_word(12, 42, CANNON, 0)), 0);
+  EXPECT_NE(check_human_move(SIDE_RED, make_move_word(12, 42, CANNON, 0)), MoveVerdict::ILLEGAL);
 }
 
 TEST_F(GameRecordTest, NamesAndGameOver) {

@@ -62,7 +62,8 @@ TEST_F(MoveTreeTest, SteppingThroughTheGameShowsEveryPositionAndHandsItToTheEngi
     EXPECT_EQ(record.LastMoveWord(), ply == 0 ? NO_MOVE : engine_move_of(moves[ply - 1]));
     if (ply < moves.size()) {
       // The engine stands in the shown position: the next move is legal there, not elsewhere.
-      EXPECT_NE(check_human_move(record.SideToMove(), engine_move_of(moves[ply])), 0);
+      EXPECT_NE(check_human_move(record.SideToMove(), engine_move_of(moves[ply])),
+                MoveVerdict::ILLEGAL);
       record.GoNext();
     }
   }

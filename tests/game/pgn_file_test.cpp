@@ -166,7 +166,7 @@ TEST_F(PgnFileTest, StopReportSaysWhereAndWhy) {
   EXPECT_EQ(result.stop_side, SIDE_BLACK);
   EXPECT_EQ(load_message(result), "读入 3 步；在第 2 回合黑方的“车１进３”处停止（不合规则的着法）");
   // The engine holds the three moves that were read: Black is to move there.
-  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(89, 88, ROOK, 0)), 0);
+  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(89, 88, ROOK, 0)), MoveVerdict::ILLEGAL);
 }
 
 TEST_F(PgnFileTest, LoadTellsTheWindowsAndIgnoresNames) {

@@ -82,13 +82,13 @@ TEST_F(GameInterfaceTest, ReplayStopsAtAMoveThatCannotBePlayed) {
 TEST_F(GameInterfaceTest, GameStatus) {
   struct Case {
     const char* fen;
-    int status;
+    GameStatus status;
   };
   const Case cases[] = {
-      {START_FEN, 0},
-      {"3k5/3R5/3R5/9/9/9/9/9/9/4K4 b", 1},  // checkmated
-      {"3k5/2R6/4R4/9/9/9/9/9/9/4K4 b", 1},  // no legal move, not in check
-      {"3k5/9/4R4/9/9/9/9/9/9/4K4 b", 0},
+      {START_FEN, GameStatus::PLAYING},
+      {"3k5/3R5/3R5/9/9/9/9/9/9/4K4 b", GameStatus::NO_LEGAL_MOVE},  // checkmated
+      {"3k5/2R6/4R4/9/9/9/9/9/9/4K4 b", GameStatus::NO_LEGAL_MOVE},  // not in check
+      {"3k5/9/4R4/9/9/9/9/9/9/4K4 b", GameStatus::PLAYING},
   };
   for (const Case& c : cases) {
     const int side = set_fen(c.fen);
@@ -109,12 +109,12 @@ TEST_F(GameInterfaceTest, HundredPliesWithoutCaptureDrawBeforeMovesAreCounted) {
     words.push_back(find_move(main_tree, side, moves[i]));
     make_move_both(words.back(), side);
   }
-  EXPECT_EQ(game_status(side), 0);
+  EXPECT_EQ(game_status(side), GameStatus::PLAYING);
   words.push_back(find_move(main_tree, side, moves[99]));
   make_move_both(words.back(), side);
-  EXPECT_EQ(game_status(side ^ 1), 3);
+  EXPECT_EQ(game_status(side ^ 1), GameStatus::NO_CAPTURE_DRAW);
   set_game(words.data(), nullptr, 100, -1, SIDE_RED);
-  EXPECT_EQ(game_status(side ^ 1), 3);
+  EXPECT_EQ(game_status(side ^ 1), GameStatus::NO_CAPTURE_DRAW);
 }
 
 TEST_F(GameInterfaceTest, ALongLoadedGameStaysInsideTheRepetitionList) {
@@ -134,7 +134,7 @@ TEST_F(GameInterfaceTest, ALongLoadedGameStaysInsideTheRepetitionList) {
   EXPECT_LE(main_tree->repetition_index + MAX_PLY, REPETITION_SIZE);
   EXPECT_EQ(main_tree->ply_state[0].reversible_count, 1000);
   EXPECT_EQ(repeat_distance, 4);
-  EXPECT_EQ(game_status(side), 3);
+  EXPECT_EQ(game_status(side), GameStatus::NO_CAPTURE_DRAW);
   EXPECT_EQ(position_repeats(main_tree, 1), 1);
 }
 
@@ -152,15 +152,15 @@ TEST_F(GameInterfaceTest, CheckHumanMove) {
   struct Case {
     const char* fen;
     const char* move;
-    int answer;
+    MoveVerdict answer;
   };
   const Case cases[] = {
-      {START_FEN, "h2e2", 1},
-      {START_FEN, "h2h8", 0},                      // over a piece without taking
-      {"4k4/9/9/9/4N4/9/9/9/9/4K4 w", "e5c6", 0},  // opens the file between the kings
-      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "a0a9", 2},   // legal and gives check
-      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "a0b1", 0},   // no such rook move
-      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "e0d0", 0},   // onto the other king's open file
+      {START_FEN, "h2e2", MoveVerdict::LEGAL},
+      {START_FEN, "h2h8", MoveVerdict::ILLEGAL},                      // over a piece without taking
+      {"4k4/9/9/9/4N4/9/9/9/9/4K4 w", "e5c6", MoveVerdict::ILLEGAL},  // opens the kings' file
+      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "a0a9", MoveVerdict::GIVES_CHECK},
+      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "a0b1", MoveVerdict::ILLEGAL},  // no such rook move
+      {"3k5/9/9/9/9/9/9/9/9/R3K4 w", "e0d0", MoveVerdict::ILLEGAL},  // onto the king's file
   };
   for (const Case& c : cases) {
     const int side = set_fen(c.fen);
@@ -225,17 +225,18 @@ TEST_F(GameInterfaceTest, PositionRefusalKnowsTheSideToMove) {
   EXPECT_STREQ(position_refusal(position.board, SIDE_RED), "the kings face each other");
 }
 
-int fake_clock(int kind) {
-  return kind == 0 ? 7 : 1234;
+int fake_clock(ClockKind kind) {
+  return kind == ClockKind::THREAD_CPU ? 7 : 1234;
 }
 
 TEST_F(GameInterfaceTest, ReadClockRunsForwardAndCanBeDriven) {
-  const int before = read_clock(1);
-  EXPECT_GE(read_clock(1), before);
-  EXPECT_GE(read_clock(0), 0);
+  const int before = read_clock(ClockKind::SEARCH);
+  EXPECT_GE(read_clock(ClockKind::SEARCH), before);
+  EXPECT_GE(read_clock(ClockKind::WALL), before);
+  EXPECT_GE(read_clock(ClockKind::THREAD_CPU), 0);
   read_clock_hook = fake_clock;
-  EXPECT_EQ(read_clock(1), 1234);
-  EXPECT_EQ(read_clock(0), 7);
+  EXPECT_EQ(read_clock(ClockKind::SEARCH), 1234);
+  EXPECT_EQ(read_clock(ClockKind::THREAD_CPU), 7);
 }
 
 }  // namespace

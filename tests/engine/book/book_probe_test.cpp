@@ -243,7 +243,7 @@ TEST_F(BookProbeTest, PonderingOnTheBookKeepsTheExpectedReplyApart) {
   request.opponent_move = find_move(gui_tree, SIDE_RED, "b0c2");
   think_thread(&request);
   EXPECT_EQ(move_to_iccs(request.best_move), "g6g5");
-  EXPECT_EQ(request.game_over, 0);
+  EXPECT_FALSE(request.game_over);
 }
 
 TEST_F(BookProbeTest, ChoicesFollowTheirWeights) {

@@ -14,7 +14,7 @@ inline std::atomic<int> clock_last_read{0};  // the last value the search read
 // The clock at the first look after a ponder search compared the opponent's move, 0 before.
 inline std::atomic<int> clock_at_comparison{0};
 
-inline int node_clock(int) {
+inline int node_clock(ClockKind) {
   const int now = clock_base.load() + static_cast<int>(main_tree->nodes / NODES_PER_HUNDREDTH);
   clock_last_read = now;
   if (ponder_compared.load() && clock_at_comparison.load() == 0) clock_at_comparison = now;

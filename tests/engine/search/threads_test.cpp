@@ -72,7 +72,7 @@ class ThreadsTest : public ClockedTest {
 TEST_F(ThreadsTest, ThinkPlaysItsMoveOnBothTrees) {
   worker_ = std::thread(think_thread, &request_);
   worker_.join();
-  EXPECT_EQ(request_.game_over, 0);
+  EXPECT_FALSE(request_.game_over);
   expect_played(request_.best_move);
   EXPECT_FALSE(ponder_thread_running());  // pondering is off
 }
