@@ -264,7 +264,8 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
       (board.squares[from] > 0) == (side == SIDE_RED) &&
       check_human_move(side, engine_move_of(move = GuiMove{board.squares[from], board.squares[to],
                                                            static_cast<int8_t>(from),
-                                                           static_cast<int8_t>(to)})) != MoveVerdict::ILLEGAL;
+                                                           static_cast<int8_t>(to)})) !=
+          MoveVerdict::ILLEGAL;
   if (!legal) {
     ExternalLoses(side, QStringLiteral("走了非法着法 %1").arg(QString::fromStdString(best.move)));
     return;

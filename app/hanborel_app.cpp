@@ -235,11 +235,12 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
 void CHanborelApp::UpdateCommandUi() {
   if (!frame_) return;
   for (int command :
-       {ID_NEW_GAME, ID_FILE_OPEN, ID_COMPUTER_RED, ID_COMPUTER_BLACK, ID_AUTO_PLAY, ID_TAKE_BACK,
-        ID_MOVE_NOW, ID_FORCE_DIFFERENT_MOVE, ID_USE_BOOK, ID_PONDER, ID_TIME_SETTINGS,
-        ID_MAKE_BOOK, ID_ENGINE_SETTINGS, ID_CHOOSE_PLAYERS, ID_ENGINE_MATCH, ID_HISTORY_FIRST,
-        ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST, ID_ANALYSIS_MODE, ID_REVIEW_GAME,
-        ID_ANALYSIS_SETTINGS}) {
+       {ID_NEW_GAME,         ID_FILE_OPEN,        ID_COMPUTER_RED,  ID_COMPUTER_BLACK,
+        ID_AUTO_PLAY,        ID_TAKE_BACK,        ID_MOVE_NOW,      ID_FORCE_DIFFERENT_MOVE,
+        ID_USE_BOOK,         ID_PONDER,           ID_TIME_SETTINGS, ID_MAKE_BOOK,
+        ID_ENGINE_SETTINGS,  ID_CHOOSE_PLAYERS,   ID_ENGINE_MATCH,  ID_HISTORY_FIRST,
+        ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,     ID_HISTORY_LAST,  ID_ANALYSIS_MODE,
+        ID_REVIEW_GAME,      ID_ANALYSIS_SETTINGS}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);

@@ -37,7 +37,8 @@ class PastedTextTest : public GameTest {
     EXPECT_EQ(record.SideToMove(), SIDE_RED);
     EXPECT_TRUE(listener.events.empty());
     // The engine still holds the game: Red's next move is legal there.
-    EXPECT_NE(check_human_move(SIDE_RED, make_move_word(70, 62, KNIGHT, EMPTY)), MoveVerdict::ILLEGAL);
+    EXPECT_NE(check_human_move(SIDE_RED, make_move_word(70, 62, KNIGHT, EMPTY)),
+              MoveVerdict::ILLEGAL);
   }
 };
 
