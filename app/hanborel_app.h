@@ -15,7 +15,7 @@
 #include "app/dialogs/make_book_dialog.h"
 #include "app/settings.h"
 #include "app/sounds.h"
-#include "engine/search/think.h"
+#include "engine/think.h"
 #include "game/game_record.h"
 
 class CHanborelView;

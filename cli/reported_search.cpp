@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 int search_with_reports(int side, Move* move, const std::function<void(const PvInfo&)>& report) {
   pv_mailbox.set_listening(true);

@@ -10,7 +10,7 @@
 #include "engine/board/tables.h"
 #include "engine/book/book_file.h"
 #include "engine/eval/evaluate.h"
-#include "engine/search/ponder.h"
+#include "engine/ponder.h"
 #include "engine/search/search_state.h"
 #include "engine/search/tt.h"
 
@@ -55,7 +55,6 @@ int engine_initialize() {
   open_books();
   set_board(initial_position);
   max_search_depth = MAX_SEARCH_DEPTH;
-  book_search = 0;
   return 1;
 }
 

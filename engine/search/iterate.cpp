@@ -3,21 +3,28 @@
 #include <algorithm>
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
-#include "engine/book/book_probe.h"
 #include "engine/eval/evaluate.h"
+#include "engine/search/clock.h"
 #include "engine/search/mailbox.h"
 #include "engine/search/move_order.h"
 #include "engine/search/quiescence.h"
 #include "engine/search/search.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
+#include "engine/search/trees.h"
 #include "engine/search/tt.h"
 
 RootMove root_moves[MAX_MOVES];
 int root_move_count = 0;
+
+namespace {
+
+// When the running search started, by read_clock(2): its speed reports count from here.
+uint32_t search_speed_start = 0;
+
+}  // namespace
 
 namespace {
 
@@ -225,7 +232,7 @@ void build_root_move_list(int side) {
 int select_root_move(SearchTree* t) {
   time_abort_count += check_time(1);
   if (time_abort_count != 0) return 0;
-  if (!pondering.load() && !book_search.load() && root_move_count == 1 && iteration_depth > 4) {
+  if (!pondering.load() && root_move_count == 1 && iteration_depth > 4) {
     abort_search = 1;
     return 0;
   }
@@ -352,9 +359,9 @@ void consume_force_different_move() {
 
 }  // namespace
 
-int iterate(int side, int kind, int skip_root_list) {
+void start_search(int side) {
   SearchTree* t = tree();
-  const uint32_t speed_start = static_cast<uint32_t>(read_clock(2));
+  search_speed_start = static_cast<uint32_t>(read_clock(2));
   max_positional_score = std::max(MIN_POSITIONAL_MARGIN, max_positional_score * 3 / 4);
   draw_score[side] = 1;
   draw_score[side ^ 1] = -1;
@@ -373,15 +380,26 @@ int iterate(int side, int kind, int skip_root_list) {
   t->nodes = 0;
   t->evaluation_count = 0;
   t->structure_hits = 0;
+}
 
-  if (!book_search.load() && use_book.load() && book_move(t, side, skip_root_list)) {
-    last_value = 0;
-    root_value = 0;
-    book_move_flag = 1;
-    t->pv[0] = t->pv[1];
-    consume_force_different_move();
-    return 0;
-  }
+int take_book_move() {
+  last_value = 0;
+  root_value = 0;
+  book_move_flag = 1;
+  SearchTree* t = tree();
+  t->pv[0] = t->pv[1];
+  consume_force_different_move();
+  return 0;
+}
+
+int iterate(int side, int kind, int skip_root_list) {
+  start_search(side);
+  return deepen(side, kind, skip_root_list);
+}
+
+int deepen(int side, int kind, int skip_root_list) {
+  SearchTree* t = tree();
+  const uint32_t speed_start = search_speed_start;
   if (aborted()) {
     // Stopped before it began: no line of this position is known.
     t->pv[0].path_length = 0;

@@ -5,7 +5,7 @@
 #include "engine/board/repetition.h"
 #include "engine/search/late_move_reduction.h"
 #include "engine/search/move_order.h"
-#include "engine/search/ponder.h"
+#include "engine/search/ponder_hit.h"
 #include "engine/search/principal_variation.h"
 #include "engine/search/quiescence.h"
 #include "engine/search/search_state.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/board/game_interface.h"
+#include "engine/search/clock.h"
 #include "engine/search/iterate.h"
 #include "engine/search/log.h"
 #include "engine/search/search_state.h"
@@ -170,7 +170,7 @@ void allocate_time(int type) {
     hard = std::min(hard, T / 2);
   }
   if (limit <= 0) limit = 5;
-  if (type == TYPE_PREDICTION || book_search) {
+  if (type == TYPE_PREDICTION) {
     limit /= 10;
     hard = 3 * limit;
   }
@@ -184,7 +184,7 @@ void allocate_time(int type) {
 
 int check_time(int busy) {
   const int searched = searched_root_moves();
-  if (root_move_count == 1 && !book_search && !pondering && iteration_depth > 4) return 1;
+  if (root_move_count == 1 && !pondering && iteration_depth > 4) return 1;
   if (searched == 1) busy = 1;
   if (iteration_depth <= 2) return 0;
   if (pondering || search_limits.untimed) return 0;

@@ -19,7 +19,7 @@
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
 #include "engine/engine.h"
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 extern char** environ;
 

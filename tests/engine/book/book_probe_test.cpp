@@ -12,7 +12,7 @@
 #include "engine/board/attacks.h"
 #include "engine/board/repetition.h"
 #include "engine/search/search_state.h"
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 namespace {
 

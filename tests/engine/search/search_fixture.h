@@ -9,13 +9,13 @@
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/engine_fixture.h"
+#include "engine/ponder.h"
 #include "engine/search/iterate.h"
 #include "engine/search/mailbox.h"
-#include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
-#include "engine/search/think.h"
 #include "engine/search/time_control.h"
 #include "engine/search/tt.h"
+#include "engine/think.h"
 
 class SearchTest : public EngineTest {
  protected:

@@ -1,9 +1,10 @@
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
+#include "engine/book/book_probe.h"
+#include "engine/game_interface.h"
+#include "engine/ponder.h"
 #include "engine/search/iterate.h"
-#include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
 
 namespace {
@@ -44,13 +45,20 @@ void drop_first_two_moves(PvRecord* line) {
   line->path_depth = length == 0 ? 0 : static_cast<uint8_t>(depth < length ? depth : length);
 }
 
+int search_or_book(int side, int kind) {
+  start_search(side);
+  // The book lists the root moves itself; the search lists them again after a miss.
+  if (use_book.load() && book_move(main_tree, side, 0)) return take_book_move();
+  return deepen(side, kind, 0);
+}
+
 int choose_move(int side, Move* move) {
   kept_variation.path_length = 0;
   kept_variation.path_depth = 0;
   // A protocol starts a ponder search with `pondering` raised: it stays untimed until the
   // protocol's ponder hit turns it into the timed search (as check_ponder_hit does).
   if (!pondering.load()) timed_search = search_limits.untimed ? 0 : 1;
-  const int result = iterate(side, SEARCH_NORMAL, 0);
+  const int result = search_or_book(side, SEARCH_NORMAL);
   out_of_book_moves = book_move_flag ? 0 : out_of_book_moves + 1;
   // A search stopped before its first root move finished has no line of its own yet.
   const int playable = ensure_playable_line(side);
@@ -66,7 +74,6 @@ int choose_move(int side, Move* move) {
 int think_thread(ThinkRequest* request) {
   const int side = request->side;
   const Move played = request->opponent_move;
-  book_search = 0;
   opponent_move = played;  // what a running ponder search compares at its next clock look
   request->best_move = NO_MOVE;
   request->game_over = 0;

@@ -1,17 +1,19 @@
-#include "engine/search/ponder.h"
+#include "engine/ponder.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/search/iterate.h"
 #include "engine/search/move_order.h"
+#include "engine/search/ponder_hit.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
+#include "engine/search/trees.h"
 #include "engine/search/tt.h"
+#include "engine/think.h"
 
 std::atomic<int> ponder_search_done{0};
 
@@ -23,10 +25,6 @@ constexpr int WIDE_PROBE = 999999;
 std::mutex ponder_thread_mutex;
 std::thread ponder_thread;
 std::atomic<int> ponder_thread_exists{0};  // readable without the lock
-
-bool same_move(Move a, Move b) {
-  return ((a ^ b) & MOVE_BITS_MASK) == 0;
-}
 
 bool legal_reply(Move move, int opponent) {
   return move != NO_MOVE && move_is_legal(main_tree, 1, opponent, move);
@@ -46,7 +44,7 @@ Move predict_reply(int opponent) {
   t->ply_state[1] = t->ply_state[0];
   kept_variation = PvRecord{};
   clear_killers(t);
-  iterate(opponent, SEARCH_PREDICTION, 0);
+  search_or_book(opponent, SEARCH_PREDICTION);
   clear_killers(t);
   puzzling = 0;
   // The opponent moved while we guessed: the think is already waiting for us.
@@ -109,7 +107,7 @@ void ponder_thread_main(int side) {
     }
   }
   if (search) {
-    ponder_score = iterate(side, SEARCH_NORMAL, 0);
+    ponder_score = search_or_book(side, SEARCH_NORMAL);
     ponder_search_done = 1;
   }
 
@@ -121,18 +119,6 @@ void ponder_thread_main(int side) {
   t->last_game_moves[1] = saved_game_moves[1];
   opponent_last_move = saved_last_move;
   unmake_move(t, 0, expected, opponent);
-}
-
-void check_ponder_hit() {
-  if (puzzling.load()) abort_search = 1;
-  ponder_compared = 1;
-  if (!same_move(ponder_move.load(), opponent_move.load()) || force_different_move.load()) {
-    abort_search = 1;  // a miss: the waiting think searches afresh
-    return;
-  }
-  // A hit: the search goes on as the real one, timed from when pondering began.
-  pondering = 0;
-  timed_search = search_limits.untimed ? 0 : 1;
 }
 
 void start_ponder_thread(int side) {
