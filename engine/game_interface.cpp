@@ -5,23 +5,12 @@
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/log.h"
 #include "engine/search/move_order.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
 #include "engine/search/tt.h"
-
-int8_t game_start_position[BOARD_SQUARES] = {
-    2, 0, 0, 7, 0, 0, -7, 0,  0, -2,  // file 0
-    3, 0, 4, 0, 0, 0, 0,  -4, 0, -3,  // file 1
-    6, 0, 0, 7, 0, 0, -7, 0,  0, -6,  // file 2
-    5, 0, 0, 0, 0, 0, 0,  0,  0, -5,  // file 3
-    1, 0, 0, 7, 0, 0, -7, 0,  0, -1,  // file 4
-    5, 0, 0, 0, 0, 0, 0,  0,  0, -5,  // file 5
-    6, 0, 0, 7, 0, 0, -7, 0,  0, -6,  // file 6
-    3, 0, 4, 0, 0, 0, 0,  -4, 0, -3,  // file 7
-    2, 0, 0, 7, 0, 0, -7, 0,  0, -2,  // file 8
-};
 
 namespace {
 
@@ -63,14 +52,14 @@ void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]) {
 }
 
 void set_game(const Move* moves, const int* times, int count, int mode, int first_side) {
-  out_of_book_moves = 0;
-  if (const char* reason = board_refusal(game_start_position)) {
+  search_state.out_of_book_moves = 0;
+  if (const char* reason = board_refusal(engine_settings.game_start_position)) {
     engine_log(1, "set_game: start position refused: %s\n", reason);
     return;
   }
   for (SearchTree* tree : {main_tree, gui_tree}) {
     set_time_control_from_settings();
-    set_up_tree(tree, game_start_position);
+    set_up_tree(tree, engine_settings.game_start_position);
     for (int j = 0; j < count; ++j) {
       const int side = j % 2 == 0 ? first_side : first_side ^ 1;
       if (!move_is_pseudo_legal(tree, side, moves[j])) {
@@ -86,7 +75,7 @@ void set_game(const Move* moves, const int* times, int count, int mode, int firs
 }
 
 int set_board(const int8_t board[BOARD_SQUARES]) {
-  out_of_book_moves = 0;
+  search_state.out_of_book_moves = 0;
   if (const char* reason = board_refusal(board)) {
     engine_log(1, "set_board: position refused: %s\n", reason);
     return 0;

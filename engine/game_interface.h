@@ -7,11 +7,8 @@
 #include "engine/board/start_position.h"
 #include "engine/board/types.h"
 #include "engine/search/clock.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/trees.h"
-
-// The position every game starts from (the initial position unless a loaded game file has set
-// another).
-extern int8_t game_start_position[BOARD_SQUARES];
 
 // Allocates the trees and tables, draws the keys, opens the books and sets up the initial
 // position. Returns 0 when memory could not be had; the engine cannot run then.

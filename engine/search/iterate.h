@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/board/types.h"
+#include "engine/search/search_state.h"
 
 // Status bits of a root move.
 constexpr uint8_t ROOT_SEARCHED = 0x80;  // searched in this iteration
@@ -14,13 +15,6 @@ constexpr uint8_t ROOT_FAIL_HIGH_1 = 0x08, ROOT_FAIL_HIGH_2 = 0x10, ROOT_FAIL_HI
 constexpr uint8_t ROOT_FAIL_LOW = ROOT_FAIL_LOW_1 | ROOT_FAIL_LOW_2 | ROOT_FAIL_LOW_3;
 constexpr uint8_t ROOT_FAIL_HIGH = ROOT_FAIL_HIGH_1 | ROOT_FAIL_HIGH_2 | ROOT_FAIL_HIGH_3;
 
-struct RootMove {
-  int nodes;  // nodes spent on the move in this iteration; orders the next one
-  Move move;
-  uint8_t status;
-};
-extern RootMove root_moves[MAX_MOVES];
-extern int root_move_count;
 // How many root moves carry ROOT_SEARCHED in the current iteration.
 int searched_root_moves();
 
