@@ -37,8 +37,9 @@ inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
 }
 
 inline void UseTestLimits() {
-  set_search_limits(SearchLimits{});
-  change_search_limits([&](SearchLimits& limits) { limits.depth = TEST_DEPTH; });
+  SearchLimits limits;
+  limits.depth = TEST_DEPTH;
+  set_search_limits(limits);
 }
 
 // The first legal move of `side` in the record's position, in square order.

@@ -111,10 +111,7 @@ void TestHanborelApp::cleanup() {
   if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  stop_pondering();
-  read_clock_hook = nullptr;
-  set_time_settings(TimeControlSettings{});
-  set_game_start_position(initial_position);
+  reset_engine_settings();
   app_->OnNewGame();
 }
 

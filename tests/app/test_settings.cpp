@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/settings.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/time_control.h"
 
 class TestSettings : public QObject {
