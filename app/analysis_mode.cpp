@@ -6,8 +6,8 @@
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/thread_priority.h"
-#include "engine/board/game_interface.h"
-#include "engine/search/think.h"
+#include "engine/game_interface.h"
+#include "engine/think.h"
 
 QString AnalysisLineText(const PvInfo& info) {
   QString text =
@@ -45,11 +45,13 @@ void AnalysisMode::Start(int side, int lines) {
   lines_ = lines;
   for (QString& line : shown_) line.clear();
   frame_->ClearInfo();
-  saved_limits_ = search_limits;
-  saved_use_book_ = use_book.exchange(0);  // a book move has no line and no score to show
-  search_limits = SearchLimits{};
-  search_limits.untimed = 1;
-  search_limits.report_depth = 1;
+  saved_limits_ = engine_settings.search_limits;
+  saved_use_book_ = engine_settings.use_book.load();
+  set_use_book(0);  // a book move has no line and no score to show
+  SearchLimits limits;
+  limits.untimed = 1;
+  limits.report_depth = 1;
+  set_search_limits(limits);
   thread_ = std::thread([side, lines] {
     LowerThreadPriority();
     Move move = NO_MOVE;
@@ -60,8 +62,8 @@ void AnalysisMode::Start(int side, int lines) {
 void AnalysisMode::Stop() {
   if (!thread_.joinable()) return;
   stop_engine_thread(thread_);
-  search_limits = saved_limits_;
-  use_book = saved_use_book_;
+  set_search_limits(saved_limits_);
+  set_use_book(saved_use_book_);
 }
 
 QString AnalysisMode::PageText() const {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/search/mailbox.h"
-#include "engine/search/multipv.h"
+#include "engine/multipv.h"
 #include "engine/search/search_state.h"
 
 class CMainFrame;

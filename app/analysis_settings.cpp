@@ -1,7 +1,7 @@
 #include "app/analysis_settings.h"
 
 #include "app/ini_file.h"
-#include "engine/search/multipv.h"
+#include "engine/multipv.h"
 
 AnalysisSettings analysis_settings;
 

@@ -36,7 +36,7 @@ CHanborelView::CHanborelView(QWidget* parent)
   lower_clock_->setObjectName(QStringLiteral("lower_clock"));
   upper_picture_->setObjectName(QStringLiteral("upperPicture"));
   lower_picture_->setObjectName(QStringLiteral("lowerPicture"));
-  std::memcpy(board_.squares, game_start_position, sizeof board_.squares);
+  std::memcpy(board_.squares, engine_settings.game_start_position, sizeof board_.squares);
   ApplyBoardScheme(board_scheme);
 }
 
@@ -79,9 +79,8 @@ CClockCtrl* CHanborelView::SideClock(int side) const {
 void CHanborelView::StartSideClock(int side) {
   // The engine has reached a time control with its last move: both players get the time of
   // the next period.
-  if (tc_control_reached) {
-    tc_control_reached = 0;
-    const int seconds = static_cast<int>(tc_next_period_time / 100);
+  if (take_time_control_reached()) {
+    const int seconds = static_cast<int>(time_control.next_period_time / 100);
     upper_clock_->AddSeconds(seconds);
     lower_clock_->AddSeconds(seconds);
   }
@@ -173,7 +172,7 @@ void CHanborelView::FlipUpDown() {
 // ---- Game control messages ----------------------------------------------------------------
 
 void CHanborelView::NewGameView() {
-  std::memcpy(board_.squares, game_start_position, sizeof board_.squares);
+  std::memcpy(board_.squares, engine_settings.game_start_position, sizeof board_.squares);
   last_move_ = GuiMove{};
   input_enabled_ = true;
   red_to_move_ = true;

@@ -127,7 +127,7 @@ bool CHanborelApp::SetUpPosition(const GuiBoard& board, int side) {
     return false;
   }
   // Every later new game starts from it too, as after loading a game with a FEN tag.
-  std::memcpy(game_start_position, board.squares, BOARD_SQUARES);
+  set_game_start_position(board.squares);
   game_record->NewGame(side);
   NewGameRoutine();
   MarkGameSaved();

@@ -75,8 +75,9 @@ long long ExternalLimits(CHanborelView* view, bool timed, int side, MoveLimits* 
     }
     return side == SIDE_RED ? clocks->red_ms : clocks->black_ms;
   }
-  if (search_limits.depth < MAX_ITERATIONS) {
-    limits->depth = search_limits.depth;  // hanborel --depth N keeps every engine to it
+  if (engine_settings.search_limits.depth < MAX_ITERATIONS) {
+    limits->depth =
+        engine_settings.search_limits.depth;  // hanborel --depth N keeps every engine to it
     return 0;
   }
   limits->clock = true;
@@ -234,7 +235,9 @@ void CHanborelApp::AskExternal(int side) {
 
 void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
   ExternalEngine* engine = external_[side].get();
-  if (expected.empty() || ponder_enabled.load() == 0 || !engine || !engine->CanPonder()) return;
+  if (expected.empty() || engine_settings.ponder_enabled.load() == 0 || !engine ||
+      !engine->CanPonder())
+    return;
   std::string fen;
   std::vector<std::string> moves = GameMoves(&fen);
   moves.push_back(expected);

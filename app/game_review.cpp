@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/thread_priority.h"
-#include "engine/board/game_interface.h"
-#include "engine/search/think.h"
+#include "engine/game_interface.h"
+#include "engine/think.h"
 #include "game/notation.h"
 
 namespace {
@@ -65,8 +65,9 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
   progress_->setLabelText(QStringLiteral("正在分析 %1 步棋…").arg(positions_.size() - 1));
   progress_->show();
 
-  saved_limits_ = search_limits;
-  saved_use_book_ = use_book.exchange(0);  // a book move has no score
+  saved_limits_ = engine_settings.search_limits;
+  saved_use_book_ = engine_settings.use_book.load();
+  set_use_book(0);  // a book move has no score
   SearchLimits limits;
   limits.report_depth = MAX_ITERATIONS + 1;  // the engine page stays quiet
   if (settings.review_seconds > 0) {
@@ -81,7 +82,7 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
     LowerThreadPriority();
     for (size_t i = 0; i < work.size() && !cancel_.load(); ++i) {
       set_board_main(work[i].first.squares);
-      search_limits = limits;
+      set_search_limits(limits);
       Move best = NO_MOVE;
       const int score = choose_move(work[i].second, &best);
       if (cancel_.load()) break;
@@ -136,8 +137,8 @@ void GameReview::Judge(int index) {
 
 void GameReview::End(bool cancelled) {
   ++serial_;  // results still queued belong to the review that ended
-  search_limits = saved_limits_;
-  use_book = saved_use_book_;
+  set_search_limits(saved_limits_);
+  set_use_book(saved_use_book_);
   if (progress_ != nullptr) progress_->hide();
   emit Finished(cancelled);
 }

@@ -105,8 +105,8 @@ bool CHanborelApp::InitInstance(int first_side) {
   LoadEngineList();
   game_record->NewGame(first_side);  // the new game keeps the record's first side
   NewGameRoutine();
-  ponder_enabled = 1;
-  use_book = 1;
+  set_ponder_enabled(1);
+  set_use_book(1);
   computer_red_ = computer_black_ = false;
   frame_->ClearInfo();
   ShowBookFile();
@@ -122,7 +122,7 @@ void CHanborelApp::ExitInstance() {
   analysis_.reset();
   if (think_thread_.joinable()) {
     // Without pondering the think starts no ponder thread after its move.
-    ponder_enabled = 0;
+    set_ponder_enabled(0);
     stop_engine_thread(think_thread_);
   }
   if (initialized_) stop_pondering();
@@ -205,9 +205,9 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     case ID_FORCE_DIFFERENT_MOVE:
       return {one_computer && repeat_distance.load() != 0, false};
     case ID_USE_BOOK:
-      return {true, use_book.load() != 0};
+      return {true, engine_settings.use_book.load() != 0};
     case ID_PONDER:
-      return {true, ponder_enabled.load() != 0};
+      return {true, engine_settings.ponder_enabled.load() != 0};
     case ID_TIME_SETTINGS:
       return {moves == 0, false};
     // The builder replaces the engine's book: never while the engine may read it.
@@ -354,7 +354,7 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
       start = saved_move_start_;
       took_back_ = false;
     }
-    time = now - start - 2 * time_settings.operation;
+    time = now - start - 2 * engine_settings.time_settings.operation;
     saved_now_ = now;
     saved_move_start_ = start;
     move_start_ = Clock();
@@ -468,8 +468,8 @@ void CHanborelApp::OnAutoPlay() {
     computer_red_ = computer_black_ = true;
     view_->DisableInput();
     if (!ClocksRunning()) RestartClocks();
-    ponder_enabled = 0;
-    use_book = 0;
+    set_ponder_enabled(0);
+    set_use_book(0);
     if (!think_exists_) StartThinking(false);
     SetNames(true, true);
     return;
@@ -480,13 +480,13 @@ void CHanborelApp::OnAutoPlay() {
   move_start_ = Clock();
   set_time_control_from_settings();
   if (TimedGame()) {
-    view_->SetSideClock(SIDE_RED, static_cast<int>(tc_time_remaining));
-    view_->SetSideClock(SIDE_BLACK, static_cast<int>(tc_time_remaining));
+    view_->SetSideClock(SIDE_RED, static_cast<int>(time_control.time_remaining));
+    view_->SetSideClock(SIDE_BLACK, static_cast<int>(time_control.time_remaining));
   }
   view_->StartSideClock(game_record->SideToMove());
   SetNames(true, true);
-  ponder_enabled = 0;
-  use_book = 0;
+  set_ponder_enabled(0);
+  set_use_book(0);
   if (!think_exists_) StartThinking(false);
 }
 
@@ -507,9 +507,9 @@ void CHanborelApp::NewGameRoutine() {
   computer_red_ = computer_black_ = false;
   const int first_side = game_record->FirstSide();
   game_record->NewGame(first_side);
-  ponder_enabled = 1;
-  use_book = 1;
-  force_different_move = 0;
+  set_ponder_enabled(1);
+  set_use_book(1);
+  set_force_different_move(0);
   set_time_control_from_settings();
   took_back_ = false;
   set_game(nullptr, nullptr, 0, -1, first_side);
@@ -552,30 +552,34 @@ void CHanborelApp::OnMoveNow() {
 
 void CHanborelApp::OnForceDifferentMove() {
   const CommandUiRefresh refresh(this);
-  if (CommandState(ID_FORCE_DIFFERENT_MOVE).enabled) force_different_move = 1;
+  if (CommandState(ID_FORCE_DIFFERENT_MOVE).enabled) set_force_different_move(1);
 }
 
 void CHanborelApp::OnUseBook() {
   const CommandUiRefresh refresh(this);
-  use_book = use_book.load() ? 0 : 1;
+  set_use_book(engine_settings.use_book.load() ? 0 : 1);
 }
 
 void CHanborelApp::OnPonder() {
   const CommandUiRefresh refresh(this);
-  ponder_enabled = ponder_enabled.load() ? 0 : 1;
+  set_ponder_enabled(engine_settings.ponder_enabled.load() ? 0 : 1);
 }
 
 void CHanborelApp::OnTimeSettings() {
   const CommandUiRefresh refresh(this);
   if (!CommandState(ID_TIME_SETTINGS).enabled) return;
-  CTimeSetDlg dialog(time_settings, frame_);
+  // The dialog edits the settings as its buttons are pressed; the engine takes what it left.
+  TimeControlSettings settings = engine_settings.time_settings;
+  CTimeSetDlg dialog(settings, frame_);
   dialog.exec();
+  set_time_settings(settings);
 }
 
 // ---- Clocks ---------------------------------------------------------------------------------
 
 bool CHanborelApp::TimedGame() const {
-  return time_settings.style == TIME_STYLE_TOTAL || time_settings.style == TIME_STYLE_PERIODS;
+  return engine_settings.time_settings.style == TIME_STYLE_TOTAL ||
+         engine_settings.time_settings.style == TIME_STYLE_PERIODS;
 }
 
 void CHanborelApp::ResetBothClocks() {
@@ -600,7 +604,7 @@ void CHanborelApp::RestartClocks() {
     game_record->SetRemainingTime(0);
     return;
   }
-  const int allowance = ClockAllowance(time_settings);
+  const int allowance = ClockAllowance(engine_settings.time_settings);
   game_record->SetRemainingTime(allowance);
   int used[2] = {0, 0};
   int mover = game_record->FirstSide();
@@ -615,12 +619,12 @@ void CHanborelApp::ResetClocksForGame() {
   ResetBothClocks();
   move_start_ = Clock();
   set_time_control_from_settings();
-  game_record->SetRemainingTime(static_cast<int>(tc_time_remaining));
+  game_record->SetRemainingTime(static_cast<int>(time_control.time_remaining));
   // Without a time limit the engine keeps the remaining time of an earlier timed game; the
   // clocks stay at rest then.
   if (TimedGame()) {
-    view_->SetSideClock(SIDE_RED, static_cast<int>(tc_time_remaining));
-    view_->SetSideClock(SIDE_BLACK, static_cast<int>(tc_time_remaining));
+    view_->SetSideClock(SIDE_RED, static_cast<int>(time_control.time_remaining));
+    view_->SetSideClock(SIDE_BLACK, static_cast<int>(time_control.time_remaining));
   }
   view_->StartSideClock(game_record->SideToMove());
 }

@@ -18,7 +18,7 @@
 #include "app/external_engine.h"
 #include "app/settings.h"
 #include "app/sounds.h"
-#include "engine/search/think.h"
+#include "engine/think.h"
 #include "game/game_record.h"
 
 class AnalysisMode;

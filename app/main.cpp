@@ -38,8 +38,8 @@ bool UseFenPosition(const QString& text, int* side) {
     std::fprintf(stderr, "hanborel: --fen: %s\n", error);
     return false;
   }
-  std::memcpy(game_start_position, position.board, sizeof game_start_position);
-  set_board(game_start_position);
+  set_game_start_position(position.board);
+  set_board(engine_settings.game_start_position);
   *side = position.side;
   return true;
 }
@@ -95,8 +95,10 @@ int main(int argc, char** argv) {
     }
     if (!UseFenPosition(parser.value(fen_option), &side)) return 2;
   }
-  if (depth > 0) search_limits.depth = static_cast<int>(std::min<long long>(depth, MAX_ITERATIONS));
-  if (nodes > 0) search_limits.nodes = static_cast<uint64_t>(nodes);
+  change_search_limits([&](SearchLimits& limits) {
+    if (depth > 0) limits.depth = static_cast<int>(std::min<long long>(depth, MAX_ITERATIONS));
+    if (nodes > 0) limits.nodes = static_cast<uint64_t>(nodes);
+  });
   if (!hanborel.InitInstance(side)) return 1;
   OpenStartupFile(hanborel, parser.positionalArguments());
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/book/book_build.h"
 #include "engine/engine.h"
+#include "engine/game_interface.h"
 #include "engine/text/text_encoding.h"
 #include "game/notation.h"
 

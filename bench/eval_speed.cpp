@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "engine/board/fen.h"
-#include "engine/board/game_interface.h"
 #include "engine/engine.h"
 #include "engine/eval/evaluate.h"
+#include "engine/eval/structure_table.h"
+#include "engine/game_interface.h"
 #include "engine/search/tt.h"
 
 namespace {

@@ -53,8 +53,8 @@ int run_bench(int argc, char** argv) {
     std::fprintf(stderr, "tervalo bench: not enough memory for the engine's tables\n");
     return 1;
   }
-  use_book = 0;
-  ponder_enabled = 0;
+  set_use_book(0);
+  set_ponder_enabled(0);
 
   uint64_t total = 0;
   double seconds = 0;
@@ -72,8 +72,10 @@ int run_bench(int argc, char** argv) {
     set_board(position.board);
     tt_clear();
     reset_search_memory();
-    search_limits.depth = depth;
-    search_limits.untimed = 1;
+    SearchLimits limits;
+    limits.depth = depth;
+    limits.untimed = 1;
+    set_search_limits(limits);
 
     Move move = NO_MOVE;
     const auto start = std::chrono::steady_clock::now();

@@ -12,7 +12,6 @@
 
 #include "engine/board/attacks.h"
 #include "engine/board/fen.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/book/book_build.h"
@@ -20,6 +19,7 @@
 #include "engine/book/book_probe.h"
 #include "engine/book/book_search.h"
 #include "engine/engine.h"
+#include "engine/game_interface.h"
 
 namespace {
 

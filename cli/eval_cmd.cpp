@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/board/fen.h"
-#include "engine/board/game_interface.h"
 #include "engine/engine.h"
 #include "engine/eval/endgame.h"
 #include "engine/eval/evaluate.h"
+#include "engine/game_interface.h"
 
 namespace {
 

@@ -137,8 +137,8 @@ int run_go(int argc, char** argv) {
   if (!set_up_game(options.fen, options.moves, &game, &reason)) return usage_error(reason);
 
   tt_clear();
-  use_book = options.book ? 1 : 0;
-  ponder_enabled = 0;
+  set_use_book(options.book ? 1 : 0);
+  set_ponder_enabled(0);
   reset_search_memory();
   apply_go_limits(go_limits(options));
 
@@ -150,7 +150,7 @@ int run_go(int argc, char** argv) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const PvRecord& line = main_tree->pv[0];
-  if (book_move_flag && best != NO_MOVE) {
+  if (search_state.book_move_flag && best != NO_MOVE) {
     std::printf("book move %s (%s) from %s\n", move_to_iccs(best).c_str(),
                 chinese_text(&best, 1, side).c_str(), book_file_path(MAIN_BOOK).c_str());
     std::printf("bestmove %s\n", move_to_iccs(best).c_str());
@@ -158,7 +158,8 @@ int run_go(int argc, char** argv) {
   }
   const unsigned long long nodes = main_tree->nodes;
   std::printf("searched %d plies, score %d, %llu nodes in %.2f s, %.0f nodes per second\n",
-              iteration_depth, score, nodes, seconds, seconds > 0 ? nodes / seconds : 0.0);
+              search_state.iteration_depth, score, nodes, seconds,
+              seconds > 0 ? nodes / seconds : 0.0);
   if (best != NO_MOVE) {
     std::printf("line %s (%s)\n", moves_text(&line.path[1], line.path_length).c_str(),
                 chinese_text(&line.path[1], line.path_length, side).c_str());

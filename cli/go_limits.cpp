@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/search/engine_settings.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
 
@@ -22,29 +23,29 @@ void set_clock(const GoLimits& limits) {
     // not known, so it is planned like this one.
     set_time_control(TIME_STYLE_PERIODS, 0, 0, 0, limits.moves_to_go, 0, limits.moves_to_go,
                      increment, 0);
-    tc_period_time = tc_next_period_time = tc_time_remaining = own;
   } else {
     set_time_control(TIME_STYLE_TOTAL, 0, 0, 0, 0, 0, 0, increment, 0);
-    tc_period_time = tc_time_remaining = own;
   }
-  tc_opponent_time = opponent;
+  set_clock_times(own, opponent);
 }
 
 }  // namespace
 
 void apply_go_limits(const GoLimits& limits) {
   const bool limited = limits.clock || limits.move_time_ms > 0 || limits.nodes > 0;
-  search_limits.depth = limits.depth > 0 ? std::min(limits.depth, MAX_ITERATIONS)
-                        : limited        ? MAX_ITERATIONS
-                                         : UNLIMITED_SEARCH_DEPTH;
-  search_limits.nodes = limits.nodes;
-  search_limits.move_time = 0;
-  search_limits.untimed = 0;
+  SearchLimits search = engine_settings.search_limits;
+  search.depth = limits.depth > 0 ? std::min(limits.depth, MAX_ITERATIONS)
+                 : limited        ? MAX_ITERATIONS
+                                  : UNLIMITED_SEARCH_DEPTH;
+  search.nodes = limits.nodes;
+  search.move_time = 0;
+  search.untimed = 0;
   if (limits.move_time_ms > 0) {
-    search_limits.move_time = std::max<uint32_t>(1, hundredths(limits.move_time_ms));
+    search.move_time = std::max<uint32_t>(1, hundredths(limits.move_time_ms));
   } else if (limits.clock) {
     set_clock(limits);
   } else {
-    search_limits.untimed = 1;
+    search.untimed = 1;
   }
+  set_search_limits(search);
 }

@@ -44,8 +44,8 @@ ProtocolEngine::ProtocolEngine(ProtocolOutput& output, const ProtocolReports& re
   set_engine_log_sink(log_to_gui);
   ready_ = engine_initialize() != 0;
   if (!ready_) return;
-  use_book = 1;
-  ponder_enabled = 0;  // the GUI decides when to ponder (go ponder), not the engine
+  ::set_use_book(1);
+  set_ponder_enabled(0);  // the GUI decides when to ponder (go ponder), not the engine
   std::string reason;
   set_up_game(START_FEN, {}, &game_, &reason);
   new_game();
@@ -69,7 +69,7 @@ void ProtocolEngine::set_position(const std::vector<std::string>& words) {
   stop();
   // A new position is usually the same game a move further on: the engine's count of moves
   // out of book goes on.
-  const int out_of_book = out_of_book_moves;
+  const int out_of_book = search_state.out_of_book_moves;
   GameSetup next;
   if (set_up_game(fen, moves, &next, &reason)) {
     game_ = next;
@@ -78,7 +78,7 @@ void ProtocolEngine::set_position(const std::vector<std::string>& words) {
     apply_game(game_);
     output_.info_string("position refused, " + reason + "; the position stays as it was");
   }
-  out_of_book_moves = out_of_book;
+  set_out_of_book_moves(out_of_book);
 }
 
 void ProtocolEngine::ban_moves(const std::vector<std::string>& moves) {
@@ -97,13 +97,13 @@ void ProtocolEngine::new_game() {
   stop();
   tt_clear();
   reset_search_memory();
-  out_of_book_moves = 0;
-  ponder_disabled = 0;
+  set_out_of_book_moves(0);
+  allow_pondering_again();
 }
 
 void ProtocolEngine::set_use_book(bool on) {
   stop();
-  use_book = on ? 1 : 0;
+  ::set_use_book(on ? 1 : 0);
 }
 
 void ProtocolEngine::set_debug(bool on) {
@@ -137,9 +137,11 @@ void ProtocolEngine::go(const GoCommand& command) {
     for (const Move move : legal_moves(side))
       if (std::find(wanted.begin(), wanted.end(), move) == wanted.end()) banned.push_back(move);
   }
-  search_limits.banned_count = static_cast<int>(std::min<size_t>(banned.size(), MAX_MOVES));
-  std::copy_n(banned.begin(), search_limits.banned_count, search_limits.banned);
-  search_limits.report_depth = 1;
+  change_search_limits([&](SearchLimits& limits) {
+    limits.banned_count = static_cast<int>(std::min<size_t>(banned.size(), MAX_MOVES));
+    std::copy_n(banned.begin(), limits.banned_count, limits.banned);
+    limits.report_depth = 1;
+  });
 
   GoLimits limits = command.limits;
   if (command.infinite) {
@@ -156,11 +158,10 @@ void ProtocolEngine::go(const GoCommand& command) {
     infinite_ = command.infinite;
     hold_ = command.infinite || command.ponder;
     ponder_ = command.ponder;
-    untimed_ = search_limits.untimed != 0;
+    untimed_ = engine_settings.search_limits.untimed != 0;
   }
   // choose_move leaves a ponder search untimed until ponder_hit says otherwise.
-  timed_search = 0;
-  pondering = command.ponder ? 1 : 0;
+  begin_protocol_search(command.ponder ? 1 : 0);
   worker_ = std::thread(&ProtocolEngine::search_main, this, side, now_ms());
 }
 
@@ -173,8 +174,7 @@ void ProtocolEngine::ponder_hit() {
     }
     ponder_ = false;
     hold_ = infinite_;
-    if (!untimed_) timed_search = 1;
-    pondering = 0;
+    protocol_ponder_hit(untimed_ ? 1 : 0);
   }
   changed_.notify_all();
 }
@@ -194,7 +194,7 @@ bool ProtocolEngine::stop() {
     else
       worker_.join();
   }
-  pondering = 0;
+  end_protocol_pondering();
   return running;
 }
 

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/search/multipv.h"
+#include "engine/multipv.h"
+#include "engine/think.h"
 
 int search_with_reports(int side, Move* move, const std::function<void(const PvInfo&)>& report,
                         int lines) {

@@ -6,7 +6,7 @@
 
 #include "cli/protocol_words.h"
 #include "engine/board/fen.h"
-#include "engine/search/multipv.h"
+#include "engine/multipv.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "engine/board/tables.h"
 #include "engine/book/book_file.h"
 #include "engine/eval/evaluate.h"
-#include "engine/search/ponder.h"
+#include "engine/ponder.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/search_state.h"
 #include "engine/search/tt.h"
 
@@ -54,9 +55,16 @@ int engine_initialize() {
   start_book_draws_by_clock();
   open_books();
   set_board(initial_position);
-  max_search_depth = MAX_SEARCH_DEPTH;
-  book_search = 0;
+  set_max_search_depth(MAX_SEARCH_DEPTH);
   return 1;
+}
+
+void reset_engine_settings() {
+  stop_pondering();
+  reset_settings();
+  reset_search_memory();
+  reset_search_flags();
+  read_clock_hook = nullptr;
 }
 
 void engine_shutdown() {

@@ -15,7 +15,7 @@ namespace {
 
 // LoadGameText sets the engine's position itself when it loads a game.
 void fresh_game(GameRecord& record) {
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  set_game_start_position(initial_position);
   record.NewGame(SIDE_RED);
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 void fresh_game(GameRecord& record) {
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  set_game_start_position(initial_position);
   record.NewGame(SIDE_RED);
   set_game(nullptr, nullptr, 0, -1, SIDE_RED);
 }
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)load_message(result);
   if (!result.loaded) {
     if (record.MoveCount() != 0 || record.FirstSide() != SIDE_RED ||
-        std::memcmp(game_start_position, initial_position, BOARD_SQUARES) != 0) {
+        std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES) != 0) {
       fuzz::fail("refused text changed the game");
     }
     return 0;
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LoadResult back = LoadPastedText(again, copied);
   if (!back.loaded || back.stop != LoadStop::NONE) fuzz::fail("a copied game does not paste");
   if (again.FirstSide() != record.FirstSide()) fuzz::fail("a copied game changes its first side");
-  if (std::memcmp(again.Moves().start().squares, record.Moves().start().squares,
-                  BOARD_SQUARES) != 0) {
+  if (std::memcmp(again.Moves().start().squares, record.Moves().start().squares, BOARD_SQUARES) !=
+      0) {
     fuzz::fail("a copied game changes its start position");
   }
   if (GameFileText(again, "2024.5.6") != copied) fuzz::fail("a copied game pastes back otherwise");

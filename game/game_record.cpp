@@ -29,7 +29,7 @@ void MoveList::Clear() {
   }
   last_ = nullptr;
   count_ = 0;
-  std::memcpy(start_.squares, game_start_position, BOARD_SQUARES);
+  std::memcpy(start_.squares, engine_settings.game_start_position, BOARD_SQUARES);
 }
 
 bool MoveList::Append(GuiMove move, int time) {
@@ -56,7 +56,7 @@ GuiMove MoveList::RemoveLast() {
 
 GameRecord::GameRecord() {
   moves_.Clear();
-  std::memcpy(board_.squares, game_start_position, BOARD_SQUARES);
+  std::memcpy(board_.squares, engine_settings.game_start_position, BOARD_SQUARES);
 }
 
 void GameRecord::NewGame(int first_side) {
@@ -64,7 +64,7 @@ void GameRecord::NewGame(int first_side) {
   move_count_ = 0;
   last_move_word_ = NO_MOVE;
   moves_.Clear();
-  std::memcpy(board_.squares, game_start_position, BOARD_SQUARES);
+  std::memcpy(board_.squares, engine_settings.game_start_position, BOARD_SQUARES);
   game_over_ = false;
   red_name_ = black_name_ = DEFAULT_NAME;
   remaining_time_ = 0;

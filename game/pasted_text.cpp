@@ -106,7 +106,7 @@ Form read_position(const std::vector<std::string>& words, PastedPosition* pasted
 
 void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult& result) {
   const int first_side = pasted.position.side;
-  std::memcpy(game_start_position, pasted.position.board, BOARD_SQUARES);
+  set_game_start_position(pasted.position.board);
   record.NewGame(first_side);
   set_game(nullptr, nullptr, 0, -1, first_side);
   result.loaded = true;

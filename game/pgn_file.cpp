@@ -508,7 +508,7 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
     return result;
   }
 
-  std::memcpy(game_start_position, game.start.squares, BOARD_SQUARES);
+  set_game_start_position(game.start.squares);
   record.NewGame(game.first_side);
   set_game(nullptr, nullptr, 0, -1, game.first_side);
   result.loaded = true;

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "engine/search/multipv.h"
+#include "engine/multipv.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <array>
 
-#include "engine/board/game_interface.h"
 #include "engine/board/keys.h"
 #include "engine/board/tables.h"
+
+std::atomic<int> repeat_distance{0};
+std::atomic<Move> repeated_move{0};
 
 namespace {
 

@@ -3,6 +3,8 @@
 // board, king squares, pawn sets, occupancy words, material, major weights and both keys) up to
 // date incrementally, with a fixed amount of work and no allocation.
 
+#include <atomic>
+
 #include "engine/board/types.h"
 
 // Plays `move` for `side` at search ply `ply` (0 to 65; 65 is the legality test's scratch ply).
@@ -13,6 +15,11 @@ void unmake_move(SearchTree* tree, int ply, Move move, int side);
 // Plays a move on the game position (ply 0) and records the new position for the repetition
 // rules; sets repeat_distance and repeated_move.
 void make_game_move(SearchTree* tree, Move move, int side);
+
+// Set by every move played in the game: how many plies ago the new position last stood on the
+// board (0 when it did not) and the move that was played from it then.
+extern std::atomic<int> repeat_distance;
+extern std::atomic<Move> repeated_move;
 
 // Computes every derived field from `board` alone. A piece the engine has no index for (a
 // sixth pawn, a third rook, a second king, an unknown code) is taken off the board.

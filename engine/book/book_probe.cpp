@@ -298,16 +298,18 @@ std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candid
 }
 
 int book_move(SearchTree* tree, int side, int root_list_ready) {
-  if (out_of_book_moves.load() > MAX_OUT_OF_BOOK) return 0;
+  if (search_state.out_of_book_moves.load() > MAX_OUT_OF_BOOK) return 0;
   if (!root_list_ready) build_root_move_list(side);
-  const bool guessing = puzzling.load() != 0;
+  const bool guessing = search_state.puzzling.load() != 0;
   const bool show = book_settings.show != 0;
   Move moves[MAX_MOVES];
-  for (int i = 0; i < root_move_count; ++i) moves[i] = root_moves[i].move;
+  for (int i = 0; i < search_state.root_move_count; ++i) moves[i] = search_state.root_moves[i].move;
 
   std::vector<BookCandidate> candidates;
   int total = 0;
-  if (!book_candidates(tree, side, moves, root_move_count, guessing, &candidates, &total)) return 0;
+  if (!book_candidates(tree, side, moves, search_state.root_move_count, guessing, &candidates,
+                       &total))
+    return 0;
   if (!book_is_open(MAIN_BOOK)) return 0;
   if (show) engine_log(LOG_BOOK, "%d \n", static_cast<int>(candidates.size()));
   if (candidates.empty()) return 0;

@@ -7,10 +7,10 @@
 
 #include "engine/board/attacks.h"
 #include "engine/board/fen.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/keys.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
+#include "engine/board/start_position.h"
 #include "engine/book/book_file.h"
 #include "engine/search/log.h"
 #include "engine/text/chinese_notation.h"

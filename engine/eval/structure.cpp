@@ -6,7 +6,7 @@
 #include "engine/eval/board_questions.h"
 #include "engine/eval/square_names.h"
 #include "engine/eval/square_tables.h"
-#include "engine/search/tt.h"
+#include "engine/eval/structure_table.h"
 
 namespace {
 

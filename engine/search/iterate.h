@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/board/types.h"
+#include "engine/search/search_state.h"
 
 // Status bits of a root move.
 constexpr uint8_t ROOT_SEARCHED = 0x80;  // searched in this iteration
@@ -14,13 +15,6 @@ constexpr uint8_t ROOT_FAIL_HIGH_1 = 0x08, ROOT_FAIL_HIGH_2 = 0x10, ROOT_FAIL_HI
 constexpr uint8_t ROOT_FAIL_LOW = ROOT_FAIL_LOW_1 | ROOT_FAIL_LOW_2 | ROOT_FAIL_LOW_3;
 constexpr uint8_t ROOT_FAIL_HIGH = ROOT_FAIL_HIGH_1 | ROOT_FAIL_HIGH_2 | ROOT_FAIL_HIGH_3;
 
-struct RootMove {
-  int nodes;  // nodes spent on the move in this iteration; orders the next one
-  Move move;
-  uint8_t status;
-};
-extern RootMove root_moves[MAX_MOVES];
-extern int root_move_count;
 // How many root moves carry ROOT_SEARCHED in the current iteration.
 int searched_root_moves();
 
@@ -38,8 +32,18 @@ void build_root_move_list(int side);
 
 // Searches the game position for `side` and returns the score of the chosen move; the chosen
 // line is in pv[0] of the main tree. `kind` is SEARCH_NORMAL or SEARCH_PREDICTION;
-// `skip_root_list` is 1 when the caller (the opening book) has filled the root move list.
+// `skip_root_list` is 1 when the caller has filled the root move list. The same as start_search
+// and then deepen; the think (search_or_book in engine/think.h) asks the opening book between
+// the two.
 int iterate(int side, int kind, int skip_root_list);
+// The steps every search takes before the book is asked: the futility margin, the draw scores,
+// the clock, the tables' stage and the tree's counters.
+void start_search(int side);
+// Iterative deepening after start_search.
+int deepen(int side, int kind, int skip_root_list);
+// After start_search, makes the book's line (pv[1] of the main tree) the search's result;
+// returns its score, 0.
+int take_book_move();
 
 // The window after a fail high of the first root move with `status`: the highest fail-high bit
 // widens beta by 125, 400 or to the open bound; fail-low bits of the same move lower alpha alike.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/board/game_interface.h"
+#include "engine/search/trees.h"
 
 Mailbox<PvInfo> pv_mailbox;
 Mailbox<SearchStats> stats_mailbox;

@@ -29,9 +29,10 @@ class Mailbox {
     std::unique_lock<std::mutex> lock(mutex_);
     // The timeout only guards against an abort raised without raise_abort's wake-up.
     ++waiting_;
-    while (ready_ && !abort_search.load() && listening_.load()) changed_.wait_for(lock, ABORT_POLL);
+    while (ready_ && !search_state.abort_search.load() && listening_.load())
+      changed_.wait_for(lock, ABORT_POLL);
     --waiting_;
-    if (abort_search.load() || !listening_.load()) return false;
+    if (search_state.abort_search.load() || !listening_.load()) return false;
     slot_ = report;
     ready_ = true;
     lock.unlock();

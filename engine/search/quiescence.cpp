@@ -61,7 +61,7 @@ int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
     PvRecord& pv = tree->pv[ply];
     pv.path_length = static_cast<uint8_t>(ply - 1);
     pv.path_hash = 0;
-    pv.path_depth = static_cast<uint8_t>(iteration_depth);
+    pv.path_depth = static_cast<uint8_t>(search_state.iteration_depth);
   }
   // Too deep a line to have room for its captures: the evaluation has to do.
   if (!move_list_has_room(tree, ply)) return alpha;
@@ -69,7 +69,7 @@ int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
   Move* first = tree->move_list_end[ply];
   Move* end = generate_captures(tree, ply, side, first);
   const int balance = side == SIDE_RED ? tree->material : -tree->material;
-  const int delta = alpha - balance - max_positional_score;
+  const int delta = alpha - balance - search_state.max_positional_score;
   end = filter_captures(tree, side, delta, first, end);
   if (!end) return beta;
   const int count = static_cast<int>(end - first);

@@ -3,9 +3,10 @@
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/board/repetition.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/late_move_reduction.h"
 #include "engine/search/move_order.h"
-#include "engine/search/ponder.h"
+#include "engine/search/ponder_hit.h"
 #include "engine/search/principal_variation.h"
 #include "engine/search/quiescence.h"
 #include "engine/search/search_state.h"
@@ -18,7 +19,7 @@ constexpr int LAST_SEARCH_PLY = MAX_PLY - 1;
 constexpr int MATE_THREAT_OFFSET = 32766;  // a null-move score of ply - 32766: mated next move
 
 inline bool aborted() {
-  return abort_search.load(std::memory_order_relaxed) != 0;
+  return search_state.abort_search.load(std::memory_order_relaxed) != 0;
 }
 
 // The line of the parent ends with the move into this node.
@@ -27,14 +28,14 @@ void end_parent_line(SearchTree* tree, int ply, int path_hash) {
   pv.path[ply - 1] = tree->current_move[ply - 1];
   pv.path_length = static_cast<uint8_t>(ply - 1);
   pv.path_hash = static_cast<uint8_t>(path_hash);
-  pv.path_depth = static_cast<uint8_t>(iteration_depth);
+  pv.path_depth = static_cast<uint8_t>(search_state.iteration_depth);
 }
 
 int ruling_value(int ruling, int side, int ply) {
   switch (ruling) {
     case RULING_NO_CAPTURE_DRAW:
     case RULING_DRAW:
-      return draw_score[side];
+      return search_state.draw_score[side];
     case RULING_SIDE_CHECKS:
     case RULING_SIDE_CHASES:
       return ply - RULING_SCORE;
@@ -45,8 +46,8 @@ int ruling_value(int ruling, int side, int ply) {
 
 // Is (alpha, beta) the root window as seen from this ply?
 bool root_window(int alpha, int beta, int ply) {
-  return ply % 2 == 1 ? alpha == root_alpha && beta == root_beta
-                      : alpha == -root_beta && beta == -root_alpha;
+  return ply % 2 == 1 ? alpha == search_state.root_alpha && beta == search_state.root_beta
+                      : alpha == -search_state.root_beta && beta == -search_state.root_alpha;
 }
 
 // Below one ply, and not in check, the quiescence search answers.
@@ -78,7 +79,7 @@ int extension_for(SearchTree* tree, int ply, int side, int threat, int recapture
       tree->move_list_end[ply + 1] - tree->move_list_end[ply] == 1) {
     extension += ONE_REPLY_EXTENSION;
   }
-  return faded_extension(extension, ply, iteration_depth);
+  return faded_extension(extension, ply, search_state.iteration_depth);
 }
 
 // A quiet move ordered late, neither giving check nor extended, at a node not in check with
@@ -101,13 +102,15 @@ int faded_extension(int extension, int ply, int depth) {
 }
 
 int clock_look(SearchTree* tree) {
-  if (opponent_move.load() != NO_MOVE && !ponder_compared.load() && pondering.load())
+  if (search_state.opponent_move.load() != NO_MOVE && !search_state.ponder_compared.load() &&
+      search_state.pondering.load())
     check_ponder_hit();
-  tree->next_time_check = time_check_interval / 2;
-  const bool node_limit_reached = search_limits.nodes != 0 && tree->nodes >= search_limits.nodes;
+  tree->next_time_check = time_control.time_check_interval / 2;
+  const bool node_limit_reached = engine_settings.search_limits.nodes != 0 &&
+                                  tree->nodes >= engine_settings.search_limits.nodes;
   if (node_limit_reached || check_time(0)) {
-    abort_search = 1;
-    ++time_abort_count;
+    search_state.abort_search = 1;
+    ++search_state.time_abort_count;
     return 1;
   }
   return 0;

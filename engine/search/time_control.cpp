@@ -2,33 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/board/game_interface.h"
+#include "engine/search/clock.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/iterate.h"
 #include "engine/search/log.h"
 #include "engine/search/search_state.h"
 
-TimeControlSettings time_settings{TIME_STYLE_NONE, 0, 0, 0, 0, 0, 0, 0, 0};
-
-int tc_style = TIME_STYLE_NONE;
-int tc_single_period = 0;
-int tc_period_moves = 0;
-int tc_moves_to_go = 0;
-uint32_t tc_period_time = 0;
-uint32_t tc_time_remaining = 0;
-uint32_t tc_opponent_time = 0;
-int tc_next_period_moves = 0;
-uint32_t tc_next_period_time = 0;
-int tc_move_bonus = 0;
-uint32_t tc_operation_time = 0;
-uint32_t tc_safety_margin = SAFETY_MARGIN;
-std::atomic<int> tc_control_reached{0};
-uint32_t last_move_time = 0;
-
-uint32_t time_limit = 0;
-uint32_t hard_time_limit = 0;
-uint32_t search_start = 0;
-int time_check_interval = 10000;
-int nodes_per_second = 10000;
+TimeControl time_control;
 
 namespace {
 
@@ -44,28 +24,29 @@ uint32_t add_to_clock(uint32_t clock, int64_t amount) {
 
 void set_time_control(int style, int total_time, int total_moves, int first_time, int first_moves,
                       int second_time, int second_moves, int increment, int operation) {
-  tc_operation_time = static_cast<uint32_t>(operation);
-  tc_move_bonus = increment;
-  tc_style = style;
+  time_control.operation_time = static_cast<uint32_t>(operation);
+  time_control.move_bonus = increment;
+  time_control.style = style;
   if (style == TIME_STYLE_PERIODS) {
-    tc_single_period = 0;
-    tc_period_moves = tc_moves_to_go = first_moves;
-    tc_period_time = tc_time_remaining = tc_opponent_time = static_cast<uint32_t>(first_time) * 100;
-    tc_next_period_moves = second_moves;
-    tc_next_period_time = static_cast<uint32_t>(second_time) * 100;
+    time_control.single_period = 0;
+    time_control.period_moves = time_control.moves_to_go = first_moves;
+    time_control.period_time = time_control.time_remaining = time_control.opponent_time =
+        static_cast<uint32_t>(first_time) * 100;
+    time_control.next_period_moves = second_moves;
+    time_control.next_period_time = static_cast<uint32_t>(second_time) * 100;
   } else if (style == TIME_STYLE_TOTAL) {
-    tc_single_period = 1;
-    tc_period_moves = tc_moves_to_go = total_moves;
-    tc_period_time = tc_time_remaining = tc_opponent_time = static_cast<uint32_t>(total_time) * 100;
+    time_control.single_period = 1;
+    time_control.period_moves = time_control.moves_to_go = total_moves;
+    time_control.period_time = time_control.time_remaining = time_control.opponent_time =
+        static_cast<uint32_t>(total_time) * 100;
   }
-  tc_safety_margin = SAFETY_MARGIN;
-  time_limit = 0;
-  hard_time_limit = 0;
-  last_move_time = 0;
+  time_control.safety_margin = SAFETY_MARGIN;
+  time_control.time_limit = 0;
+  time_control.hard_time_limit = 0;
 }
 
 void set_time_control_from_settings() {
-  const TimeControlSettings& s = time_settings;
+  const TimeControlSettings& s = engine_settings.time_settings;
   set_time_control(s.style, s.total_time, s.total_moves, s.first_time, s.first_moves, s.second_time,
                    s.second_moves, s.increment, s.operation);
 }
@@ -73,23 +54,40 @@ void set_time_control_from_settings() {
 void charge_move_time(int used, int clock) {
   const uint32_t charge = used < 0 ? 0 : static_cast<uint32_t>(used);
   if (clock == 1) {
-    tc_moves_to_go -= 1;
-    tc_time_remaining -= charge < tc_time_remaining ? charge : tc_time_remaining;
-    if (tc_moves_to_go == 0) {
-      tc_control_reached = 1;
-      tc_moves_to_go = tc_next_period_moves;
-      tc_time_remaining += tc_next_period_time;
-      tc_opponent_time += tc_next_period_time;
+    time_control.moves_to_go -= 1;
+    time_control.time_remaining -=
+        charge < time_control.time_remaining ? charge : time_control.time_remaining;
+    if (time_control.moves_to_go == 0) {
+      time_control.control_reached = 1;
+      time_control.moves_to_go = time_control.next_period_moves;
+      time_control.time_remaining += time_control.next_period_time;
+      time_control.opponent_time += time_control.next_period_time;
       engine_log(LOG_TIME_CONTROL, "time control reached\n");
     }
-    if (tc_move_bonus != 0) tc_time_remaining = add_to_clock(tc_time_remaining, tc_move_bonus);
-    if (tc_operation_time != 0) {
-      tc_time_remaining = add_to_clock(tc_time_remaining, -static_cast<int64_t>(tc_operation_time));
+    if (time_control.move_bonus != 0)
+      time_control.time_remaining =
+          add_to_clock(time_control.time_remaining, time_control.move_bonus);
+    if (time_control.operation_time != 0) {
+      time_control.time_remaining = add_to_clock(
+          time_control.time_remaining, -static_cast<int64_t>(time_control.operation_time));
     }
   } else {
-    tc_opponent_time -= charge < tc_opponent_time ? charge : tc_opponent_time;
-    if (tc_move_bonus != 0) tc_opponent_time = add_to_clock(tc_opponent_time, tc_move_bonus);
+    time_control.opponent_time -=
+        charge < time_control.opponent_time ? charge : time_control.opponent_time;
+    if (time_control.move_bonus != 0)
+      time_control.opponent_time =
+          add_to_clock(time_control.opponent_time, time_control.move_bonus);
   }
+}
+
+void set_clock_times(uint32_t own, uint32_t opponent) {
+  time_control.period_time = time_control.time_remaining = own;
+  if (time_control.style == TIME_STYLE_PERIODS) time_control.next_period_time = own;
+  time_control.opponent_time = opponent;
+}
+
+int take_time_control_reached() {
+  return time_control.control_reached.exchange(0);
 }
 
 namespace {
@@ -109,7 +107,7 @@ constexpr uint32_t EASY_MOVE_MIN_LIMIT = 100;
 constexpr uint32_t CLOCK_RESERVE = 500;
 
 bool clock_limited() {
-  return tc_style == TIME_STYLE_TOTAL || tc_style == TIME_STYLE_PERIODS;
+  return time_control.style == TIME_STYLE_TOTAL || time_control.style == TIME_STYLE_PERIODS;
 }
 
 // max(0, value) as an unsigned time.
@@ -128,26 +126,28 @@ uint32_t search_clock() {
 }
 
 void allocate_time(int type) {
-  if (search_limits.move_time > 0) {
-    time_limit = hard_time_limit = search_limits.move_time;
+  if (engine_settings.search_limits.move_time > 0) {
+    time_control.time_limit = time_control.hard_time_limit =
+        engine_settings.search_limits.move_time;
     return;
   }
-  const int64_t T = tc_time_remaining;
-  const int64_t o = tc_operation_time;
-  const int64_t b = tc_move_bonus;
-  int64_t m = tc_moves_to_go;
+  const int64_t T = time_control.time_remaining;
+  const int64_t o = time_control.operation_time;
+  const int64_t b = time_control.move_bonus;
+  int64_t m = time_control.moves_to_go;
   int64_t limit = 0, surplus = 0, hard = 0;
 
   if (!clock_limited()) {
     limit = UNLIMITED_STYLE_MOVE_TIME;
     hard = 3 * limit;
-  } else if (tc_single_period) {
+  } else if (time_control.single_period) {
     // Only this move is spent before the increment comes: the target and the hard limit stay
     // within the clock less its reserve.
     const int64_t reserve = RESERVED_OVERHEADS * (MOVE_OVERHEAD + o);
     const int64_t spendable = std::max<int64_t>(0, T - reserve);
     limit = spendable / SHARE_OF_CLOCK + b;
-    if (b > BONUS_BOOST_MIN && out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT) limit = limit * 6 / 5;
+    if (b > BONUS_BOOST_MIN && search_state.out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT)
+      limit = limit * 6 / 5;
     limit = std::max<int64_t>(1, std::min(limit, spendable / 2));
     hard = std::max(limit, std::min({limit + spendable / 4, 3 * limit, spendable / 2}));
   } else {
@@ -155,53 +155,57 @@ void allocate_time(int type) {
     // arithmetic is signed so that a large operation time cannot wrap around.
     const int64_t usable = std::max<int64_t>(0, T - m * o);
     m = positive_moves(static_cast<int>(m));
-    const int64_t average =
-        move_number > tc_period_moves
-            ? std::max<int64_t>(0, tc_next_period_time - m * o) /
-                  positive_moves(tc_next_period_moves)
-            : std::max<int64_t>(0, tc_period_time - m * o) / positive_moves(tc_period_moves);
+    const int64_t average = search_state.move_number > time_control.period_moves
+                                ? std::max<int64_t>(0, time_control.next_period_time - m * o) /
+                                      positive_moves(time_control.next_period_moves)
+                                : std::max<int64_t>(0, time_control.period_time - m * o) /
+                                      positive_moves(time_control.period_moves);
     surplus = std::max<int64_t>(0, T - m * (average + o));
     const int64_t with_bonus = std::max<int64_t>(0, T + (b - o) * m) / m;
-    limit = std::min(with_bonus, surplus < tc_safety_margin ? average : 2 * average);
-    if (b > BONUS_BOOST_MIN && out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT) limit = limit * 6 / 5;
+    limit = std::min(with_bonus, surplus < time_control.safety_margin ? average : 2 * average);
+    if (b > BONUS_BOOST_MIN && search_state.out_of_book_moves < BOOST_OUT_OF_BOOK_LIMIT)
+      limit = limit * 6 / 5;
     if (limit <= 0) limit = 5;
     hard = limit + usable / 4 + surplus / 2;
     hard = std::min(hard, 3 * limit);
     hard = std::min(hard, T / 2);
   }
   if (limit <= 0) limit = 5;
-  if (type == TYPE_PREDICTION || book_search) {
+  if (type == TYPE_PREDICTION || search_state.book_search) {
     limit /= 10;
     hard = 3 * limit;
   }
-  if (clock_limited() && !tc_single_period)
-    limit = std::min<int64_t>(
-        limit, 3 * static_cast<int64_t>(tc_period_time) / positive_moves(tc_period_moves));
+  if (clock_limited() && !time_control.single_period)
+    limit = std::min<int64_t>(limit, 3 * static_cast<int64_t>(time_control.period_time) /
+                                         positive_moves(time_control.period_moves));
   if (limit <= 1) limit = 1;
-  time_limit = non_negative(limit);
-  hard_time_limit = non_negative(hard);
+  time_control.time_limit = non_negative(limit);
+  time_control.hard_time_limit = non_negative(hard);
 }
 
 int check_time(int busy) {
   const int searched = searched_root_moves();
-  if (root_move_count == 1 && !book_search && !pondering && iteration_depth > 4) return 1;
+  if (search_state.root_move_count == 1 && !search_state.book_search && !search_state.pondering &&
+      search_state.iteration_depth > 4)
+    return 1;
   if (searched == 1) busy = 1;
-  if (iteration_depth <= 2) return 0;
-  if (pondering || search_limits.untimed) return 0;
+  if (search_state.iteration_depth <= 2) return 0;
+  if (search_state.pondering || engine_settings.search_limits.untimed) return 0;
 
-  const uint32_t e = search_clock() - search_start;
-  const uint32_t L = time_limit;
-  if (e > hard_time_limit) return 1;
-  if (easy_move && L > EASY_MOVE_MIN_LIMIT && e >= L / 3) return 1;
+  const uint32_t e = search_clock() - time_control.search_start;
+  const uint32_t L = time_control.time_limit;
+  if (e > time_control.hard_time_limit) return 1;
+  if (search_state.easy_move && L > EASY_MOVE_MIN_LIMIT && e >= L / 3) return 1;
   if (e < L) return 0;
 
-  const int score = root_value, last = last_value;
-  const bool failed_low = root_move_count > 0 && (root_moves[0].status & ROOT_FAIL_LOW) != 0;
-  if (score == root_alpha && !failed_low && searched == 1) return 1;
+  const int score = search_state.root_value, last = search_state.last_value;
+  const bool failed_low =
+      search_state.root_move_count > 0 && (search_state.root_moves[0].status & ROOT_FAIL_LOW) != 0;
+  if (score == search_state.root_alpha && !failed_low && searched == 1) return 1;
   if ((score >= last - 50 && !failed_low) || (score > 350 && score >= last - 80))
     return e > 2 * L ? 1 : busy;
   // Without a clock of its own (no time limit) the engine's remaining time is no bound.
-  const bool time_left = !clock_limited() || e + CLOCK_RESERVE < tc_time_remaining;
+  const bool time_left = !clock_limited() || e + CLOCK_RESERVE < time_control.time_remaining;
   if (e < 2 * L && time_left) return 0;
   if ((score >= last - 67 && !failed_low) || score > 550) return busy;
   if (e >= 3 * L || !time_left) return 1;

@@ -1,20 +1,17 @@
 #include "engine/search/tt.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 
+#include "engine/board/large_table.h"
+#include "engine/eval/structure_table.h"
+
 TtBucket* transposition_table = nullptr;
-StructureEntry* structure_table = nullptr;
 int tt_age = 0;
 int tt_in_use = 0;
 int tt_stage = 0;
 
 namespace {
 
-// Huge pages spare the search a page walk on nearly every probe; the tables are aligned so
-// that the kernel can back them with huge pages.
-constexpr size_t TABLE_ALIGNMENT = 2 * 1024 * 1024;
 constexpr uint32_t EMPTY_ENTRY_W1 = 0xe0000000u;  // age 7, nothing else
 constexpr int SCORE_OFFSET = 65536;
 constexpr uint32_t SCORE_MASK = 0x1ffff;
@@ -104,21 +101,14 @@ int judge_entry(const TtEntry& e, int ply, int depth, int reduction, int* alpha,
   return result;
 }
 
-void* allocate_table(size_t bytes) {
-  void* table = std::aligned_alloc(TABLE_ALIGNMENT, bytes);
-  if (table) madvise(table, bytes, MADV_HUGEPAGE);  // a hint; failure costs only speed
-  return table;
-}
-
 }  // namespace
 
 int tt_allocate() {
   tt_free();
-  transposition_table = static_cast<TtBucket*>(allocate_table(sizeof(TtBucket) * TT_BUCKETS));
-  structure_table =
-      static_cast<StructureEntry*>(allocate_table(sizeof(StructureEntry) * STRUCTURE_ENTRIES));
+  transposition_table = static_cast<TtBucket*>(allocate_large_table(sizeof(TtBucket) * TT_BUCKETS));
+  const int structure_allocated = structure_table_allocate();
   tt_age = 0;
-  if (!transposition_table || !structure_table) {
+  if (!transposition_table || !structure_allocated) {
     tt_free();
     return 0;
   }
@@ -127,9 +117,8 @@ int tt_allocate() {
 
 void tt_free() {
   std::free(transposition_table);
-  std::free(structure_table);
   transposition_table = nullptr;
-  structure_table = nullptr;
+  structure_table_free();
 }
 
 void tt_clear() {
@@ -138,9 +127,7 @@ void tt_clear() {
       for (TtEntry& e : transposition_table[b].entries) e = TtEntry{0, EMPTY_ENTRY_W1, 0, 0};
     }
   }
-  if (structure_table) {
-    for (uint32_t i = 0; i < STRUCTURE_ENTRIES; ++i) structure_table[i] = StructureEntry{};
-  }
+  structure_table_clear();
   tt_age = 0;
   tt_in_use = 0;
   tt_stage = 0;
@@ -243,5 +230,5 @@ void tt_forget_scores(SearchTree* tree) {
       write_entry(e, key, (e.w0 & DEPTH_FIELD) | SCORE_OFFSET, e.w1 & ~BOUND_FIELD);
     }
   }
-  for (uint32_t i = 0; i < STRUCTURE_ENTRIES; ++i) structure_table[i] = StructureEntry{};
+  structure_table_clear();
 }

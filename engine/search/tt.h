@@ -1,13 +1,11 @@
 #pragma once
-// The transposition table and the evaluation's structure table: allocated once at start-up,
+// The transposition table: allocated once at start-up (with the evaluation's structure table),
 // cleared by every game set-up.
 
 #include "engine/board/types.h"
 
 constexpr int TT_BITS = 19;
 constexpr uint32_t TT_BUCKETS = 1u << TT_BITS;
-constexpr int STRUCTURE_BITS = 18;
-constexpr uint32_t STRUCTURE_ENTRIES = 1u << STRUCTURE_BITS;
 
 // Four words: w0 score and depth, w1 move, threat, bound and age, w2/w3 the key XOR w0/w1.
 struct TtEntry {
@@ -20,7 +18,6 @@ struct TtBucket {
 static_assert(sizeof(TtBucket) == 48);
 
 extern TtBucket* transposition_table;
-extern StructureEntry* structure_table;
 extern int tt_age;  // 1-7 during searches, 0 after a clear
 // 0 after a clear until a search starts writing the tables: forgetting the scores of empty
 // tables changes nothing and is skipped then.

@@ -6,11 +6,11 @@
 #include <random>
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/book/book_file.h"
 #include "engine/book/pgn_reader.h"
+#include "engine/game_interface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/board/game_interface.h"
+#include "engine/game_interface.h"
 #include "game/gui_move.h"
 #include "game/notation.h"
 #include "game/pgn_file.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/board/repetition.h"
+#include "engine/game_interface.h"
 
 namespace {
 

@@ -37,8 +37,9 @@ inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
 }
 
 inline void UseTestLimits() {
-  search_limits = SearchLimits{};
-  search_limits.depth = TEST_DEPTH;
+  SearchLimits limits;
+  limits.depth = TEST_DEPTH;
+  set_search_limits(limits);
 }
 
 // The first legal move of `side` in the record's position, in square order.

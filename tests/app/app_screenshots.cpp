@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
   app.OnNewGame();
   app.OnUseBook();
   app.OnPonder();
-  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0};
-  search_limits.move_time = MOVE_TIME;
+  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
+  change_search_limits([&](SearchLimits& limits) { limits.move_time = MOVE_TIME; });
   app.OnComputerSide(SIDE_RED);
   const int black_moves[][2] = {{79, 67}, {19, 27}, {89, 88}};
   for (const auto& [from, to] : black_moves) {
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   if (!WaitForHumanTurn(app)) return 1;
   frame->InfoPanel()->Tabs()->setCurrentIndex(0);
   if (!Save(frame, output.filePath(QStringLiteral("main-window-engine.png")))) return 1;
-  time_settings = TimeControlSettings{};
+  set_time_settings(TimeControlSettings{});
 
   // The move list: a loaded game, looked at inside its first variation.
   QFile game(QStringLiteral("varied.pgn"));

@@ -29,8 +29,8 @@ void TestAppExit::init() {
   QFile::remove(QStringLiteral("config.ini"));
   app_ = std::make_unique<CHanborelApp>();
   QVERIFY(app_->InitInstance());
-  search_limits = SearchLimits{};
-  use_book = 0;
+  set_search_limits(SearchLimits{});
+  set_use_book(0);
 }
 
 void TestAppExit::Exit(const char* what) {
@@ -45,7 +45,9 @@ void TestAppExit::Exit(const char* what) {
 }
 
 void TestAppExit::ExitWhileThinking() {
-  search_limits.untimed = 1;  // to the deepest iteration: far longer than the test
+  change_search_limits([&](SearchLimits& limits) {
+    limits.untimed = 1;
+  });  // to the deepest iteration: far longer than the test
   app_->OnComputerSide(SIDE_RED);
   QVERIFY(app_->ThinkThreadExists());
   QTest::qWait(100);  // into the search
@@ -53,7 +55,9 @@ void TestAppExit::ExitWhileThinking() {
 }
 
 void TestAppExit::ExitWhilePondering() {
-  search_limits.move_time = 10;  // a quick move, then an untimed ponder search
+  change_search_limits([&](SearchLimits& limits) {
+    limits.move_time = 10;
+  });  // a quick move, then an untimed ponder search
   app_->OnComputerSide(SIDE_BLACK);
   GuiMove move = LegalMove(SIDE_RED);
   CHanborelView* view = app_->View();

@@ -99,7 +99,7 @@ void TestBoardView::cleanup() {
 void TestBoardView::SetUp(const char* fen) {
   FenPosition position;
   QVERIFY(parse_fen(fen, &position) == nullptr);
-  std::memcpy(game_start_position, position.board, sizeof game_start_position);
+  set_game_start_position(position.board);
   QVERIFY(set_board(position.board));
   view_->NewGameView();
   view_->EnableInput(position.side == SIDE_RED);
@@ -357,16 +357,17 @@ void TestBoardView::NewGameResetsTheView() {
   QVERIFY(view_->RedToMove());
   QVERIFY(view_->SoundOn());
   QCOMPARE(view_->LastMove().piece, 0);
-  QVERIFY(std::memcmp(view_->DisplayBoard().squares, game_start_position, BOARD_SQUARES) == 0);
+  QVERIFY(std::memcmp(view_->DisplayBoard().squares, engine_settings.game_start_position,
+                      BOARD_SQUARES) == 0);
 }
 
 void TestBoardView::PeriodBumpAddsTimeToBothClocks() {
   view_->SetSideClock(SIDE_RED, 360000);
   view_->SetSideClock(SIDE_BLACK, 360000);
-  tc_next_period_time = 180000;
-  tc_control_reached = 1;
+  time_control.next_period_time = 180000;
+  time_control.control_reached = 1;
   view_->StartSideClock(SIDE_BLACK);
-  QCOMPARE(tc_control_reached.load(), 0);
+  QCOMPARE(time_control.control_reached.load(), 0);
   QCOMPARE(view_->UpperClock()->Text(), QStringLiteral("01:30:00"));
   QCOMPARE(view_->LowerClock()->Text(), QStringLiteral("01:30:00"));
   QCOMPARE(view_->UpperClock()->State(), ClockRunning);

@@ -121,7 +121,7 @@ void TestEditCommands::cleanupTestCase() {
 
 void TestEditCommands::init() {
   UseTestLimits();
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  set_game_start_position(initial_position);
   game_record->NewGame(SIDE_RED);
   app_->OnNewGame();
   messages.clear();
@@ -253,7 +253,7 @@ void TestEditCommands::RefusedPositionsAreNotTaken() {
   QVERIFY(SameBoard(game_record->Board(), before.squares));
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), shown.squares));
   QVERIFY(SameBoard(game_record->Moves().start(), initial_position));
-  QVERIFY(std::memcmp(game_start_position, initial_position, BOARD_SQUARES) == 0);
+  QVERIFY(std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES) == 0);
 }
 
 void TestEditCommands::PiecesAreDraggedOnAndOffTheSetupBoard() {
@@ -345,7 +345,7 @@ void TestEditCommands::TwoPlayersFromASetUpPositionAndItsFile() {
   // A new game starts from the set-up position again; the file brings the game back.
   app_->OnNewGame();
   QVERIFY(SameBoard(game_record->Board(), board.squares));
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  set_game_start_position(initial_position);
   app_->OnNewGame();
   QVERIFY(app_->OpenGameFile(path));
   QVERIFY(SameBoard(game_record->Moves().start(), board.squares));
@@ -425,7 +425,7 @@ void TestEditCommands::GarbageLeavesTheGameUntouched() {
   QCOMPARE(messages, QStringList{message});
   QCOMPARE(GameFileText(*game_record, "d"), before);
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), shown.squares));
-  QVERIFY(std::memcmp(game_start_position, initial_position, BOARD_SQUARES) == 0);
+  QVERIFY(std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES) == 0);
   // The engine still holds the game: the next move is played and taken.
   QVERIFY(Play(LegalMove(SIDE_RED)));
 }

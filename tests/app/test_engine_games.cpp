@@ -9,7 +9,7 @@
 #include "app/engine_list.h"
 #include "app/info_panel.h"
 #include "app_fixture.h"
-#include "engine/board/game_interface.h"
+#include "engine/game_interface.h"
 
 using namespace app_fixture;
 

@@ -114,10 +114,7 @@ void TestHanborelApp::cleanup() {
   if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  stop_pondering();
-  read_clock_hook = nullptr;
-  time_settings = TimeControlSettings{};
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  reset_engine_settings();
   app_->OnNewGame();
 }
 
@@ -151,7 +148,7 @@ void TestHanborelApp::StartsAsAHumanGame() {
   QCOMPARE(frame->windowTitle(), QStringLiteral("Tervalo"));
   QVERIFY(!app_->ComputerPlaysRed() && !app_->ComputerPlaysBlack());
   QVERIFY(app_->View()->InputEnabled() && app_->View()->RedToMove());
-  QVERIFY(ponder_enabled && use_book);
+  QVERIFY(engine_settings.ponder_enabled && engine_settings.use_book);
   // Enabled and checked as the game stands before its first move.
   const struct {
     int command;
@@ -234,7 +231,7 @@ void TestHanborelApp::AutoPlayForAFewMovesThenOff() {
   app_->OnAutoPlay();
   QVERIFY(app_->ComputerPlaysRed() && app_->ComputerPlaysBlack());
   QVERIFY(Checked(ID_AUTO_PLAY));
-  QVERIFY(!ponder_enabled && !use_book);
+  QVERIFY(!engine_settings.ponder_enabled && !engine_settings.use_book);
   QVERIFY(!app_->View()->InputEnabled());
   QCOMPARE(game_record->RedName(), std::string("Tervalo"));
   QCOMPARE(game_record->BlackName(), std::string("Tervalo"));
@@ -263,7 +260,7 @@ void TestHanborelApp::TakeBackIsRefusedInAutoPlay() {
 }
 
 void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
-  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10};
+  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
   fake_clock = 1000;
   read_clock_hook = FakeClock;
   app_->OnComputerSide(SIDE_BLACK);
@@ -298,16 +295,18 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
 }
 
 void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
-  search_limits.depth = MAX_ITERATIONS;
-  search_limits.untimed = 1;  // the think would go on to the deepest iteration
-  use_book = 0;
+  change_search_limits([&](SearchLimits& limits) { limits.depth = MAX_ITERATIONS; });
+  change_search_limits([&](SearchLimits& limits) {
+    limits.untimed = 1;
+  });  // the think would go on to the deepest iteration
+  set_use_book(0);
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QVERIFY(app_->ThinkThreadExists());
   QVERIFY(Enabled(ID_MOVE_NOW));
   QVERIFY(!Enabled(ID_NEW_GAME));
   app_->OnMoveNow();
-  QVERIFY(iteration_depth < MAX_ITERATIONS);
+  QVERIFY(search_state.iteration_depth < MAX_ITERATIONS);
   QVERIFY(WaitForHumanTurn());
   QCOMPARE(game_record->MoveCount(), 2);
   QVERIFY(game_record->LastNode()->piece < 0);
@@ -319,7 +318,7 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   app_->OnPonder();
   app_->OnUseBook();
   app_->UpdateCommandUi();
-  QVERIFY(!ponder_enabled && !use_book);
+  QVERIFY(!engine_settings.ponder_enabled && !engine_settings.use_book);
   QVERIFY(!Checked(ID_PONDER) && !Checked(ID_USE_BOOK));
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
@@ -327,7 +326,7 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   app_->View()->FlipUpDown();
 
   app_->OnNewGame();
-  QVERIFY(ponder_enabled && use_book);
+  QVERIFY(engine_settings.ponder_enabled && engine_settings.use_book);
   QVERIFY(Checked(ID_PONDER) && Checked(ID_USE_BOOK));
   QVERIFY(!app_->ComputerPlaysBlack() && !Checked(ID_COMPUTER_BLACK));
   QCOMPARE(game_record->MoveCount(), 0);
@@ -347,7 +346,7 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   // Red shuffles a rook, Black its king, until the position repeats.
   FenPosition position;
   QVERIFY(parse_fen("4k4/9/9/9/9/9/9/9/9/R2K5 w", &position) == nullptr);
-  std::memcpy(game_start_position, position.board, BOARD_SQUARES);
+  set_game_start_position(position.board);
   app_->OnNewGame();
   const GuiMove rook_up = MoveOf(2, 0, 0, 1), rook_down = MoveOf(2, 0, 1, 0);
   const GuiMove king_down = MoveOf(-1, 0, 49, 48), king_up = MoveOf(-1, 0, 48, 49);
@@ -355,17 +354,17 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   QCOMPARE(repeat_distance.load(), 4);
 
   app_->OnComputerSide(SIDE_BLACK);
-  use_book = book;
+  set_use_book(book);
   QVERIFY(Enabled(ID_FORCE_DIFFERENT_MOVE));
   app_->OnForceDifferentMove();
-  QCOMPARE(force_different_move.load(), 1);
+  QCOMPARE(search_state.force_different_move.load(), 1);
   QVERIFY(Play(rook_up));
   QVERIFY(WaitForHumanTurn());
   QCOMPARE(game_record->MoveCount(), 6);
   const GuiMove reply = gui_move_of(*game_record->LastNode());
   QVERIFY(reply.piece == -1);
   QVERIFY(!SameMove(reply, king_down));
-  QCOMPARE(force_different_move.load(), 0);
+  QCOMPARE(search_state.force_different_move.load(), 0);
 }
 
 void TestHanborelApp::SavingAndLoadingRestoresTheGame() {

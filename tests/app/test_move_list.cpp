@@ -109,8 +109,8 @@ void TestMoveList::cleanup() {
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   stop_pondering();
   read_clock_hook = nullptr;
-  time_settings = TimeControlSettings{};
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  set_time_settings(TimeControlSettings{});
+  set_game_start_position(initial_position);
   app_->OnNewGame();
 }
 
@@ -221,7 +221,7 @@ void TestMoveList::KeysAndClicksOnTheListShowPositions() {
 
 void TestMoveList::NoHistoryWhileTheComputerThinks() {
   QVERIFY(Play(MoveOf(72, 42)));
-  search_limits.depth = 64;  // thinks until told
+  change_search_limits([&](SearchLimits& limits) { limits.depth = 64; });  // thinks until told
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(app_->ThinkThreadExists());
   for (int command : {ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
@@ -289,7 +289,7 @@ void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
 }
 
 void TestMoveList::ClocksRestWhileAnEarlierPositionIsShown() {
-  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10};
+  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
   fake_clock = 1000;
   read_clock_hook = FakeClock;
   app_->OnComputerSide(SIDE_BLACK);

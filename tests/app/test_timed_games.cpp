@@ -77,7 +77,7 @@ void TestTimedGames::cleanupTestCase() {
 
 void TestTimedGames::init() {
   UseTestLimits();
-  time_settings = TEN_MINUTES;
+  set_time_settings(TEN_MINUTES);
   fake_clock = LONG_AFTER_START;
   read_clock_hook = FakeClock;
   messages.clear();
@@ -89,8 +89,8 @@ void TestTimedGames::cleanup() {
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   stop_pondering();
   read_clock_hook = nullptr;
-  time_settings = TimeControlSettings{};
-  std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+  set_time_settings(TimeControlSettings{});
+  set_game_start_position(initial_position);
   app_->OnNewGame();
 }
 
@@ -147,7 +147,7 @@ void TestTimedGames::TheComputerJoiningALoadedGameIsChargedItsOwnTime() {
   QCOMPARE(game_record->MoveCount(), 4);
   // Only the time since the load is charged, not the time since the program started.
   QCOMPARE(game_record->LastNode()->time, 300);
-  QCOMPARE(tc_time_remaining, static_cast<uint32_t>(ALLOWANCE - 300));
+  QCOMPARE(time_control.time_remaining, static_cast<uint32_t>(ALLOWANCE - 300));
   QCOMPARE(SideClock(SIDE_RED)->State(), ClockRunning);
   QCOMPARE(SideClock(SIDE_BLACK)->State(), ClockPaused);
 }
@@ -174,7 +174,7 @@ void TestTimedGames::TakeBackAfterAJoinShowsTheSavedClocks() {
 void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
   FenPosition position;
   QVERIFY(parse_fen(BLACK_MATES_IN_ONE, &position) == nullptr);
-  std::memcpy(game_start_position, position.board, BOARD_SQUARES);
+  set_game_start_position(position.board);
   app_->OnNewGame();
   app_->OnComputerSide(SIDE_BLACK);
   fake_clock += 200;

@@ -19,7 +19,7 @@
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
 #include "engine/engine.h"
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 extern char** environ;
 
@@ -144,7 +144,7 @@ TEST(BundledBookVariety, FiftyGamesOpenInAtLeastTenWays) {
   constexpr int PLIES = 4;
   constexpr int SEARCH_DEPTH = 4;  // only where a rare line leaves the book
   book_settings.show = 0;
-  use_book = 1;
+  set_use_book(1);
   GoLimits limits;
   limits.depth = SEARCH_DEPTH;
   std::set<std::string> openings;
@@ -152,7 +152,7 @@ TEST(BundledBookVariety, FiftyGamesOpenInAtLeastTenWays) {
   for (int game = 0; game < GAMES; ++game) {
     reset_search_memory();
     apply_go_limits(limits);
-    out_of_book_moves = 0;
+    search_state.out_of_book_moves = 0;
     std::vector<std::string> moves;
     for (int ply = 0; ply < PLIES; ++ply) {
       GameSetup setup;
@@ -161,7 +161,7 @@ TEST(BundledBookVariety, FiftyGamesOpenInAtLeastTenWays) {
       Move move = NO_MOVE;
       choose_move(setup.side_to_move, &move);
       ASSERT_NE(move, NO_MOVE);
-      book_plies += book_move_flag;
+      book_plies += search_state.book_move_flag;
       moves.push_back(move_to_iccs(move));
     }
     std::string opening;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/search/engine_settings.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
 
@@ -57,19 +58,19 @@ TEST(GoLimits, ClocksBecomeTheEnginesTimeControl) {
   };
   for (const LimitsCase& c : cases) {
     reset_search_memory();
-    tc_style = TIME_STYLE_NONE;
+    time_control.style = TIME_STYLE_NONE;
     apply_go_limits(c.limits);
-    EXPECT_EQ(search_limits.untimed, c.untimed) << c.name;
-    EXPECT_EQ(search_limits.depth, c.depth) << c.name;
-    EXPECT_EQ(search_limits.move_time, c.move_time) << c.name;
+    EXPECT_EQ(engine_settings.search_limits.untimed, c.untimed) << c.name;
+    EXPECT_EQ(engine_settings.search_limits.depth, c.depth) << c.name;
+    EXPECT_EQ(engine_settings.search_limits.move_time, c.move_time) << c.name;
     if (c.style) {
-      EXPECT_EQ(tc_style, c.style) << c.name;
-      EXPECT_EQ(tc_time_remaining, c.remaining) << c.name;
-      EXPECT_EQ(tc_moves_to_go, c.moves_to_go) << c.name;
+      EXPECT_EQ(time_control.style, c.style) << c.name;
+      EXPECT_EQ(time_control.time_remaining, c.remaining) << c.name;
+      EXPECT_EQ(time_control.moves_to_go, c.moves_to_go) << c.name;
     }
     if (c.time_limit) {
       allocate_time(1);
-      EXPECT_EQ(time_limit, c.time_limit) << c.name;
+      EXPECT_EQ(time_control.time_limit, c.time_limit) << c.name;
     }
   }
   reset_search_memory();

@@ -96,7 +96,7 @@ TEST_F(UcciSessionTest, GoPonderRunsUntilPonderhitThenFollowsTheClock) {
   gui.send("isready");
   gui.expect("readyok");
   for (const std::string& line : gui.skipped()) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
-  EXPECT_EQ(tc_time_remaining, 400u);  // hundredths: milliseconds were understood
+  EXPECT_EQ(time_control.time_remaining, 400u);  // hundredths: milliseconds were understood
 
   gui.send("ponderhit");
   const std::string best = gui.expect("bestmove");
@@ -115,8 +115,8 @@ TEST_F(UcciSessionTest, AShortClockWithAnIncrementIsSpent) {
   gui.send("go time 6000 increment 60 opptime 6000 oppincrement 60");
   const std::string best = gui.expect("bestmove");
   EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
-  EXPECT_EQ(time_limit, 29u);  // hundredths: (600 - 20) / 25 + 6
-  EXPECT_EQ(move_to_iccs(opponent_last_move), "h9g7");
+  EXPECT_EQ(time_control.time_limit, 29u);  // hundredths: (600 - 20) / 25 + 6
+  EXPECT_EQ(move_to_iccs(search_state.opponent_last_move), "h9g7");
 }
 
 TEST_F(UcciSessionTest, StopAndIsreadyAnswerWhileALongSearchRuns) {

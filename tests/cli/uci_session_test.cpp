@@ -139,7 +139,7 @@ TEST_F(UciSessionTest, PonderThenPonderhitPlaysOnTheClock) {
   gui.expect("info depth 1");
   gui.send("isready");
   gui.expect("readyok");
-  EXPECT_EQ(tc_time_remaining, 400u);  // Red's time, in hundredths
+  EXPECT_EQ(time_control.time_remaining, 400u);  // Red's time, in hundredths
   gui.send("ponderhit");
   const std::string best = gui.expect("bestmove");
   EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;

@@ -46,14 +46,12 @@ inline Move find_move(const SearchTree* tree, int side, const std::string& iccs)
   return NO_MOVE;
 }
 
-// Starts the engine and puts the game-level globals back after each test.
+// Starts the engine and puts its settings and state back after each test.
 class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(start_engine()); }
   void TearDown() override {
-    std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
-    time_settings = TimeControlSettings{TIME_STYLE_NONE, 0, 0, 0, 0, 0, 0, 0, 0};
-    read_clock_hook = nullptr;
+    reset_engine_settings();
     set_board(initial_position);
   }
 
@@ -61,7 +59,7 @@ class EngineTest : public ::testing::Test {
   // returns the side to move after them.
   int play_game(const std::string& fen, std::initializer_list<const char*> moves) {
     const FenPosition start = fen_position(fen);
-    std::memcpy(game_start_position, start.board, BOARD_SQUARES);
+    set_game_start_position(start.board);
     set_game(nullptr, nullptr, 0, -1, start.side);
     Move words[512];
     int count = 0, side = start.side;

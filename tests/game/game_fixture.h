@@ -41,13 +41,13 @@ class GameTest : public testing::Test {
   }
 
   void SetUp() override {
-    std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+    set_game_start_position(initial_position);
     record.SetListener(&listener);
     record.NewGame(SIDE_RED);
     set_game(nullptr, nullptr, 0, -1, SIDE_RED);
   }
 
-  void TearDown() override { std::memcpy(game_start_position, initial_position, BOARD_SQUARES); }
+  void TearDown() override { reset_engine_settings(); }
 
   // Adds the move from-to as played on the board: to the record and to the engine.
   void play(int from, int to, int time = 0) {

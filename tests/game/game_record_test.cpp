@@ -22,7 +22,10 @@ TEST_F(GameRecordTest, NewGameStartsFromTheStartPosition) {
   EXPECT_EQ(record.SideToMove(), SIDE_RED);
 
   // A start position set by a loaded file stays for every later new game.
-  game_start_position[12] = 0;
+  int8_t start[BOARD_SQUARES];
+  std::memcpy(start, engine_settings.game_start_position, BOARD_SQUARES);
+  start[12] = 0;
+  set_game_start_position(start);
   record.NewGame(SIDE_BLACK);
   EXPECT_EQ(record.Board().squares[12], 0);
   EXPECT_EQ(record.Moves().start().squares[12], 0);

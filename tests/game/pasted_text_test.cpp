@@ -33,7 +33,7 @@ class PastedTextTest : public GameTest {
   void expect_untouched() {
     ASSERT_EQ(record.MoveCount(), 2);
     EXPECT_EQ(record.Moves().first()->from, 72);
-    EXPECT_EQ(std::memcmp(game_start_position, initial_position, BOARD_SQUARES), 0);
+    EXPECT_EQ(std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES), 0);
     EXPECT_EQ(record.SideToMove(), SIDE_RED);
     EXPECT_TRUE(listener.events.empty());
     // The engine still holds the game: Red's next move is legal there.
@@ -72,7 +72,7 @@ TEST_F(PastedTextTest, ReadsEachFormOfPositionAndMoves) {
     ASSERT_TRUE(result.loaded) << result.error;
     EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
     EXPECT_EQ(record.Moves().start(), board_of(c.start_fen));
-    EXPECT_EQ(std::memcmp(game_start_position, record.Moves().start().squares, BOARD_SQUARES), 0);
+    EXPECT_EQ(std::memcmp(engine_settings.game_start_position, record.Moves().start().squares, BOARD_SQUARES), 0);
     EXPECT_EQ(record.FirstSide(), c.first_side);
     EXPECT_EQ(record.MoveCount(), c.moves);
     EXPECT_EQ(result.moves_read, c.moves);

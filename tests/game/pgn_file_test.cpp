@@ -50,14 +50,14 @@ class PgnFileTest : public GameTest {
   };
   Snapshot snapshot() const {
     Snapshot s{moves_of(record), record.Board(), {}, record.SideToMove()};
-    std::memcpy(s.start.squares, game_start_position, BOARD_SQUARES);
+    std::memcpy(s.start.squares, engine_settings.game_start_position, BOARD_SQUARES);
     return s;
   }
   void expect_unchanged(const Snapshot& before) const {
     EXPECT_EQ(moves_of(record), before.moves);
     EXPECT_EQ(record.Board(), before.board);
     GuiBoard start;
-    std::memcpy(start.squares, game_start_position, BOARD_SQUARES);
+    std::memcpy(start.squares, engine_settings.game_start_position, BOARD_SQUARES);
     EXPECT_EQ(start, before.start);
     EXPECT_EQ(record.SideToMove(), before.side);
   }
@@ -109,7 +109,7 @@ TEST_F(PgnFileTest, BlackFirstLayoutFromAFenStart) {
   ASSERT_EQ(read_fen_tag_value("4k4/9/9/9/9/9/9/9/4A4/3AK4 b", &start, &side), nullptr);
   start.squares[26] = -7;  // a Black pawn on file 2, rank 6
   start.squares[63] = 7;   // a Red pawn on file 6, rank 3
-  std::memcpy(game_start_position, start.squares, BOARD_SQUARES);
+  set_game_start_position(start.squares);
   record.NewGame(SIDE_BLACK);
   set_game(nullptr, nullptr, 0, -1, SIDE_BLACK);
   play(26, 25);  // 卒３进１

@@ -12,7 +12,7 @@
 #include "engine/board/attacks.h"
 #include "engine/board/repetition.h"
 #include "engine/search/search_state.h"
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 namespace {
 
@@ -57,10 +57,10 @@ class BookProbeTest : public BookTest {
   }
   void TearDown() override {
     book_settings = BookSettings{};
-    out_of_book_moves = 0;
-    ponder_move = NO_MOVE;
+    search_state.out_of_book_moves = 0;
+    search_state.ponder_move = NO_MOVE;
     stop_pondering();
-    ponder_enabled = 0;
+    set_ponder_enabled(0);
     reset_search_memory();
     set_board(initial_position);
     BookTest::TearDown();
@@ -73,7 +73,7 @@ class BookProbeTest : public BookTest {
 
   // Plays the ICCS moves from the initial position as the game.
   void set_game_from_start(const std::vector<std::string>& line) {
-    std::memcpy(game_start_position, initial_position, BOARD_SQUARES);
+    set_game_start_position(initial_position);
     set_game(nullptr, nullptr, 0, -1, SIDE_RED);
     std::vector<Move> moves;
     int side = SIDE_RED;
@@ -208,7 +208,8 @@ TEST_F(BookProbeTest, MoveAndExpectedReply) {
   EXPECT_EQ(line.path_length, 2);
   EXPECT_EQ(line.path_depth, 0);
   EXPECT_EQ(move_to_iccs(line.path[2]), "b9c7");  // the most played reply
-  EXPECT_EQ(ponder_move.load(), NO_MOVE);  // the think, not the book, sets what it ponders on
+  EXPECT_EQ(search_state.ponder_move.load(),
+            NO_MOVE);  // the think, not the book, sets what it ponders on
   EXPECT_EQ(book_ponder_move(main_tree, SIDE_RED), line.path[1]);
   for (const char* text : {"1 \n", "  after screening, the following moves can be played\n",
                            "book moves (h2e2)\n", "               book   0.0s    100%   "})
@@ -225,21 +226,22 @@ TEST_F(BookProbeTest, PonderingOnTheBookKeepsTheExpectedReplyApart) {
             record({"h2e2", "h9g7", "h0g2", "b9c7"}, BOOK_BLACK_WON, 10),
             record({"h2e2", "h9g7", "h0g2", "b9c7", "b0c2"}, BOOK_RED_WON, 10),
             record({"h2e2", "h9g7", "b0c2", "g6g5"}, BOOK_BLACK_WON, 10)});
-  ::use_book = 1;
-  ponder_enabled = 1;
-  search_limits.depth = 3;  // should the book not answer
+  set_use_book(1);
+  set_ponder_enabled(1);
+  change_search_limits(
+      [&](SearchLimits& limits) { limits.depth = 3; });  // should the book not answer
   ThinkRequest request{};
   request.side = SIDE_BLACK;
   request.opponent_move = find_move(gui_tree, SIDE_RED, "h2e2");
   think_thread(&request);
   EXPECT_EQ(move_to_iccs(request.best_move), "h9g7");
-  EXPECT_EQ(move_to_iccs(ponder_move.load()), "h0g2");
+  EXPECT_EQ(move_to_iccs(search_state.ponder_move.load()), "h0g2");
   ASSERT_TRUE(ponder_thread_running());
   // Red moves once the ponder search, answered by the book, has ended; the think collects it.
   while (!ponder_search_done.load()) std::this_thread::yield();
-  EXPECT_EQ(move_to_iccs(ponder_move.load()), "h0g2");
+  EXPECT_EQ(move_to_iccs(search_state.ponder_move.load()), "h0g2");
 
-  ponder_enabled = 0;
+  set_ponder_enabled(0);
   request.opponent_move = find_move(gui_tree, SIDE_RED, "b0c2");
   think_thread(&request);
   EXPECT_EQ(move_to_iccs(request.best_move), "g6g5");
@@ -263,12 +265,12 @@ TEST_F(BookProbeTest, NoBookMoveAfterARepetitionOrAwayFromTheBook) {
   EXPECT_EQ(book_choice(), "");
   // The book is left after more than three engine moves from outside it.
   set_game_from_start({});
-  out_of_book_moves = 3;
+  search_state.out_of_book_moves = 3;
   EXPECT_EQ(book_choice(), "h2e2");
-  out_of_book_moves = 4;
+  search_state.out_of_book_moves = 4;
   EXPECT_EQ(book_choice(), "");
   close_book(MAIN_BOOK);
-  out_of_book_moves = 0;
+  search_state.out_of_book_moves = 0;
   EXPECT_EQ(book_choice(), "");
 }
 
@@ -331,18 +333,18 @@ TEST_F(BookProbeTest, BuiltBookRoundTrip) {
 
   // The engine plays both sides: book moves while the book knows the position, a line without
   // repeated positions, then searches.
-  search_limits.depth = 2;
-  search_limits.untimed = 1;
+  change_search_limits([&](SearchLimits& limits) { limits.depth = 2; });
+  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   int side = SIDE_RED, from_book = 0;
   std::vector<uint64_t> seen = {main_tree->hash_key};
   for (int ply = 0; ply < 10; ++ply) {
     Move move = NO_MOVE;
     choose_move(side, &move);
     ASSERT_TRUE(move_is_legal(main_tree, 0, side, move)) << ply;
-    if (book_move_flag) {
+    if (search_state.book_move_flag) {
       ++from_book;
       EXPECT_EQ(from_book, ply + 1) << "a book move after a searched one";
-      EXPECT_EQ(out_of_book_moves.load(), 0);
+      EXPECT_EQ(search_state.out_of_book_moves.load(), 0);
     }
     make_move_both(move, side);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), main_tree->hash_key), 0) << ply;
@@ -350,7 +352,7 @@ TEST_F(BookProbeTest, BuiltBookRoundTrip) {
     side ^= 1;
   }
   EXPECT_GE(from_book, 3);
-  EXPECT_EQ(out_of_book_moves.load(), 10 - from_book);
+  EXPECT_EQ(search_state.out_of_book_moves.load(), 10 - from_book);
 }
 
 }  // namespace

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/engine_fixture.h"
+#include "engine/game_interface.h"
 
 // A fresh directory that the test works in (it becomes the current directory, where the
 // engine looks for its books); removed with everything in it afterwards.

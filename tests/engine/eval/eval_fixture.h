@@ -10,9 +10,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/board/game_interface.h"
 #include "engine/engine_fixture.h"
 #include "engine/eval/structure.h"
+#include "engine/game_interface.h"
 #include "engine/search/tt.h"
 
 // (square, FEN letter) pairs: K A B N R C P for Red, lower case for Black.

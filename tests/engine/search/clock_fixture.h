@@ -17,7 +17,8 @@ inline std::atomic<int> clock_at_comparison{0};
 inline int node_clock(ClockKind) {
   const int now = clock_base.load() + static_cast<int>(main_tree->nodes / NODES_PER_HUNDREDTH);
   clock_last_read = now;
-  if (ponder_compared.load() && clock_at_comparison.load() == 0) clock_at_comparison = now;
+  if (search_state.ponder_compared.load() && clock_at_comparison.load() == 0)
+    clock_at_comparison = now;
   return now;
 }
 
@@ -37,5 +38,7 @@ class ClockedTest : public SearchTest {
     return now;
   }
   // The most the clock can run past a limit before the search looks at it again.
-  static int clock_look_slack() { return time_check_interval / 2 / NODES_PER_HUNDREDTH + 10; }
+  static int clock_look_slack() {
+    return time_control.time_check_interval / 2 / NODES_PER_HUNDREDTH + 10;
+  }
 };

@@ -19,22 +19,22 @@ TEST_F(IterateTest, SingleLegalMoveStopsAfterTheFourthIteration) {
   int side = fresh(fen);
   search_to(side, MAX_ITERATIONS, &move);
   EXPECT_EQ(move, find_move(main_tree, side, "e9f9"));
-  EXPECT_EQ(root_move_count, 1);
-  EXPECT_EQ(iteration_depth, 5);  // the fifth is stopped before its first move
+  EXPECT_EQ(search_state.root_move_count, 1);
+  EXPECT_EQ(search_state.iteration_depth, 5);  // the fifth is stopped before its first move
 
   // While pondering the rule does not apply.
   side = fresh(fen);
-  pondering = 1;
+  search_state.pondering = 1;
   search_to(side, 6, &move);
-  pondering = 0;
-  EXPECT_EQ(iteration_depth, 6);
+  search_state.pondering = 0;
+  EXPECT_EQ(search_state.iteration_depth, 6);
 }
 
 TEST_F(IterateTest, NoLegalMoveGivesTheLosingScoreAndAnEmptyLine) {
   for (const char* fen : {"5k3/4R4/9/9/9/9/9/9/9/3K5 b", "5k3/4R4/9/9/9/9/9/9/5R3/3K5 b"}) {
     const int side = fresh(fen);
     Move move = 12345;
-    search_limits.untimed = 1;
+    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
     EXPECT_EQ(iterate(side, SEARCH_NORMAL, 0), NO_LEGAL_MOVE_SCORE) << fen;
     EXPECT_EQ(main_tree->pv[0].path_length, 0) << fen;
     EXPECT_EQ(choose_move(side, &move), NO_LEGAL_MOVE_SCORE);
@@ -54,7 +54,7 @@ TEST_F(IterateTest, ForcedMateEndsTheSearchOnlyFromTheFourthIteration) {
     const int side = fresh(c.fen);
     Move move;
     EXPECT_EQ(search_to(side, MAX_ITERATIONS, &move), c.score);
-    EXPECT_EQ(iteration_depth, 4) << c.fen;
+    EXPECT_EQ(search_state.iteration_depth, 4) << c.fen;
   }
 }
 
@@ -87,14 +87,15 @@ TEST_F(IterateTest, AWindowFarFromTheScoreStillFindsTheScore) {
   const int open_score = search_to(side, 5, &open_move);
   for (int previous : {-3000, 3000}) {
     side = fresh(MIDDLE_GAME);
-    previous_result = previous;
-    kept_variation.path_length = 0;
-    kept_variation.path_depth = 4;  // go on at depth 5 with a window around the previous result
-    search_limits.untimed = 1;
-    search_limits.depth = 5;
-    timed_search = 0;
+    search_state.previous_result = previous;
+    search_state.kept_variation.path_length = 0;
+    search_state.kept_variation.path_depth =
+        4;  // go on at depth 5 with a window around the previous result
+    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    change_search_limits([&](SearchLimits& limits) { limits.depth = 5; });
+    search_state.timed_search = 0;
     const int score = iterate(side, SEARCH_NORMAL, 0);
-    EXPECT_EQ(iteration_depth, 5);
+    EXPECT_EQ(search_state.iteration_depth, 5);
     EXPECT_EQ(score, open_score) << previous;
     EXPECT_EQ(main_tree->pv[0].path[1], open_move) << previous;
   }
@@ -125,67 +126,71 @@ TEST_F(IterateTest, ForcedDifferentMoveAvoidsTheRepeatedMoveIfItCan) {
   // and h2e2 is the move Red played from it.
   const int side = play_game(START_FEN, {"h2e2", "h9g7", "e2h2", "g7h9"});
   ASSERT_EQ(repeated_move.load(), find_move(main_tree, side, "h2e2"));
-  force_different_move = 1;
+  search_state.force_different_move = 1;
   // The book lists the root moves before the search lists them again: both lists avoid it.
   for (int listing = 0; listing < 2; ++listing) {
     build_root_move_list(side);
-    EXPECT_EQ(force_different_move.load(), 1);
-    for (int i = 0; i < root_move_count; ++i) EXPECT_NE(root_moves[i].move, repeated_move.load());
-    EXPECT_EQ(root_move_count, 43);
+    EXPECT_EQ(search_state.force_different_move.load(), 1);
+    for (int i = 0; i < search_state.root_move_count; ++i)
+      EXPECT_NE(search_state.root_moves[i].move, repeated_move.load());
+    EXPECT_EQ(search_state.root_move_count, 43);
   }
   Move move = NO_MOVE;
   search_to(side, 3, &move);
   EXPECT_NE(move, repeated_move.load());
-  EXPECT_EQ(force_different_move.load(), 0);  // used up by the move chosen
+  EXPECT_EQ(search_state.force_different_move.load(), 0);  // used up by the move chosen
 
   // With nothing else to play the repeated move stays.
   const int lone = play_game("4k4/9/9/9/9/9/9/9/9/3KR4 b", {"e9f9", "e0e1", "f9e9", "e1e0"});
   ASSERT_EQ(repeated_move.load(), find_move(main_tree, lone, "e9f9"));
-  force_different_move = 1;
+  search_state.force_different_move = 1;
   build_root_move_list(lone);
-  ASSERT_EQ(root_move_count, 1);
-  EXPECT_EQ(root_moves[0].move, repeated_move.load());
+  ASSERT_EQ(search_state.root_move_count, 1);
+  EXPECT_EQ(search_state.root_moves[0].move, repeated_move.load());
 }
 
 TEST_F(IterateTest, BannedRootMovesAreNotPlayedUnlessNothingElseIsLeft) {
   int side = fresh(START_FEN);
-  search_limits.banned[0] = find_move(main_tree, side, "h2e2");
-  search_limits.banned[1] = find_move(main_tree, side, "b2e2");
-  search_limits.banned_count = 2;
+  change_search_limits(
+      [&](SearchLimits& limits) { limits.banned[0] = find_move(main_tree, side, "h2e2"); });
+  change_search_limits(
+      [&](SearchLimits& limits) { limits.banned[1] = find_move(main_tree, side, "b2e2"); });
+  change_search_limits([&](SearchLimits& limits) { limits.banned_count = 2; });
   build_root_move_list(side);
-  EXPECT_EQ(root_move_count, 42);
+  EXPECT_EQ(search_state.root_move_count, 42);
   side = fresh("4k4/9/9/9/9/9/9/9/9/3KR4 b");
-  search_limits.banned[0] = find_move(main_tree, side, "e9f9");
-  search_limits.banned_count = 1;
+  change_search_limits(
+      [&](SearchLimits& limits) { limits.banned[0] = find_move(main_tree, side, "e9f9"); });
+  change_search_limits([&](SearchLimits& limits) { limits.banned_count = 1; });
   build_root_move_list(side);
-  EXPECT_EQ(root_move_count, 1);
+  EXPECT_EQ(search_state.root_move_count, 1);
 }
 
 TEST_F(IterateTest, StoppedBeforeTheFirstRootMoveStillPlaysALegalMove) {
   const int side = fresh(MIDDLE_GAME);
   // A line from elsewhere, as the previous search left it.
-  kept_variation.path[1] = find_move(main_tree, side ^ 1, "h9g7");
-  kept_variation.path_length = 1;
+  search_state.kept_variation.path[1] = find_move(main_tree, side ^ 1, "h9g7");
+  search_state.kept_variation.path_length = 1;
   hold_stop_request(STOP_THINK);  // the abort is up and stays up through the search's start
   Move move = NO_MOVE;
-  search_limits.untimed = 1;
-  timed_search = 0;
+  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+  search_state.timed_search = 0;
   iterate(side, SEARCH_NORMAL, 0);
   release_stop_request(STOP_THINK);
   EXPECT_EQ(main_tree->nodes, 0u);  // the held stop was not cleared away
   ASSERT_EQ(ensure_playable_line(side), 1);
   move = main_tree->pv[0].path[1];
   EXPECT_TRUE(move_is_legal(main_tree, 1, side, move));
-  EXPECT_EQ(move, root_moves[0].move);
+  EXPECT_EQ(move, search_state.root_moves[0].move);
 }
 
 TEST_F(IterateTest, NodeLimitEndsTheSearch) {
   const int side = fresh(MIDDLE_GAME);
-  search_limits.nodes = 50000;
+  change_search_limits([&](SearchLimits& limits) { limits.nodes = 50000; });
   Move move = NO_MOVE;
   search_to(side, MAX_ITERATIONS, &move);
   EXPECT_GE(main_tree->nodes, 50000u);
-  EXPECT_LE(main_tree->nodes, 50000u + static_cast<uint64_t>(time_check_interval));
+  EXPECT_LE(main_tree->nodes, 50000u + static_cast<uint64_t>(time_control.time_check_interval));
   EXPECT_TRUE(move_is_legal(main_tree, 0, side, move));
 }
 

@@ -1,6 +1,6 @@
 // Several best lines: the first agrees with the ordinary search, the others are distinct root
 // moves in falling order, and every finished iteration is posted with its line numbers.
-#include "engine/search/multipv.h"
+#include "engine/multipv.h"
 
 #include <set>
 #include <thread>
@@ -25,8 +25,8 @@ const char* const POSITIONS[] = {
 class MultiPvTest : public SearchTest {
  protected:
   int lines_to(int side, int lines, int depth, Move* move) {
-    search_limits.untimed = 1;
-    search_limits.depth = depth;
+    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    change_search_limits([&](SearchLimits& limits) { limits.depth = depth; });
     return choose_lines(side, lines, move);
   }
 };
@@ -93,7 +93,7 @@ TEST_F(MultiPvTest, NoMoreLinesThanLegalMoves) {
 TEST_F(MultiPvTest, EveryIterationPostsItsLinesNumberedBestFirst) {
   const int side = fresh(POSITIONS[1]);
   listen_to_mailboxes(true);
-  search_limits.report_depth = 1;
+  change_search_limits([&](SearchLimits& limits) { limits.report_depth = 1; });
   std::vector<PvInfo> posted;
   std::atomic<bool> done{false};
   std::thread consumer([&] {

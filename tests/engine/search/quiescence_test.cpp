@@ -75,9 +75,10 @@ TEST_F(QuiescenceTest, FutilityFilterSparesTheLastPawnsOfALightSide) {
                         {"r4k3/9/9/9/n8/4p4/9/9/R3R4/3K5 w", false}};
   for (const Case& c : cases) {
     const int side = set_raw(c.fen);
-    max_positional_score = 300;
+    search_state.max_positional_score = 300;
     const int balance = main_tree->material;
-    const int alpha = balance + max_positional_score + 200;  // the threshold is 200 > 40
+    const int alpha =
+        balance + search_state.max_positional_score + 200;  // the threshold is 200 > 40
     ASSERT_LT(evaluate(main_tree, side), alpha) << c.fen;
     run(side, alpha, alpha + 2000);
     EXPECT_EQ(main_tree->nodes > 1, c.searched) << c.fen;

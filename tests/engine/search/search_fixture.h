@@ -9,37 +9,26 @@
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/engine_fixture.h"
+#include "engine/ponder.h"
 #include "engine/search/iterate.h"
 #include "engine/search/mailbox.h"
-#include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
-#include "engine/search/think.h"
 #include "engine/search/time_control.h"
 #include "engine/search/tt.h"
+#include "engine/think.h"
 
 class SearchTest : public EngineTest {
  protected:
   void SetUp() override {
-    use_book = 0;
-    ponder_enabled = 0;
-    ponder_disabled = 0;
-    first_think = 1;
+    reset_engine_settings();
+    set_use_book(0);
+    set_ponder_enabled(0);
     listen_to_mailboxes(false);
-    reset_search_memory();
     tt_clear();
   }
   void TearDown() override {
     stop_pondering();
     listen_to_mailboxes(false);
-    reset_search_memory();
-    abort_search = 0;
-    force_different_move = 0;
-    pondering = 0;
-    puzzling = 0;
-    opponent_move = NO_MOVE;
-    ponder_move = NO_MOVE;
-    use_book = 1;
-    ponder_enabled = 1;
     EngineTest::TearDown();
   }
 
@@ -53,8 +42,8 @@ class SearchTest : public EngineTest {
 
   // An untimed search to `depth` iterations at most.
   int search_to(int side, int depth, Move* move) {
-    search_limits.untimed = 1;
-    search_limits.depth = depth;
+    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    change_search_limits([&](SearchLimits& limits) { limits.depth = depth; });
     return choose_move(side, move);
   }
 };

@@ -12,10 +12,10 @@ class SearchNodeTest : public SearchTest {
   // deepening), with fresh tables; returns the score and the nodes in *nodes.
   int run(const std::string& fen, int ply, int depth, int do_null, uint64_t* nodes) {
     const int side = fresh(fen);
-    iteration_depth = 4;
-    root_alpha = -5;
-    root_beta = 5;
-    search_limits.untimed = 1;
+    search_state.iteration_depth = 4;
+    search_state.root_alpha = -5;
+    search_state.root_beta = 5;
+    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
     SearchTree* t = main_tree;
     for (int p = 0; p <= ply; ++p) {
       t->move_list_end[p] = t->move_list;

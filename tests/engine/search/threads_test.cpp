@@ -59,10 +59,10 @@ class ThreadsTest : public ClockedTest {
   }
   // A think whose move leaves a ponder thread searching on the expected reply.
   Move think_and_ponder() {
-    ponder_enabled = 1;
+    set_ponder_enabled(1);
     think_thread(&request_);
     EXPECT_TRUE(ponder_thread_running());
-    return ponder_move.load();
+    return search_state.ponder_move.load();
   }
   int side_ = SIDE_RED;
   ThinkRequest request_;
@@ -87,7 +87,7 @@ TEST_F(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
              [&] { return clock_last_read.load() > ponder_start + 5000; });
   clock_at_comparison = 0;
   request_.opponent_move = expected;
-  ponder_enabled = 0;  // no new ponder thread on the tree we look at
+  set_ponder_enabled(0);  // no new ponder thread on the tree we look at
   think_thread(&request_);
   // No new search: the node count goes on from the ponder search's.
   EXPECT_GE(main_tree->nodes, static_cast<uint64_t>(5000 * NODES_PER_HUNDREDTH));
@@ -113,7 +113,7 @@ TEST_F(ThreadsTest, PonderMissSearchesAfresh) {
     if (replies[i] != expected) other = replies[i];
   ASSERT_NE(other, NO_MOVE);
   request_.opponent_move = other;
-  ponder_enabled = 0;
+  set_ponder_enabled(0);
   think_thread(&request_);
   EXPECT_EQ(gui_tree->last_game_moves[1], other);
   expect_played(request_.best_move);
@@ -123,17 +123,17 @@ TEST_F(ThreadsTest, PonderMissSearchesAfresh) {
 TEST_F(ThreadsTest, ForcedDifferentMoveTurnsAnExpectedReplyIntoAMiss) {
   const Move expected = think_and_ponder();
   ASSERT_NE(expected, NO_MOVE);
-  force_different_move = 1;
+  search_state.force_different_move = 1;
   request_.opponent_move = expected;
-  ponder_enabled = 0;
+  set_ponder_enabled(0);
   think_thread(&request_);
   EXPECT_EQ(gui_tree->last_game_moves[1], expected);
   expect_played(request_.best_move);
-  EXPECT_EQ(force_different_move.load(), 0);  // the fresh search used it up
+  EXPECT_EQ(search_state.force_different_move.load(), 0);  // the fresh search used it up
 }
 
 TEST_F(ThreadsTest, MoveNowEndsAnUntimedSearchWithAMove) {
-  search_limits.untimed = 1;
+  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   const int start = clock_base.load();
   worker_ = std::thread(think_thread, &request_);
   wait_until("the search runs", [&] { return clock_last_read.load() > start + 200; });
@@ -143,7 +143,7 @@ TEST_F(ThreadsTest, MoveNowEndsAnUntimedSearchWithAMove) {
 
 TEST_F(ThreadsTest, StopBeforeTheSearchStartsIsNotLost) {
   // The stop lands before the think's search clears the abort flag for itself.
-  search_limits.untimed = 1;
+  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   hold_stop_request(STOP_THINK);
   worker_ = std::thread(think_thread, &request_);
   within_patience("a stopped think", [&] { worker_.join(); });
@@ -155,7 +155,7 @@ TEST_F(ThreadsTest, StopBeforeTheSearchStartsIsNotLost) {
 TEST_F(ThreadsTest, StopWhileNobodyTakesTheReports) {
   // The consumer of the reports is the thread that waits: the search must not wait for it.
   listen_to_mailboxes(true);
-  search_limits.untimed = 1;
+  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   worker_ = std::thread(think_thread, &request_);
   wait_until("the search waits for its report to be taken",
              [] { return pv_mailbox.waiting_posts() > 0 || stats_mailbox.waiting_posts() > 0; });
@@ -176,16 +176,16 @@ TEST_F(ThreadsTest, StoppingAnUntimedPonderRestoresThePosition) {
 }
 
 TEST_F(ThreadsTest, PonderingStopsForGoodAfterAThinkWithoutALine) {
-  ponder_disabled = 1;
-  ponder_enabled = 1;
-  ponder_move = NO_MOVE;
+  search_state.ponder_disabled = 1;
+  set_ponder_enabled(1);
+  search_state.ponder_move = NO_MOVE;
   ponder_thread_main(side_);  // returns at once: no prediction, no search
-  EXPECT_EQ(ponder_move.load(), NO_MOVE);
+  EXPECT_EQ(search_state.ponder_move.load(), NO_MOVE);
   EXPECT_EQ(main_tree->hash_key, gui_tree->hash_key);
 }
 
 TEST(ThreadsMailbox, AbortWakesAWaitingPost) {
-  abort_search = 0;
+  search_state.abort_search = 0;
   pv_mailbox.set_listening(true);
   ASSERT_TRUE(pv_mailbox.post(PvInfo{}));
   bool posted = true;
@@ -196,7 +196,7 @@ TEST(ThreadsMailbox, AbortWakesAWaitingPost) {
   EXPECT_FALSE(posted);
   EXPECT_FALSE(pv_mailbox.post(PvInfo{}));  // nothing waits while the flag is up
 
-  abort_search = 0;
+  search_state.abort_search = 0;
   PvInfo info;
   EXPECT_TRUE(pv_mailbox.take(&info, 0));  // the first report is still there
   EXPECT_FALSE(pv_mailbox.take(&info, 1));

@@ -6,8 +6,8 @@ namespace {
 class AllocationTest : public SearchTest {
  protected:
   void TearDown() override {
-    out_of_book_moves = 0;
-    move_number = 1;
+    search_state.out_of_book_moves = 0;
+    search_state.move_number = 1;
     SearchTest::TearDown();
   }
 };
@@ -15,11 +15,11 @@ class AllocationTest : public SearchTest {
 TEST_F(AllocationTest, WholeGameWithoutIncrement) {
   set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
   allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 2399u);       // (60000 - 4 move overheads of 5) / 25
-  EXPECT_EQ(hard_time_limit, 7197u);  // at most three times the target
+  EXPECT_EQ(time_control.time_limit, 2399u);       // (60000 - 4 move overheads of 5) / 25
+  EXPECT_EQ(time_control.hard_time_limit, 7197u);  // at most three times the target
   allocate_time(SEARCH_PREDICTION);
-  EXPECT_EQ(time_limit, 239u);
-  EXPECT_EQ(hard_time_limit, 717u);
+  EXPECT_EQ(time_control.time_limit, 239u);
+  EXPECT_EQ(time_control.hard_time_limit, 717u);
 }
 
 // Without moves to go every move gets a twenty-fifth of the clock (less a reserve of four move
@@ -47,19 +47,19 @@ TEST_F(AllocationTest, ClockWithoutMovesToGo) {
   };
   for (const Case& c : cases) {
     set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, c.increment, c.operation);
-    tc_time_remaining = c.remaining;
-    out_of_book_moves = c.out_of_book;
+    time_control.time_remaining = c.remaining;
+    search_state.out_of_book_moves = c.out_of_book;
     allocate_time(SEARCH_NORMAL);
-    EXPECT_EQ(time_limit, c.limit) << c.name;
-    EXPECT_EQ(hard_time_limit, c.hard) << c.name;
+    EXPECT_EQ(time_control.time_limit, c.limit) << c.name;
+    EXPECT_EQ(time_control.hard_time_limit, c.hard) << c.name;
   }
 }
 
 TEST_F(AllocationTest, ControlPeriods) {
   set_time_control(TIME_STYLE_PERIODS, 0, 0, 3600, 40, 1800, 20, 0, 0);
   allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 9000u);
-  EXPECT_EQ(hard_time_limit, 27000u);
+  EXPECT_EQ(time_control.time_limit, 9000u);
+  EXPECT_EQ(time_control.hard_time_limit, 27000u);
 }
 
 TEST_F(AllocationTest, NoDivisionByZeroAndAlwaysSomeTime) {
@@ -88,23 +88,23 @@ TEST_F(AllocationTest, NoDivisionByZeroAndAlwaysSomeTime) {
     }
     for (int type : {SEARCH_NORMAL, SEARCH_PREDICTION}) {
       allocate_time(type);
-      EXPECT_GE(time_limit, 1u) << c.name;
-      EXPECT_LT(time_limit, 1000000u) << c.name;
-      EXPECT_LT(hard_time_limit, 1000000u) << c.name;
+      EXPECT_GE(time_control.time_limit, 1u) << c.name;
+      EXPECT_LT(time_control.time_limit, 1000000u) << c.name;
+      EXPECT_LT(time_control.hard_time_limit, 1000000u) << c.name;
     }
   }
   set_time_control(TIME_STYLE_NONE, 0, 0, 0, 0, 0, 0, 0, 0);
   allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, UNLIMITED_STYLE_MOVE_TIME);
-  EXPECT_EQ(hard_time_limit, 3 * UNLIMITED_STYLE_MOVE_TIME);
+  EXPECT_EQ(time_control.time_limit, UNLIMITED_STYLE_MOVE_TIME);
+  EXPECT_EQ(time_control.hard_time_limit, 3 * UNLIMITED_STYLE_MOVE_TIME);
 }
 
 TEST_F(AllocationTest, FixedMoveTimeReplacesTheClock) {
   set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
-  search_limits.move_time = 250;
+  change_search_limits([&](SearchLimits& limits) { limits.move_time = 250; });
   allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_limit, 250u);
-  EXPECT_EQ(hard_time_limit, 250u);
+  EXPECT_EQ(time_control.time_limit, 250u);
+  EXPECT_EQ(time_control.hard_time_limit, 250u);
 }
 
 // check_time's rules, with the search state set by hand.
@@ -114,20 +114,21 @@ class ClockRuleTest : public ClockedTest {
     ClockedTest::SetUp();
     set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
     main_tree->nodes = 0;
-    search_start = static_cast<uint32_t>(clock_base.load());
-    time_limit = 1000;
-    hard_time_limit = 3000;
-    root_move_count = 20;
-    for (int i = 0; i < root_move_count; ++i) root_moves[i] = RootMove{0, 0, 0};
-    iteration_depth = 6;
-    root_alpha = -100;
-    root_beta = 100;
-    root_value = 40;
-    last_value = 30;
-    easy_move = 0;
+    time_control.search_start = static_cast<uint32_t>(clock_base.load());
+    time_control.time_limit = 1000;
+    time_control.hard_time_limit = 3000;
+    search_state.root_move_count = 20;
+    for (int i = 0; i < search_state.root_move_count; ++i)
+      search_state.root_moves[i] = RootMove{0, 0, 0};
+    search_state.iteration_depth = 6;
+    search_state.root_alpha = -100;
+    search_state.root_beta = 100;
+    search_state.root_value = 40;
+    search_state.last_value = 30;
+    search_state.easy_move = 0;
   }
   void TearDown() override {
-    root_move_count = 0;
+    search_state.root_move_count = 0;
     ClockedTest::TearDown();
   }
   void elapse(int hundredths) {
@@ -159,15 +160,15 @@ TEST_F(ClockRuleTest, StopsAndGoesOnAsTheRulesSay) {
   };
   for (const Case& c : cases) {
     elapse(c.elapsed);
-    iteration_depth = c.depth;
-    root_move_count = c.moves;
-    pondering = c.ponder;
-    easy_move = c.easy;
-    root_value = c.score;
-    hard_time_limit = c.hard;
+    search_state.iteration_depth = c.depth;
+    search_state.root_move_count = c.moves;
+    search_state.pondering = c.ponder;
+    search_state.easy_move = c.easy;
+    search_state.root_value = c.score;
+    time_control.hard_time_limit = c.hard;
     EXPECT_EQ(check_time(c.busy), c.expected) << c.name;
   }
-  pondering = 0;
+  search_state.pondering = 0;
 }
 
 TEST_F(ClockedTest, FortyMovesInFiveMinutesKeepTheirLimits) {
@@ -181,7 +182,7 @@ TEST_F(ClockedTest, FortyMovesInFiveMinutesKeepTheirLimits) {
   int red_moves = 0;
   for (int ply = 0; red_moves < 40 && ply < 200; ++ply) {
     request.side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
-    const uint32_t before = tc_time_remaining;
+    const uint32_t before = time_control.time_remaining;
     const int start = settle_clock();
     think_thread(&request);
     const int used = settle_clock() - start;
@@ -193,12 +194,13 @@ TEST_F(ClockedTest, FortyMovesInFiveMinutesKeepTheirLimits) {
       continue;
     }
     ++red_moves;
-    EXPECT_LE(used, static_cast<int>(hard_time_limit) + clock_look_slack()) << "move " << red_moves;
+    EXPECT_LE(used, static_cast<int>(time_control.hard_time_limit) + clock_look_slack())
+        << "move " << red_moves;
     EXPECT_LT(static_cast<uint32_t>(used), before) << "move " << red_moves;
     testing::internal::CaptureStdout();  // the control is reached after the fortieth move
     charge_move_time(used, 1);
     testing::internal::GetCapturedStdout();
-    ASSERT_GT(tc_time_remaining, 0u) << "the clock ran out at move " << red_moves;
+    ASSERT_GT(time_control.time_remaining, 0u) << "the clock ran out at move " << red_moves;
   }
   EXPECT_GE(red_moves, 30);  // the game lasted long enough to count
 }

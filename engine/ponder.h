@@ -11,9 +11,6 @@
 
 // The ponder thread's procedure; `side` is the engine's side.
 void ponder_thread_main(int side);
-// Called by the search at a clock look while pondering, once the opponent's move has arrived:
-// compares it with the expected move and turns the search into the real one or aborts it.
-void check_ponder_hit();
 
 // Starts the ponder thread for the engine's `side` (the think does this after its move).
 void start_ponder_thread(int side);

@@ -1,9 +1,11 @@
-#include "engine/search/think.h"
+#include "engine/think.h"
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
+#include "engine/book/book_probe.h"
+#include "engine/game_interface.h"
+#include "engine/ponder.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/iterate.h"
-#include "engine/search/ponder.h"
 #include "engine/search/search_state.h"
 
 namespace {
@@ -22,7 +24,7 @@ GameStatus game_ends(ThinkRequest* request, GameStatus status) {
 // Keeps the line after the engine's move and the expected reply for the next search, and
 // returns the reply to ponder on (0 when the line has none that is legal now).
 Move take_expected_reply(int side) {
-  PvRecord& kept = kept_variation;
+  PvRecord& kept = search_state.kept_variation;
   if (kept.path_length > 1 && move_is_legal(main_tree, 0, side ^ 1, kept.path[2])) {
     const Move reply = kept.path[2];
     drop_first_two_moves(&kept);
@@ -44,41 +46,53 @@ void drop_first_two_moves(PvRecord* line) {
   line->path_depth = length == 0 ? 0 : static_cast<uint8_t>(depth < length ? depth : length);
 }
 
+int search_or_book(int side, int kind) {
+  start_search(side);
+  // The book lists the root moves itself; the search lists them again after a miss.
+  if (!search_state.book_search.load() && engine_settings.use_book.load() &&
+      book_move(main_tree, side, 0))
+    return take_book_move();
+  return deepen(side, kind, 0);
+}
+
 int choose_move(int side, Move* move) {
-  kept_variation.path_length = 0;
-  kept_variation.path_depth = 0;
+  search_state.kept_variation.path_length = 0;
+  search_state.kept_variation.path_depth = 0;
   // A protocol starts a ponder search with `pondering` raised: it stays untimed until the
   // protocol's ponder hit turns it into the timed search (as check_ponder_hit does).
-  if (!pondering.load()) timed_search = search_limits.untimed ? 0 : 1;
-  const int result = iterate(side, SEARCH_NORMAL, 0);
-  out_of_book_moves = book_move_flag ? 0 : out_of_book_moves + 1;
+  if (!search_state.pondering.load())
+    search_state.timed_search = engine_settings.search_limits.untimed ? 0 : 1;
+  const int result = search_or_book(side, SEARCH_NORMAL);
+  search_state.out_of_book_moves =
+      search_state.book_move_flag ? 0 : search_state.out_of_book_moves + 1;
   // A search stopped before its first root move finished has no line of its own yet.
   const int playable = ensure_playable_line(side);
-  kept_variation = main_tree->pv[0];
-  previous_result = result;
-  if (is_mate_score(result)) last_mate_value = result;
-  timed_search = 0;
+  search_state.kept_variation = main_tree->pv[0];
+  search_state.previous_result = result;
+  if (is_mate_score(result)) search_state.last_mate_value = result;
+  search_state.timed_search = 0;
   *move = playable ? main_tree->pv[0].path[1] : NO_MOVE;
-  if (kept_variation.path_length == 0) ponder_disabled = 1;
+  if (search_state.kept_variation.path_length == 0) search_state.ponder_disabled = 1;
   return result;
 }
 
 GameStatus think_thread(ThinkRequest* request) {
   const int side = request->side;
   const Move played = request->opponent_move;
-  book_search = 0;
-  opponent_move = played;  // what a running ponder search compares at its next clock look
+  search_state.book_search = 0;
+  // What a running ponder search compares at its next clock look.
+  search_state.opponent_move = played;
   request->best_move = NO_MOVE;
   request->game_over = false;
   request->status = GameStatus::PLAYING;
 
   bool hit = false;
   if (wait_for_ponder_thread()) {
-    hit = ponder_search_done && played != NO_MOVE && played == ponder_move.load() &&
-          !force_different_move.load();
+    hit = ponder_search_done && played != NO_MOVE && played == search_state.ponder_move.load() &&
+          !search_state.force_different_move.load();
   }
   ponder_search_done = 0;
-  opponent_last_move = played;  // only now: the ponder thread uses it while it runs
+  search_state.opponent_last_move = played;  // only now: the ponder thread uses it while it runs
 
   if (played != NO_MOVE) {
     make_move_both(played, side ^ 1);
@@ -94,11 +108,11 @@ GameStatus think_thread(ThinkRequest* request) {
   Move move;
   if (hit) {
     move = main_tree->pv[0].path[1];
-    kept_variation = main_tree->pv[0];
-    previous_result = ponder_score;
-    if (is_mate_score(ponder_score)) last_mate_value = ponder_score;
+    search_state.kept_variation = main_tree->pv[0];
+    search_state.previous_result = search_state.ponder_score;
+    if (is_mate_score(search_state.ponder_score))
+      search_state.last_mate_value = search_state.ponder_score;
   } else {
-    first_think = 0;
     choose_move(side, &move);
   }
   // Whoever waited for this think's search has been served; its ponder search may run.
@@ -110,10 +124,10 @@ GameStatus think_thread(ThinkRequest* request) {
   const GameStatus status = game_status(side ^ 1);
   if (status != GameStatus::PLAYING) return game_ends(request, status);
 
-  ponder_move = take_expected_reply(side);
-  opponent_move = NO_MOVE;
-  const Move reply = ponder_move.load();
-  if (ponder_enabled.load() && reply != NO_MOVE) {
+  search_state.ponder_move = take_expected_reply(side);
+  search_state.opponent_move = NO_MOVE;
+  const Move reply = search_state.ponder_move.load();
+  if (engine_settings.ponder_enabled.load() && reply != NO_MOVE) {
     const int8_t piece = main_tree->board[move_from(reply)];
     if (side == SIDE_RED ? piece < 0 : piece > 0) start_ponder_thread(side);
   }

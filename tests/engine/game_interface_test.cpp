@@ -23,10 +23,10 @@ const char* const SHUFFLE_FEN = "3k5/9/9/9/9/9/9/9/9/R3K4 w";
 const char* const SHUFFLE[4] = {"a0a1", "d9d8", "a1a0", "d8d9"};
 
 TEST_F(GameInterfaceTest, NewGameStartsFromTheStartPositionWithEmptyTablesAndFullClocks) {
-  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0};
+  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
   make_move_both(find_move(main_tree, SIDE_RED, "h2e2"), SIDE_RED);
   transposition_table[5].entries[0] = TtEntry{1, 2, 3, 4};
-  out_of_book_moves = 3;
+  search_state.out_of_book_moves = 3;
   set_game(nullptr, nullptr, 0, -1, SIDE_RED);
   EXPECT_EQ(std::memcmp(main_tree->board, initial_position, BOARD_SQUARES), 0);
   EXPECT_TRUE(trees_agree());
@@ -35,9 +35,9 @@ TEST_F(GameInterfaceTest, NewGameStartsFromTheStartPositionWithEmptyTablesAndFul
   EXPECT_EQ(transposition_table[5].entries[0].w1, 0xe0000000u);
   EXPECT_EQ(transposition_table[5].entries[0].w0, 0u);
   EXPECT_EQ(tt_age, 0);
-  EXPECT_EQ(out_of_book_moves, 0);
-  EXPECT_EQ(tc_time_remaining, 60000u);
-  EXPECT_EQ(tc_opponent_time, 60000u);
+  EXPECT_EQ(search_state.out_of_book_moves, 0);
+  EXPECT_EQ(time_control.time_remaining, 60000u);
+  EXPECT_EQ(time_control.opponent_time, 60000u);
 }
 
 TEST_F(GameInterfaceTest, ReplayKeepsOnlyThePositionsSinceTheLastCapture) {
@@ -53,19 +53,19 @@ TEST_F(GameInterfaceTest, ReplayKeepsOnlyThePositionsSinceTheLastCapture) {
 }
 
 TEST_F(GameInterfaceTest, ReplayChargesTheMovesToTheClocksOnce) {
-  time_settings = TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0};
+  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
   const Move h2e2 = make_move_word(72, 42, CANNON, 0);
   const Move h9g7 = make_move_word(79, 67, KNIGHT, 0);
   const Move moves[2] = {h2e2, h9g7};
   const int times[2] = {1000, 300};
   set_game(moves, times, 2, 1, SIDE_RED);  // mode 1: Red's moves go to the engine's clock
-  EXPECT_EQ(tc_time_remaining, 59000u);
-  EXPECT_EQ(tc_opponent_time, 59700u);
+  EXPECT_EQ(time_control.time_remaining, 59000u);
+  EXPECT_EQ(time_control.opponent_time, 59700u);
   set_game(moves, times, 2, 0, SIDE_RED);  // mode 0: Black's moves go to the engine's clock
-  EXPECT_EQ(tc_time_remaining, 59700u);
-  EXPECT_EQ(tc_opponent_time, 59000u);
+  EXPECT_EQ(time_control.time_remaining, 59700u);
+  EXPECT_EQ(time_control.opponent_time, 59000u);
   set_game(moves, times, 2, -1, SIDE_RED);
-  EXPECT_EQ(tc_time_remaining, 60000u);
+  EXPECT_EQ(time_control.time_remaining, 60000u);
 }
 
 TEST_F(GameInterfaceTest, ReplayStopsAtAMoveThatCannotBePlayed) {
@@ -101,7 +101,7 @@ TEST_F(GameInterfaceTest, HundredPliesWithoutCaptureDrawBeforeMovesAreCounted) {
   std::vector<const char*> moves;
   for (int i = 0; i < 100; ++i) moves.push_back(SHUFFLE[i % 4]);
   FenPosition start = fen_position(SHUFFLE_FEN);
-  std::memcpy(game_start_position, start.board, BOARD_SQUARES);
+  set_game_start_position(start.board);
   std::vector<Move> words;
   set_game(nullptr, nullptr, 0, -1, SIDE_RED);
   int side = SIDE_RED;
@@ -120,7 +120,7 @@ TEST_F(GameInterfaceTest, HundredPliesWithoutCaptureDrawBeforeMovesAreCounted) {
 TEST_F(GameInterfaceTest, ALongLoadedGameStaysInsideTheRepetitionList) {
   std::vector<Move> words;
   FenPosition start = fen_position(SHUFFLE_FEN);
-  std::memcpy(game_start_position, start.board, BOARD_SQUARES);
+  set_game_start_position(start.board);
   set_game(nullptr, nullptr, 0, -1, SIDE_RED);
   int side = SIDE_RED;
   for (int i = 0; i < 1000; ++i, side ^= 1) {

@@ -1,17 +1,20 @@
-#include "engine/search/ponder.h"
+#include "engine/ponder.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "engine/board/attacks.h"
-#include "engine/board/game_interface.h"
 #include "engine/board/make_move.h"
+#include "engine/search/engine_settings.h"
 #include "engine/search/iterate.h"
 #include "engine/search/move_order.h"
+#include "engine/search/ponder_hit.h"
 #include "engine/search/search_state.h"
 #include "engine/search/time_control.h"
+#include "engine/search/trees.h"
 #include "engine/search/tt.h"
+#include "engine/think.h"
 
 std::atomic<int> ponder_search_done{0};
 
@@ -23,10 +26,6 @@ constexpr int WIDE_PROBE = 999999;
 std::mutex ponder_thread_mutex;
 std::thread ponder_thread;
 std::atomic<int> ponder_thread_exists{0};  // readable without the lock
-
-bool same_move(Move a, Move b) {
-  return ((a ^ b) & MOVE_BITS_MASK) == 0;
-}
 
 bool legal_reply(Move move, int opponent) {
   return move != NO_MOVE && move_is_legal(main_tree, 1, opponent, move);
@@ -41,48 +40,49 @@ Move predict_reply(int opponent) {
   if (legal_reply(t->hash_move[0], opponent)) return t->hash_move[0];
 
   allocate_time(SEARCH_PREDICTION);
-  if (time_limit < PREDICTION_MIN_TIME) return NO_MOVE;
-  puzzling = 1;
+  if (time_control.time_limit < PREDICTION_MIN_TIME) return NO_MOVE;
+  search_state.puzzling = 1;
   t->ply_state[1] = t->ply_state[0];
-  kept_variation = PvRecord{};
+  search_state.kept_variation = PvRecord{};
   clear_killers(t);
-  iterate(opponent, SEARCH_PREDICTION, 0);
+  search_or_book(opponent, SEARCH_PREDICTION);
   clear_killers(t);
-  puzzling = 0;
+  search_state.puzzling = 0;
   // The opponent moved while we guessed: the think is already waiting for us.
-  if (opponent_move.load() != NO_MOVE) return NO_MOVE;
+  if (search_state.opponent_move.load() != NO_MOVE) return NO_MOVE;
   const PvRecord& line = t->pv[0];
   if (line.path_length < 1) return NO_MOVE;
   const Move reply = line.path[1];
-  kept_variation = PvRecord{};
-  for (int i = 2; i <= line.path_length; ++i) kept_variation.path[i - 1] = line.path[i];
-  kept_variation.path_length = static_cast<uint8_t>(line.path_length - 1);
-  kept_variation.path_depth = 0;
+  search_state.kept_variation = PvRecord{};
+  for (int i = 2; i <= line.path_length; ++i)
+    search_state.kept_variation.path[i - 1] = line.path[i];
+  search_state.kept_variation.path_length = static_cast<uint8_t>(line.path_length - 1);
+  search_state.kept_variation.path_depth = 0;
   return legal_reply(reply, opponent) ? reply : NO_MOVE;
 }
 
 }  // namespace
 
 void ponder_thread_main(int side) {
-  if (!ponder_enabled.load() || ponder_disabled.load()) return;
+  if (!engine_settings.ponder_enabled.load() || search_state.ponder_disabled.load()) return;
   SearchTree* t = main_tree;
   const int opponent = side ^ 1;
-  const int saved_move_number = move_number;
-  ponder_compared = 0;
+  const int saved_move_number = search_state.move_number;
+  search_state.ponder_compared = 0;
   ponder_search_done = 0;
 
-  Move expected = ponder_move.load();
+  Move expected = search_state.ponder_move.load();
   if (!legal_reply(expected, opponent)) {
     expected = predict_reply(opponent);
-    ponder_move = expected;
+    search_state.ponder_move = expected;
     if (expected == NO_MOVE) return;
   }
 
   // Play the expected reply on the main tree only, as a game move would be played.
   make_move(t, 0, expected, opponent);
-  const Move saved_last_move = opponent_last_move;
+  const Move saved_last_move = search_state.opponent_last_move;
   const Move saved_game_moves[2] = {t->last_game_moves[0], t->last_game_moves[1]};
-  opponent_last_move = expected;
+  search_state.opponent_last_move = expected;
   t->last_game_moves[1] = t->last_game_moves[0];
   t->last_game_moves[0] = expected;
   const int pushed = t->repetition_index + 1 < REPETITION_SIZE;
@@ -92,47 +92,35 @@ void ponder_thread_main(int side) {
     t->repetition_moves[t->repetition_index] = expected;
   }
 
-  timed_search = 0;
-  pondering = 1;
-  if (side == SIDE_RED) ++move_number;
+  search_state.timed_search = 0;
+  search_state.pondering = 1;
+  if (side == SIDE_RED) ++search_state.move_number;
   bool search = true;
   // The opponent may have moved before the search could look: compare now, since the search
   // only compares at its clock looks and a prediction already used up its one comparison.
-  const Move arrived = opponent_move.load();
+  const Move arrived = search_state.opponent_move.load();
   if (arrived != NO_MOVE) {
-    ponder_compared = 1;
-    if (!same_move(arrived, expected) || force_different_move.load()) {
+    search_state.ponder_compared = 1;
+    if (!same_move(arrived, expected) || search_state.force_different_move.load()) {
       search = false;
     } else {
-      pondering = 0;
-      timed_search = search_limits.untimed ? 0 : 1;
+      search_state.pondering = 0;
+      search_state.timed_search = engine_settings.search_limits.untimed ? 0 : 1;
     }
   }
   if (search) {
-    ponder_score = iterate(side, SEARCH_NORMAL, 0);
+    search_state.ponder_score = search_or_book(side, SEARCH_NORMAL);
     ponder_search_done = 1;
   }
 
-  move_number = saved_move_number;
-  pondering = 0;
-  timed_search = 0;
+  search_state.move_number = saved_move_number;
+  search_state.pondering = 0;
+  search_state.timed_search = 0;
   if (pushed) --t->repetition_index;
   t->last_game_moves[0] = saved_game_moves[0];
   t->last_game_moves[1] = saved_game_moves[1];
-  opponent_last_move = saved_last_move;
+  search_state.opponent_last_move = saved_last_move;
   unmake_move(t, 0, expected, opponent);
-}
-
-void check_ponder_hit() {
-  if (puzzling.load()) abort_search = 1;
-  ponder_compared = 1;
-  if (!same_move(ponder_move.load(), opponent_move.load()) || force_different_move.load()) {
-    abort_search = 1;  // a miss: the waiting think searches afresh
-    return;
-  }
-  // A hit: the search goes on as the real one, timed from when pondering began.
-  pondering = 0;
-  timed_search = search_limits.untimed ? 0 : 1;
 }
 
 void start_ponder_thread(int side) {

@@ -24,6 +24,11 @@ GameStatus think_thread(ThinkRequest* request);
 // (0 when `side` has no legal move).
 int choose_move(int side, Move* move);
 
+// One search of the game position for `side` (SEARCH_NORMAL or SEARCH_PREDICTION): the opening
+// book answers when it is in use and has a move, else iterative deepening. Returns the score;
+// the line is in pv[0] of the main tree.
+int search_or_book(int side, int kind);
+
 // The expected line after the engine's move and the opponent's reply: the first two moves go,
 // the length shrinks by two and the depth by two, but never above the new length.
 void drop_first_two_moves(PvRecord* line);
