@@ -3,7 +3,9 @@
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/board/repetition.h"
+#include "engine/eval/evaluate.h"
 #include "engine/search/engine_settings.h"
+#include "engine/search/futility.h"
 #include "engine/search/late_move_reduction.h"
 #include "engine/search/move_order.h"
 #include "engine/search/ponder_hit.h"
@@ -148,6 +150,15 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
   // A line this long leaves no room for the moves of its nodes.
   if (!move_list_has_room(tree, ply)) return quiescence(tree, alpha, beta, side, ply);
 
+  // Near the horizon the static evaluation settles what the few plies left cannot change.
+  bool futile = false;
+  if (futility_applies(alpha, beta, depth, tree->in_check[ply])) {
+    const int margin = futility_margin(depth);
+    const int static_value = evaluate_cached(tree, side);
+    if (static_value - margin >= beta) return static_value - margin;
+    futile = static_value + margin <= alpha;
+  }
+
   const int weights = tree->major_weight[0] + tree->major_weight[1];
   if (do_null && !tree->in_check[ply] && (weights >= NULL_MIN_WEIGHT || depth < NULL_DEPTH_LIMIT)) {
     tree->current_move[ply] = NO_MOVE;
@@ -214,6 +225,12 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
     int recapture;
     const int extension =
         extension_for(tree, ply, side, threat, recapture_done, searched, &recapture);
+    // A quiet move cannot lift a hopeless evaluation to alpha this close to the horizon.
+    if (futile && searched > 0 && extension == 0 && !tree->in_check[ply + 1] &&
+        !move_is_capture(move)) {
+      unmake_move(tree, ply, move, side);
+      continue;
+    }
     const int d = depth + extension - ONE_PLY;
     if (depth < 2 * ONE_PLY && (d >= ONE_PLY || tree->in_check[ply + 1]))
       tt_prefetch(tree, side ^ 1);
