@@ -732,7 +732,7 @@ void CHanborelApp::OnMakeBook() {
 
 void CHanborelApp::MakeBook(const MakeBookValues& values) {
   remembered_book_values = values;
-  book_settings.width = values.book_width;
+  set_book_width(values.book_width);
   const QString& path = values.pgn_path;
   if (path == QLatin1String(UNCHOSEN_BOOK_PATH)) {
     ShowMessageBox(frame_, QStringLiteral("请选择路径"));

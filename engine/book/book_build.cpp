@@ -308,7 +308,7 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
     engine_log(LOG_BOOK, "ERROR.  book request refused: %s\n", refusal);
     return BOOK_BUILD_BAD_REQUEST;
   }
-  if (request.width > 0) book_settings.width = request.width;
+  set_book_width(request.width);
   std::string target = request.book_name;
   if (target.find(".bin") == std::string::npos) target += ".bin";
   const bool start_book = target.find(MAIN_BOOK_NAME) == std::string::npos;

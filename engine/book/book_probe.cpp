@@ -19,6 +19,10 @@
 
 BookSettings book_settings;
 
+void set_book_width(int width) {
+  if (width > 0) book_settings.width = width;
+}
+
 namespace {
 
 constexpr int LOG_BOOK = 0x80;

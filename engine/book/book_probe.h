@@ -22,6 +22,8 @@ struct BookSettings {
   double eval_weight = 0.5;
 };
 extern BookSettings book_settings;
+// How many of the best candidates the draw takes from (1 or more; other values are ignored).
+void set_book_width(int width);
 
 struct BookCandidate {
   Move move;

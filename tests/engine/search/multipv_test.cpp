@@ -35,11 +35,20 @@ TEST_F(MultiPvTest, FirstLineIsTheOrdinarySearchsMove) {
   for (const char* fen : POSITIONS) {
     int side = fresh(fen);
     Move single = NO_MOVE;
-    search_to(side, DEPTH, &single);
+    const int single_score = search_to(side, DEPTH, &single);
     side = fresh(fen);
     Move first = NO_MOVE;
-    lines_to(side, 3, DEPTH, &first);
-    EXPECT_EQ(first, single) << fen;
+    const int first_score = lines_to(side, 3, DEPTH, &first);
+    // The same value; where two moves tie, the single search's move is a line of that value.
+    EXPECT_EQ(first_score, single_score) << fen;
+    if (first != single) {
+      bool tied = false;
+      for (int k = 1; k < multi_pv_count(); ++k) {
+        const MultiPvLine& line = multi_pv_line(k);
+        tied = tied || (line.line.path[1] == single && line.score == single_score);
+      }
+      EXPECT_TRUE(tied) << fen;
+    }
     ASSERT_GE(multi_pv_count(), 1) << fen;
     EXPECT_EQ(multi_pv_line(0).line.path[1], first) << fen;
     EXPECT_EQ(main_tree->pv[0].path[1], first) << fen;
