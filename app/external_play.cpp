@@ -274,15 +274,8 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
     return;
   }
   view_->ComputerMove(move);
-  int time = 0;
-  if (TimedGame()) {
-    const int now = Clock();
-    time = now - move_start_;
-    move_start_ = now;
-    view_->PauseSideClock(side);
-    charge_move_time(time, ComputerPlays(side ^ 1) && !ExternalPlays(side ^ 1) ? 0 : 1);
-    view_->StartSideClock(side ^ 1);
-  }
+  const int time =
+      ClockComputerMove(side, ComputerPlays(side ^ 1) && !ExternalPlays(side ^ 1) ? 0 : 1);
   make_move_both(engine_move_of(move), side);
   if (!AddToRecord(move, time)) return;
   const int next = side ^ 1;

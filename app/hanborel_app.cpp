@@ -300,20 +300,23 @@ void CHanborelApp::ForgetThinkThread() {
   think_started_ = false;
 }
 
+int CHanborelApp::ClockComputerMove(int side, int engine_clock) {
+  if (!TimedGame()) return 0;
+  const int now = Clock();
+  const int time = now - move_start_;
+  move_start_ = now;
+  view_->PauseSideClock(side);
+  charge_move_time(time, engine_clock);
+  view_->StartSideClock(side ^ 1);
+  return time;
+}
+
 void CHanborelApp::OnComputerMoveDone() {
   const int side = request_.side;
   if (request_.best_move != NO_MOVE) {
     const GuiMove move = gui_move_of(request_.best_move, side);
     view_->ComputerMove(move);
-    int time = 0;
-    if (TimedGame()) {
-      const int now = Clock();
-      time = now - move_start_;
-      move_start_ = now;
-      view_->PauseSideClock(side);
-      charge_move_time(time, 1);
-      view_->StartSideClock(side ^ 1);
-    }
+    const int time = ClockComputerMove(side, 1);
     if (!AddToRecord(move, time)) return;
   }
   if (request_.game_over) {

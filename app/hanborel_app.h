@@ -175,6 +175,9 @@ class CHanborelApp : public QObject, public GameListener {
   void EnableInputFor(int side);
   void SetNames(bool red_computer, bool black_computer);
   bool TimedGame() const;
+  // A computer's move is made: the time it took (0 in an untimed game), charged to the engine's
+  // clock `engine_clock` (as charge_move_time), the other side's clock started.
+  int ClockComputerMove(int side, int engine_clock);
   void ResetBothClocks();
   // At the end of a game: both clocks keep their final readings.
   void PauseBothClocks();
