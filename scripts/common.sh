@@ -50,7 +50,7 @@ sanitizer_tree() {
 }
 
 # The test programs of the libraries that build without Qt.
-HANBOREL_LIBRARY_TESTS=(test_engine_board test_engine_search test_engine_eval test_engine_book
+HANBOREL_LIBRARY_TESTS=(test_engine test_engine_board test_engine_search test_engine_eval test_engine_book
   test_game test_cli)
 
 # The libFuzzer targets of fuzz/.
