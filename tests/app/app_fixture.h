@@ -42,6 +42,16 @@ inline void UseTestLimits() {
   set_search_limits(limits);
 }
 
+// Enters `move` by two clicks on the board; true once the record holds one move more.
+inline bool PlayByClicks(CHanborelApp& app, GuiMove move) {
+  const int count = game_record->MoveCount();
+  CHanborelView* view = app.View();
+  if (!view->InputEnabled()) return false;
+  view->ClickAt(view->SquareCentre(move.from));
+  view->ClickAt(view->SquareCentre(move.to));
+  return QTest::qWaitFor([&] { return game_record->MoveCount() > count; }, MOVE_TIMEOUT_MS);
+}
+
 // The first legal move of `side` in the record's position, in square order.
 inline GuiMove LegalMove(int side) {
   const GuiBoard& board = game_record->Board();

@@ -139,12 +139,7 @@ void TestEditCommands::cleanup() {
 }
 
 bool TestEditCommands::Play(GuiMove move) {
-  const int count = game_record->MoveCount();
-  CHanborelView* view = app_->View();
-  if (!view->InputEnabled()) return false;
-  view->ClickAt(view->SquareCentre(move.from));
-  view->ClickAt(view->SquareCentre(move.to));
-  return QTest::qWaitFor([&] { return game_record->MoveCount() > count; }, MOVE_TIMEOUT_MS);
+  return PlayByClicks(*app_, move);
 }
 
 void TestEditCommands::EditMenuCarriesTheCommands() {

@@ -109,12 +109,7 @@ void TestEngineGames::cleanup() {
 }
 
 bool TestEngineGames::Play(GuiMove move) {
-  const int count = game_record->MoveCount();
-  CHanborelView* view = app_->View();
-  if (!view->InputEnabled()) return false;
-  view->ClickAt(view->SquareCentre(move.from));
-  view->ClickAt(view->SquareCentre(move.to));
-  return QTest::qWaitFor([&] { return game_record->MoveCount() > count; }, MOVE_TIMEOUT_MS);
+  return PlayByClicks(*app_, move);
 }
 
 bool TestEngineGames::WaitForHumanTurn() {
