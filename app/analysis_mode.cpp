@@ -45,9 +45,7 @@ void AnalysisMode::Start(int side, int lines) {
   lines_ = lines;
   for (QString& line : shown_) line.clear();
   frame_->ClearInfo();
-  saved_limits_ = engine_settings.search_limits;
-  saved_use_book_ = engine_settings.use_book.load();
-  set_use_book(0);  // a book move has no line and no score to show
+  held_.Hold();
   SearchLimits limits;
   limits.untimed = 1;
   limits.report_depth = 1;
@@ -62,8 +60,7 @@ void AnalysisMode::Start(int side, int lines) {
 void AnalysisMode::Stop() {
   if (!thread_.joinable()) return;
   stop_engine_thread(thread_);
-  set_search_limits(saved_limits_);
-  set_use_book(saved_use_book_);
+  held_.Restore();
 }
 
 QString AnalysisMode::PageText() const {

@@ -9,8 +9,9 @@
 #include <QString>
 #include <thread>
 
-#include "engine/search/mailbox.h"
+#include "app/held_game_settings.h"
 #include "engine/multipv.h"
+#include "engine/search/mailbox.h"
 #include "engine/search/search_state.h"
 
 class CMainFrame;
@@ -45,8 +46,7 @@ class AnalysisMode {
   CMainFrame* frame_;
   bool on_ = false;
   std::thread thread_;
-  SearchLimits saved_limits_;  // the game's limits, back once the search has stopped
-  int saved_use_book_ = 1;
+  HeldGameSettings held_;  // the game's limits and book, back once the search has stopped
   int side_ = SIDE_RED;
   int lines_ = 1;
   QString shown_[MAX_MULTI_PV];

@@ -65,9 +65,7 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
   progress_->setLabelText(QStringLiteral("正在分析 %1 步棋…").arg(positions_.size() - 1));
   progress_->show();
 
-  saved_limits_ = engine_settings.search_limits;
-  saved_use_book_ = engine_settings.use_book.load();
-  set_use_book(0);  // a book move has no score
+  held_.Hold();
   SearchLimits limits;
   limits.report_depth = MAX_ITERATIONS + 1;  // the engine page stays quiet
   if (settings.review_seconds > 0) {
@@ -137,8 +135,7 @@ void GameReview::Judge(int index) {
 
 void GameReview::End(bool cancelled) {
   ++serial_;  // results still queued belong to the review that ended
-  set_search_limits(saved_limits_);
-  set_use_book(saved_use_book_);
+  held_.Restore();
   if (progress_ != nullptr) progress_->hide();
   emit Finished(cancelled);
 }

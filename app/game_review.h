@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/analysis_settings.h"
+#include "app/held_game_settings.h"
 #include "engine/search/search_state.h"
 #include "game/game_record.h"
 #include "game/review_note.h"
@@ -68,6 +69,5 @@ class GameReview : public QObject {
   std::atomic<bool> cancel_{false};
   int serial_ = 0;
   int searched_ = 0;
-  SearchLimits saved_limits_;
-  int saved_use_book_ = 1;
+  HeldGameSettings held_;
 };
