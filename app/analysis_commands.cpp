@@ -28,7 +28,13 @@ struct UiRefresh {
 }  // namespace
 
 void CHanborelApp::ConnectAnalysis() {
-  analysis_ = std::make_unique<AnalysisMode>(frame_);
+  analysis_ = std::make_unique<AnalysisMode>(frame_, engines_);
+  analysis_->SetTimeouts(external_timeouts_);
+  // Another engine that fails ends analysis; the game is not touched.
+  connect(analysis_.get(), &AnalysisMode::Failed, this, [this](const QString& message) {
+    ShowMessageBox(frame_, message);
+    UpdateCommandUi();
+  });
   review_ = std::make_unique<GameReview>(frame_);
   chart_ = new ScoreChart(frame_);
   frame_->addDockWidget(frame_->dockWidgetArea(frame_->InfoPanel()), chart_);
@@ -92,7 +98,9 @@ void CHanborelApp::FollowShownPosition() {
 
 void CHanborelApp::OnAnalysisSettings() {
   const UiRefresh refresh{this};
-  CAnalysisSetDlg dialog(analysis_settings, frame_);
+  QStringList engines;
+  for (const EngineConfig& config : engines_.Engines()) engines << config.name;
+  CAnalysisSetDlg dialog(analysis_settings, engines, frame_);
   if (dialog.exec() == QDialog::Accepted) FollowShownPosition();
 }
 

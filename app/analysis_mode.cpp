@@ -2,12 +2,22 @@
 
 #include <QStringList>
 
+#include "app/analysis_settings.h"
+#include "app/engine_list.h"
 #include "app/engine_text.h"
+#include "app/external_analysis.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
+#include "app/record_moves.h"
 #include "app/thread_priority.h"
 #include "engine/game_interface.h"
 #include "engine/think.h"
+
+namespace {
+
+const QString BUILT_IN = QStringLiteral("Tervalo");
+
+}  // namespace
 
 QString AnalysisLineText(const PvInfo& info) {
   QString text =
@@ -20,11 +30,13 @@ QString AnalysisLineText(const PvInfo& info) {
   return text;
 }
 
-AnalysisMode::AnalysisMode(CMainFrame* frame) : frame_(frame) {}
+AnalysisMode::AnalysisMode(CMainFrame* frame, const EngineList& engines)
+    : frame_(frame), engines_(engines) {}
 
 AnalysisMode::~AnalysisMode() {
   Stop();
   if (on_) frame_->SetPvSink(nullptr);  // a line still on its way must not come here
+  delete external_.data();              // its engine is asked to quit, and killed if it does not
 }
 
 void AnalysisMode::SetOn(bool on) {
@@ -33,18 +45,66 @@ void AnalysisMode::SetOn(bool on) {
   on_ = on;
   if (on) {
     frame_->SetPvSink([this](const PvInfo& info) { ShowLine(info); });
+    UseChosenEngine();
   } else {
     frame_->SetPvSink(nullptr);
+    EndExternal();
+    note_.clear();
     frame_->ClearInfo();
   }
 }
 
+void AnalysisMode::UseChosenEngine() {
+  EndExternal();
+  note_.clear();
+  chosen_ = analysis_settings.engine;
+  if (chosen_.isEmpty()) return;
+  const EngineConfig* config = engines_.Find(chosen_);
+  if (config == nullptr) {
+    note_ = QStringLiteral("引擎 %1 已不在引擎列表中，改由 %2 分析").arg(chosen_, BUILT_IN);
+    return;
+  }
+  external_ = new ExternalAnalysis(*config, timeouts_, frame_);
+  connect(external_, &ExternalAnalysis::Line, this, &AnalysisMode::ShowLine);
+  connect(external_, &ExternalAnalysis::SingleLine, this, [this] {
+    note_ = QStringLiteral("该引擎只提供一条分析线");
+    ShowPage();
+  });
+  connect(external_, &ExternalAnalysis::Failed, this, &AnalysisMode::ExternalFailed);
+}
+
+void AnalysisMode::EndExternal() {
+  if (!external_) return;
+  external_->disconnect(this);
+  external_->Quit();
+  external_ = nullptr;
+}
+
+void AnalysisMode::ExternalFailed(const QString& reason) {
+  const QString message =
+      QStringLiteral("分析引擎 %1 %2，分析模式已关闭").arg(external_->Name(), reason);
+  SetOn(false);
+  emit Failed(message);
+}
+
+QString AnalysisMode::EngineName() const {
+  return external_ ? external_->Name() : BUILT_IN;
+}
+
 void AnalysisMode::Start(int side, int lines) {
   Stop();
+  if (on_ && chosen_ != analysis_settings.engine) UseChosenEngine();
   side_ = side;
   lines_ = lines;
   for (QString& line : shown_) line.clear();
   frame_->ClearInfo();
+  ShowPage();
+  if (external_) {
+    std::string fen;
+    const std::vector<std::string> moves = RecordIccsMoves(&fen);
+    external_->Analyse(fen, moves, side, lines);
+    return;
+  }
   held_.Hold();
   SearchLimits limits;
   limits.untimed = 1;
@@ -58,27 +118,38 @@ void AnalysisMode::Start(int side, int lines) {
 }
 
 void AnalysisMode::Stop() {
+  if (external_) external_->Stop();
   if (!thread_.joinable()) return;
   stop_engine_thread(thread_);
   held_.Restore();
 }
 
+bool AnalysisMode::Searching() const {
+  return thread_.joinable() || (external_ && external_->Searching());
+}
+
 QString AnalysisMode::PageText() const {
   QStringList lines;
+  if (!note_.isEmpty()) lines.append(note_);
   for (const QString& line : shown_)
     if (!line.isEmpty()) lines.append(line);
   return lines.join(QLatin1Char('\n'));
 }
 
+void AnalysisMode::ShowPage() {
+  CInfoPanel* panel = frame_->InfoPanel();
+  panel->ClearEngineText();
+  const QString text = PageText();
+  if (!text.isEmpty()) panel->AppendEngineText(text + QLatin1Char('\n'));
+}
+
 void AnalysisMode::ShowLine(const PvInfo& info) {
   // A line of a search stopped for an earlier position may still arrive: it must start with a
   // move of the side now to move, legal in the position now searched.
-  if (!thread_.joinable() || info.side != side_ || info.line < 1 || info.line > lines_ ||
-      info.count < 1 || check_human_move(side_, info.moves[0]) == MoveVerdict::ILLEGAL) {
+  if (!Searching() || info.side != side_ || info.line < 1 || info.line > lines_ || info.count < 1 ||
+      check_human_move(side_, info.moves[0]) == MoveVerdict::ILLEGAL) {
     return;
   }
   shown_[info.line - 1] = AnalysisLineText(info);
-  CInfoPanel* panel = frame_->InfoPanel();
-  panel->ClearEngineText();
-  panel->AppendEngineText(PageText() + QLatin1Char('\n'));
+  ShowPage();
 }

@@ -1,50 +1,80 @@
 #pragma once
 // 分析模式: the engine searches the position on the board without a time limit and without
 // playing, in as many best lines as the setting asks, and the engine page shows each line with
-// its depth, its score from Red's side and its moves in Chinese notation. The search runs on a
-// thread of its own on the engine's game position, which the game control keeps equal to the
-// position shown; the control stops it before it changes that position and starts it again
-// afterwards.
+// its depth, its score from Red's side and its moves in Chinese notation. The engine is the
+// built-in one, searching on a thread of its own, or the engine of 引擎管理 chosen in 分析设置,
+// a process of its own. Either searches the engine's game position, which the game control
+// keeps equal to the position shown; the control stops the search before it changes that
+// position and starts it again afterwards, whichever engine analyses.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <thread>
 
+#include "app/external_engine.h"
 #include "app/held_game_settings.h"
 #include "engine/multipv.h"
 #include "engine/search/mailbox.h"
 #include "engine/search/search_state.h"
 
 class CMainFrame;
+class EngineList;
+class ExternalAnalysis;
 
-class AnalysisMode {
+class AnalysisMode : public QObject {
+  Q_OBJECT
  public:
-  explicit AnalysisMode(CMainFrame* frame);
-  // Stops the search.
-  ~AnalysisMode();
+  // `engines`: the engines of 引擎管理, which the setting names the analysing engine from.
+  AnalysisMode(CMainFrame* frame, const EngineList& engines);
+  // Stops the search, and ends an engine process at once.
+  ~AnalysisMode() override;
   AnalysisMode(const AnalysisMode&) = delete;
   AnalysisMode& operator=(const AnalysisMode&) = delete;
 
+  // How long another engine may take to start, to stop and to quit.
+  void SetTimeouts(const ExternalEngine::Timeouts& timeouts) { timeouts_ = timeouts; }
+
   bool On() const { return on_; }
-  // Switching off stops the search at once and gives the engine page back to the game.
+  // Switching on starts the engine chosen in 分析设置 (Tervalo when it is no longer in the
+  // engine list, with a note in the engine page); switching off stops the search at once,
+  // quits another engine's process and gives the engine page back to the game.
   void SetOn(bool on);
 
   // Searches the engine's game position for `side` in `lines` lines until Stop (or until the
-  // search ends by itself: a forced result, a single legal move). Stops a running search first.
+  // search ends by itself: a forced result, a single legal move). Stops a running search first,
+  // and changes engines when 分析设置 chose another.
   void Start(int side, int lines);
-  // Stops the search and waits for its thread; nothing of it is left running.
+  // Stops the search without waiting for another engine: whatever it still reports is dropped.
+  // The built-in engine's thread is waited for; nothing of it is left running.
   void Stop();
-  bool Searching() const { return thread_.joinable(); }
+  bool Searching() const;
   // The side the last search was started for.
   int Side() const { return side_; }
+  // The engine analysing: "Tervalo" or the name of an engine of 引擎管理.
+  QString EngineName() const;
 
-  // The engine page's text for the lines shown, best first.
+  // The engine page's text: a note about the engine, if any, and the lines shown, best first.
   QString PageText() const;
 
+ signals:
+  // Analysis ended by itself: the other engine failed. `message` says which and why.
+  void Failed(const QString& message);
+
  private:
+  void UseChosenEngine();
+  void EndExternal();
+  void ExternalFailed(const QString& reason);
   void ShowLine(const PvInfo& info);
+  void ShowPage();
 
   CMainFrame* frame_;
+  const EngineList& engines_;
+  ExternalEngine::Timeouts timeouts_;
   bool on_ = false;
+  QString chosen_;  // the setting the engine was chosen by
+  QPointer<ExternalAnalysis> external_;
+  QString note_;
   std::thread thread_;
   HeldGameSettings held_;  // the game's limits and book, back once the search has stopped
   int side_ = SIDE_RED;

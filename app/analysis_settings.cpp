@@ -21,6 +21,7 @@ int Ranged(const IniFile& ini, const char* key, int low, int high, int fallback)
 void ReadAnalysisSettings(const IniFile& ini) {
   const AnalysisSettings defaults;
   AnalysisSettings& s = analysis_settings;
+  s.engine = ini.ReadString(SECTION, "ENGINE");
   s.lines = Ranged(ini, "LINES", MIN_MULTI_PV, MAX_MULTI_PV, defaults.lines);
   s.review_depth =
       Ranged(ini, "REVIEW_DEPTH", MIN_REVIEW_DEPTH, MAX_REVIEW_DEPTH, defaults.review_depth);
@@ -32,6 +33,7 @@ void ReadAnalysisSettings(const IniFile& ini) {
 
 void WriteAnalysisSettings(IniFile& ini) {
   const AnalysisSettings& s = analysis_settings;
+  ini.WriteString(SECTION, "ENGINE", s.engine);
   ini.WriteInt(SECTION, "LINES", s.lines);
   ini.WriteInt(SECTION, "REVIEW_DEPTH", s.review_depth);
   ini.WriteInt(SECTION, "REVIEW_SECONDS", s.review_seconds);

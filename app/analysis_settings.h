@@ -1,7 +1,9 @@
 #pragma once
-// The settings of the 分析 menu, kept in config.ini's [ANALYSIS] section: how many lines
-// analysis shows, how deep or how long the game review searches each position, and how many
-// points a move may lose against the engine's best before it is marked.
+// The settings of the 分析 menu, kept in config.ini's [ANALYSIS] section: the engine that
+// analyses, how many lines analysis shows, how deep or how long the game review searches each
+// position, and how many points a move may lose against the engine's best before it is marked.
+
+#include <QString>
 
 constexpr int MIN_REVIEW_DEPTH = 1, MAX_REVIEW_DEPTH = 30;
 constexpr int MAX_REVIEW_SECONDS = 600;
@@ -13,6 +15,7 @@ struct AnalysisSettings {
   int review_seconds = 0;  // seconds per position, 0 for a fixed depth
   int mistake = 100;       // points lost for ？
   int blunder = 300;       // points lost for ？？
+  QString engine;          // 分析模式's engine: a name in engines.ini, empty for Tervalo
 };
 extern AnalysisSettings analysis_settings;
 

@@ -11,6 +11,11 @@ constexpr long long MAX_LINES_PER_MOVE = 200000;
 constexpr int LINES_PER_BATCH = 200;
 // The engine page shows no more reports than this for one move.
 constexpr long long MAX_INFO_PER_MOVE = 500;
+// An endless search (analysis) has no move to wait for: its lines are counted per second, and
+// more than this many in one second is a flood; no more reports than MAX_INFO_PER_MOVE a
+// second go to the page.
+constexpr long long MAX_ENDLESS_LINES_PER_SECOND = 20000;
+constexpr qint64 ENDLESS_WINDOW_MS = 1000;
 // After kill the process is gone at once; this only reaps it.
 constexpr int REAP_MS = 1000;
 
@@ -56,6 +61,8 @@ void ExternalEngine::Start(const EngineConfig& config) {
   process_.setArguments(config.arguments);
   process_.setWorkingDirectory(folder);
   detecting_ = config.protocol == ProtocolChoice::DETECT;
+  waiting_options_.clear();
+  waiting_go_.clear();
   state_ = State::GREETING;
   process_.start(QIODevice::ReadWrite);
   if (state_ == State::OFF) return;  // failed to start: Failed is out
@@ -117,18 +124,21 @@ void ExternalEngine::HandleLine(const std::string& line) {
     case State::DISCARDING: {
       BestMove best;
       if (!parse_best_move(line, &best)) return;
-      state_ = State::THINKING;
-      lines_this_move_ = 0;
-      for (const std::string& waiting : waiting_go_) Send(waiting);
-      deadline_.start(waiting_answer_ms_);
+      deadline_.stop();
+      if (waiting_go_.empty()) {
+        state_ = State::READY;
+        for (const std::string& option : waiting_options_) Send(option);
+        waiting_options_.clear();
+        return;
+      }
+      const std::vector<std::string> lines = std::move(waiting_go_);
+      waiting_go_.clear();
+      StartSearch(lines, waiting_answer_ms_, waiting_endless_);
       return;
     }
     case State::THINKING:
     case State::STOPPING: {
-      if (++lines_this_move_ > MAX_LINES_PER_MOVE) {
-        GiveUp(QStringLiteral("只输出信息而不出着"));
-        return;
-      }
+      if (!CountLine()) return;
       BestMove best;
       SearchInfo info;
       if (parse_best_move(line, &best)) {
@@ -162,6 +172,23 @@ void ExternalEngine::GreetingDone() {
   deadline_.start(timeouts_.handshake_ms);
 }
 
+bool ExternalEngine::CountLine() {
+  if (endless_ && window_.elapsed() >= ENDLESS_WINDOW_MS) {
+    window_.restart();
+    lines_this_move_ = 0;
+  }
+  ++lines_this_move_;
+  if (endless_ && lines_this_move_ > MAX_ENDLESS_LINES_PER_SECOND) {
+    GiveUp(QStringLiteral("输出信息过多"));
+    return false;
+  }
+  if (lines_this_move_ > MAX_LINES_PER_MOVE) {
+    GiveUp(QStringLiteral("只输出信息而不出着"));
+    return false;
+  }
+  return true;
+}
+
 void ExternalEngine::NewGame() {
   if (state_ != State::READY) return;
   Send(new_game_line(protocol_));
@@ -169,33 +196,71 @@ void ExternalEngine::NewGame() {
 
 void ExternalEngine::Go(const std::string& fen, const std::vector<std::string>& moves, int side,
                         const MoveLimits& limits, const SideClocks& clock, int answer_ms) {
-  const std::vector<std::string> lines{position_line(fen, moves),
-                                       go_line(protocol_, milliseconds_, side, limits, clock)};
-  if (state_ == State::PONDERING) {
-    // The ponder search's move is of no use: it is stopped, and the search starts after it.
-    waiting_go_ = lines;
-    waiting_answer_ms_ = answer_ms;
-    state_ = State::DISCARDING;
-    Send("stop");
-    deadline_.start(timeouts_.stop_ms);
-    return;
-  }
-  if (state_ != State::READY) {
+  if (!Usable() && !Thinking()) {
     GiveUp(QStringLiteral("未就绪"));
     return;
   }
+  std::vector<std::string> lines = std::move(waiting_options_);
+  waiting_options_.clear();
+  lines.push_back(position_line(fen, moves));
+  lines.push_back(go_line(protocol_, milliseconds_, side, limits, clock));
+  if (state_ == State::READY) {
+    StartSearch(lines, answer_ms, limits.infinite);
+    return;
+  }
+  // The running search's move is of no use: it is stopped, and the search starts after it.
+  waiting_go_ = lines;
+  waiting_answer_ms_ = answer_ms;
+  waiting_endless_ = limits.infinite;
+  DropSearch();
+}
+
+void ExternalEngine::StartSearch(const std::vector<std::string>& lines, int answer_ms,
+                                 bool endless) {
   lines_this_move_ = 0;
+  endless_ = endless;
+  window_.start();
   state_ = State::THINKING;
   for (const std::string& line : lines) Send(line);
-  deadline_.start(answer_ms);
+  if (endless) {
+    deadline_.stop();
+  } else {
+    deadline_.start(answer_ms);
+  }
+}
+
+void ExternalEngine::DropSearch() {
+  if (state_ == State::THINKING || state_ == State::PONDERING) {
+    Send("stop");
+    deadline_.start(timeouts_.stop_ms);
+  }
+  state_ = State::DISCARDING;
+}
+
+void ExternalEngine::Abandon() {
+  waiting_go_.clear();
+  if (Thinking() || Pondering()) DropSearch();
+}
+
+void ExternalEngine::SetOption(const std::string& name, const std::string& value) {
+  const std::string line = set_option_line(protocol_, name, value);
+  if (state_ == State::READY) {
+    Send(line);
+  } else {
+    waiting_options_.push_back(line);
+  }
 }
 
 bool ExternalEngine::CanPonder() const {
+  return FindOption("ponder") != nullptr;
+}
+
+const EngineOption* ExternalEngine::FindOption(const std::string& name) const {
+  const QString wanted = QString::fromStdString(name);
   for (const EngineOption& option : options_)
-    if (QString::fromStdString(option.name).compare(QLatin1String("ponder"), Qt::CaseInsensitive) ==
-        0)
-      return true;
-  return false;
+    if (QString::fromStdString(option.name).compare(wanted, Qt::CaseInsensitive) == 0)
+      return &option;
+  return nullptr;
 }
 
 void ExternalEngine::Ponder(const std::string& fen, const std::vector<std::string>& moves, int side,
@@ -211,6 +276,7 @@ void ExternalEngine::Ponder(const std::string& fen, const std::vector<std::strin
 void ExternalEngine::PonderHit(int answer_ms) {
   if (state_ != State::PONDERING) return;
   lines_this_move_ = 0;
+  endless_ = false;
   state_ = State::THINKING;
   Send("ponderhit");
   deadline_.start(answer_ms);
@@ -225,6 +291,7 @@ void ExternalEngine::Stop() {
 
 void ExternalEngine::Quit() {
   if (state_ == State::OFF || state_ == State::QUITTING) return;
+  if (Thinking() || Pondering()) Send("stop");
   state_ = State::QUITTING;
   Send("quit");
   deadline_.start(timeouts_.quit_ms);
@@ -261,6 +328,7 @@ void ExternalEngine::TimedOut() {
       return;
     case State::QUITTING:
       Kill();
+      emit Gone();
       return;
     case State::OFF:
     case State::READY:
@@ -270,9 +338,11 @@ void ExternalEngine::TimedOut() {
 }
 
 void ExternalEngine::Ended() {
-  if (state_ == State::OFF || state_ == State::QUITTING) {
+  if (state_ == State::OFF) return;
+  if (state_ == State::QUITTING) {
     state_ = State::OFF;
     deadline_.stop();
+    emit Gone();
     return;
   }
   GiveUp(state_ == State::GREETING ? QStringLiteral("启动后即退出")

@@ -2,12 +2,15 @@
 // Another engine program spoken to in UCCI or UCI: started by QProcess without a shell, its
 // output read a line at a time as it arrives (the GUI thread never waits for it), every wait
 // for an answer bounded by a timer. Start greets it (or tries UCCI, then UCI) and collects its
-// name, author and options; Go sends the position and a search and brings back its move.
+// name, author and options; Go sends the position and a search and brings back its move. A
+// Go while a search runs, and Abandon, stop that search and drop the move it answers with, so
+// that analysis can move on to a new position without waiting.
 //
 // Whatever the program does wrong ends in one signal: Failed while it is being started (it
 // does not start, does not answer, speaks neither protocol), Fault afterwards (it crashed,
 // stopped answering, floods its output or does not stop). It is killed then.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -50,11 +53,18 @@ class ExternalEngine : public QObject {
   const std::vector<EngineOption>& Options() const { return options_; }
   // It reports a ponder option.
   bool CanPonder() const;
+  // The option it reported under this name, in any letter case; nullptr when it has none.
+  const EngineOption* FindOption(const std::string& name) const;
+  // Sets one of its options between searches: at once when it is idle, else just before the
+  // position of the next Go.
+  void SetOption(const std::string& name, const std::string& value);
 
   // A new game follows: the engine forgets the last one.
   void NewGame();
   // The position (a FEN and the ICCS moves played from it) and a search of `side` within
-  // `limits`; MoveReady follows, or Fault when no move comes within `answer_ms`.
+  // `limits`; MoveReady follows, or Fault when no move comes within `answer_ms`. An infinite
+  // search has no such limit: its move comes after Stop. A search still running (or
+  // pondering) is stopped first and its move dropped.
   void Go(const std::string& fen, const std::vector<std::string>& moves, int side,
           const MoveLimits& limits, const SideClocks& clock, int answer_ms);
   // Searches the position after `moves` (its last the reply it expects) on the opponent's time,
@@ -67,6 +77,9 @@ class ExternalEngine : public QObject {
   void PonderHit(int answer_ms);
   // Asks for the move now; one that does not come within the stop timeout is a Fault.
   void Stop();
+  // Stops the search without wanting its move: the move that follows is dropped (and must
+  // still come within the stop timeout).
+  void Abandon();
   // Sends quit and kills the program when it has not ended after the quit timeout.
   void Quit();
   // Kills the program at once.
@@ -78,6 +91,8 @@ class ExternalEngine : public QObject {
   void MoveReady(const BestMove& best);
   void Info(const SearchInfo& info);
   void Fault(const QString& reason);
+  // After Quit: the program has ended, or was killed.
+  void Gone();
 
  private:
   enum class State {
@@ -94,6 +109,12 @@ class ExternalEngine : public QObject {
 
   void Greet(EngineProtocol protocol, int timeout_ms);
   void Send(const std::string& line);
+  void StartSearch(const std::vector<std::string>& lines, int answer_ms, bool endless);
+  // Stops the running search unless stop went out already; its move will be dropped.
+  void DropSearch();
+  // A line of the search's output: false (and Fault) once there are more than an engine in
+  // control writes.
+  bool CountLine();
   void ReadLines();
   void HandleLine(const std::string& line);
   void GreetingDone();
@@ -114,8 +135,12 @@ class ExternalEngine : public QObject {
   QString author_;
   std::vector<EngineOption> options_;
   QMap<QString, QString> values_;
-  long long lines_this_move_ = 0;
+  long long lines_this_move_ = 0;  // for an endless search, in the current second
+  bool endless_ = false;           // the search runs until stop
+  QElapsedTimer window_;           // the second an endless search's lines are counted in
   std::string ponder_move_;
-  std::vector<std::string> waiting_go_;  // the Go that waits for a stopped ponder search
+  std::vector<std::string> waiting_options_;  // set while a search ran, sent before the next
+  std::vector<std::string> waiting_go_;       // the Go that waits for a dropped search's move
   int waiting_answer_ms_ = 0;
+  bool waiting_endless_ = false;
 };

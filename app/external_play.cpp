@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "app/analysis_mode.h"
 #include "app/board_view.h"
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
@@ -14,6 +15,7 @@
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/record_moves.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/notation.h"
@@ -49,16 +51,6 @@ QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
     board.squares[from] = 0;
   }
   return text;
-}
-
-// The game as an engine gets it: the start position's FEN and the moves played from it.
-std::vector<std::string> GameMoves(std::string* fen) {
-  const MoveList& moves = game_record->Moves();
-  *fen = format_fen(moves.start().squares, game_record->FirstSide());
-  std::vector<std::string> played;
-  for (const MoveNode* node = moves.first(); node; node = node->next)
-    played.push_back(move_to_iccs(engine_move_of(gui_move_of(*node))));
-  return played;
 }
 
 // The limits of a move of `side`: the clocks of a timed game, the depth of hanborel --depth N,
@@ -105,6 +97,12 @@ void CHanborelApp::OnEngineManager() {
     DropExternal(side);
     if (!player_engine_[side].isEmpty() && !engines_.Find(player_engine_[side]))
       player_engine_[side].clear();
+  }
+  // Analysis starts its engine afresh too, or falls back to Tervalo for a removed one.
+  if (analysis_ && analysis_->On()) {
+    analysis_->SetOn(false);
+    analysis_->SetOn(true);
+    FollowShownPosition();
   }
 }
 
@@ -169,6 +167,7 @@ bool CHanborelApp::ExternalEngineThinking(int side) const {
 void CHanborelApp::SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms) {
   external_timeouts_ = timeouts;
   external_answer_ms_ = answer_ms;
+  if (analysis_) analysis_->SetTimeouts(timeouts);
 }
 
 // ---- A move of an external engine -----------------------------------------------------------
@@ -220,7 +219,7 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
 
 void CHanborelApp::AskExternal(int side) {
   std::string fen;
-  const std::vector<std::string> played = GameMoves(&fen);
+  const std::vector<std::string> played = RecordIccsMoves(&fen);
   MoveLimits limits;
   SideClocks clocks;
   const long long answer_ms =
@@ -239,7 +238,7 @@ void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
       !engine->CanPonder())
     return;
   std::string fen;
-  std::vector<std::string> moves = GameMoves(&fen);
+  std::vector<std::string> moves = RecordIccsMoves(&fen);
   moves.push_back(expected);
   MoveLimits limits;
   SideClocks clocks;

@@ -73,17 +73,36 @@ int IniFile::SectionEnd(int section_line) const {
   return end;
 }
 
-int IniFile::ReadInt(const QByteArray& section, const QByteArray& key) const {
+const QByteArray* IniFile::Value(const QByteArray& section, const QByteArray& key) const {
   const int section_line = FindSection(section);
-  if (section_line < 0) return 0;
+  if (section_line < 0) return nullptr;
   const int key_line = FindKey(section_line, key);
-  if (key_line < 0) return 0;
-  const QByteArray& line = lines_[key_line];
-  return ParseInt(line.mid(line.indexOf('=') + 1));
+  return key_line < 0 ? nullptr : &lines_[key_line];
+}
+
+int IniFile::ReadInt(const QByteArray& section, const QByteArray& key) const {
+  const QByteArray* line = Value(section, key);
+  return line ? ParseInt(line->mid(line->indexOf('=') + 1)) : 0;
+}
+
+QString IniFile::ReadString(const QByteArray& section, const QByteArray& key) const {
+  const QByteArray* line = Value(section, key);
+  return line ? QString::fromUtf8(line->mid(line->indexOf('=') + 1).trimmed()) : QString();
 }
 
 void IniFile::WriteInt(const QByteArray& section, const QByteArray& key, int value) {
-  const QByteArray line = key.trimmed() + '=' + QByteArray::number(value);
+  WriteValue(section, key, QByteArray::number(value));
+}
+
+void IniFile::WriteString(const QByteArray& section, const QByteArray& key, const QString& value) {
+  QByteArray text = value.toUtf8();
+  text.replace('\n', ' ').replace('\r', ' ');
+  WriteValue(section, key, text.trimmed());
+}
+
+void IniFile::WriteValue(const QByteArray& section, const QByteArray& key,
+                         const QByteArray& value) {
+  const QByteArray line = key.trimmed() + '=' + value;
   int section_line = FindSection(section);
   if (section_line < 0) {
     if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty()) lines_.append(QByteArray());

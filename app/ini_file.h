@@ -19,6 +19,11 @@ class IniFile {
   // Replaces the key's value, adding the key (and its section) when they are missing.
   void WriteInt(const QByteArray& section, const QByteArray& key, int value);
 
+  // The key's value as UTF-8 text without the blanks around it; empty when it is missing.
+  QString ReadString(const QByteArray& section, const QByteArray& key) const;
+  // Like WriteInt; a line break in `value` would end the line, so it is written as a blank.
+  void WriteString(const QByteArray& section, const QByteArray& key, const QString& value);
+
   // Writes through a temporary file that replaces the old one only when it is complete, so a
   // failed write leaves the previous file intact. Returns false on failure.
   bool Save(const QString& path) const;
@@ -27,6 +32,8 @@ class IniFile {
   int FindSection(const QByteArray& section) const;            // line of the header, -1 if none
   int FindKey(int section_line, const QByteArray& key) const;  // line of the key, -1 if none
   int SectionEnd(int section_line) const;  // line after the section's last non-blank line
+  const QByteArray* Value(const QByteArray& section, const QByteArray& key) const;
+  void WriteValue(const QByteArray& section, const QByteArray& key, const QByteArray& value);
 
   QList<QByteArray> lines_;
 };

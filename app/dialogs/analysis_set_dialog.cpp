@@ -1,5 +1,6 @@
 #include "app/dialogs/analysis_set_dialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
@@ -20,9 +21,11 @@ QSpinBox* Spin(QWidget* parent, int low, int high, int value, const QString& suf
 
 }  // namespace
 
-CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, QWidget* parent)
+CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& engines,
+                                 QWidget* parent)
     : QDialog(parent),
       settings_(settings),
+      engine_(new QComboBox(this)),
       lines_(Spin(this, MIN_MULTI_PV, MAX_MULTI_PV, settings.lines, QStringLiteral(" 条"))),
       depth_(Spin(this, MIN_REVIEW_DEPTH, MAX_REVIEW_DEPTH, settings.review_depth,
                   QStringLiteral(" 层"))),
@@ -31,7 +34,13 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, QWidget* parent)
       blunder_(Spin(this, 1, MAX_LOSS_THRESHOLD, settings.blunder, QStringLiteral(" 分"))) {
   setWindowTitle(QStringLiteral("分析设置"));
   seconds_->setSpecialValueText(QStringLiteral("按深度"));
+  // The built-in engine has no name in the list: its entry's data is empty. An engine no longer
+  // in the list is not offered; analysis falls back to Tervalo for it.
+  engine_->addItem(QStringLiteral("Tervalo（内置）"), QString());
+  for (const QString& name : engines) engine_->addItem(name, name);
+  engine_->setCurrentIndex(std::max(0, engine_->findData(settings.engine)));
   auto* form = new QFormLayout(this);
+  form->addRow(QStringLiteral("分析模式的引擎:"), engine_);
   form->addRow(QStringLiteral("分析模式的线路数:"), lines_);
   form->addRow(QStringLiteral("分析整局每步深度:"), depth_);
   form->addRow(QStringLiteral("分析整局每步时间:"), seconds_);
@@ -46,6 +55,7 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, QWidget* parent)
 }
 
 void CAnalysisSetDlg::accept() {
+  settings_.engine = engine_->currentData().toString();
   settings_.lines = lines_->value();
   settings_.review_depth = depth_->value();
   settings_.review_seconds = seconds_->value();

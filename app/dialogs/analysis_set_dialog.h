@@ -1,5 +1,6 @@
 #pragma once
-// The dialog "分析设置": the number of lines analysis shows, the review's depth or time per
+// The dialog "分析设置": the engine of 分析模式 (Tervalo or one of 引擎管理), the number of
+// lines analysis shows, the review's depth or time per
 // position, and the points a move may lose before the review marks it a mistake or a blunder.
 // The settings change on OK only.
 
@@ -7,14 +8,18 @@
 
 #include "app/analysis_settings.h"
 
+class QComboBox;
 class QSpinBox;
 
 class CAnalysisSetDlg : public QDialog {
   Q_OBJECT
  public:
-  CAnalysisSetDlg(AnalysisSettings& settings, QWidget* parent = nullptr);
+  // `engines`: the names of the engines of 引擎管理.
+  CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& engines,
+                  QWidget* parent = nullptr);
   void accept() override;
 
+  QComboBox* Engine() const { return engine_; }
   QSpinBox* Lines() const { return lines_; }
   QSpinBox* Depth() const { return depth_; }
   QSpinBox* Seconds() const { return seconds_; }
@@ -23,6 +28,7 @@ class CAnalysisSetDlg : public QDialog {
 
  private:
   AnalysisSettings& settings_;
+  QComboBox* engine_;
   QSpinBox* lines_;
   QSpinBox* depth_;
   QSpinBox* seconds_;

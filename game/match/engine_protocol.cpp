@@ -8,6 +8,8 @@
 namespace {
 
 constexpr long long MS_PER_SECOND = 1000;
+// More best lines than any engine offers: a rank beyond it is garbage, read as no rank.
+constexpr long long MAX_REPORTED_LINES = 1000;
 
 std::vector<std::string> words_of(const std::string& line) {
   std::istringstream stream(line);
@@ -72,6 +74,7 @@ std::string position_line(const std::string& fen, const std::vector<std::string>
 std::string go_line(EngineProtocol protocol, bool milliseconds, int side, const MoveLimits& limits,
                     const SideClocks& clock) {
   std::string line = "go";
+  if (limits.infinite) return line + " infinite";
   if (limits.clock) {
     const long long own = side == SIDE_RED ? clock.red_ms : clock.black_ms;
     const long long other = side == SIDE_RED ? clock.black_ms : clock.red_ms;
@@ -193,6 +196,9 @@ bool parse_info_line(const std::string& line, SearchInfo* info) {
       ++i;
     } else if (word == "nodes" && has_next && parse_number(words[i + 1], &number)) {
       info->nodes = number;
+      ++i;
+    } else if (word == "multipv" && has_next && parse_number(words[i + 1], &number)) {
+      info->multipv = number > 0 && number <= MAX_REPORTED_LINES ? static_cast<int>(number) : 0;
       ++i;
     } else if (word == "score" && has_next) {
       size_t at = i + 1;

@@ -21,7 +21,8 @@ std::string set_option_line(EngineProtocol protocol, const std::string& name,
 // "position fen FEN [moves M1 M2 ...]".
 std::string position_line(const std::string& fen, const std::vector<std::string>& moves);
 
-// How each move is searched: a clock (with an increment), or a fixed depth or node count.
+// How each move is searched: a clock (with an increment), a fixed depth or node count, or
+// without end for analysis.
 struct MoveLimits {
   bool clock = false;
   long long time_ms = 0;  // each side's time for the game
@@ -29,6 +30,7 @@ struct MoveLimits {
   int moves_to_go = 0;  // with a clock: the moves its time is for (0: the rest of the game)
   int depth = 0;
   long long nodes = 0;
+  bool infinite = false;  // "go infinite": searches until stop, whatever else is set
 };
 
 // The clock as it stands before a move, for the go command.
@@ -38,7 +40,8 @@ struct SideClocks {
 };
 
 // The go line for a search of `side` (the side to move). UCCI times are in milliseconds when
-// the engine took "setoption usemillisec true", else in seconds.
+// the engine took "setoption usemillisec true", else in seconds. Both protocols spell the
+// endless search "go infinite".
 std::string go_line(EngineProtocol protocol, bool milliseconds, int side, const MoveLimits& limits,
                     const SideClocks& clock);
 
@@ -75,13 +78,14 @@ struct BestMove {
 // False for any other line.
 bool parse_best_move(const std::string& line, BestMove* best);
 
-// A search report "info depth D score S [mate] ... pv M1 M2 ...".
+// A search report "info depth D score S [mate] [multipv K] ... pv M1 M2 ...".
 struct SearchInfo {
   int depth = 0;
   bool has_score = false;
   int score = 0;      // the engine's points from the side to move, or moves to mate
   bool mate = false;  // UCI "score mate N"
   long long nodes = 0;
+  int multipv = 0;  // the line's rank when the engine reports several (MultiPV), else 0
   std::vector<std::string> pv;
 };
 // False for a line that is no info line or has neither a depth nor a pv.

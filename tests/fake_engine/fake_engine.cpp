@@ -1,7 +1,8 @@
 // A misbehaving engine for the match tool's tests: it greets in UCCI or UCI and answers
 // isready, and on "go" does what its argument says: crash, illegal (an impossible move),
 // silent (never answers, not even to stop), slow (answers after two seconds), nobestmove,
-// flood (reports without end and never moves); "mute" does not even greet.
+// flood (reports without end and never moves); "mute" does not even greet; "oneline" has no
+// MultiPV option, reports one line of Red's opening move and answers stop with its move.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
       }
       if (mode == "nobestmove") std::cout << "nobestmove" << std::endl;
       while (mode == "flood" && std::cout) std::cout << "info depth 1 score 0 pv h2e2\n";
+      if (mode == "oneline") std::cout << "info depth 1 score 12 pv h2e2 h9g7" << std::endl;
+    } else if (line == "stop" && mode == "oneline") {
+      std::cout << "bestmove h2e2" << std::endl;
     }
   }
   return 0;

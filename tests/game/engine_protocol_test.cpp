@@ -89,6 +89,10 @@ TEST(EngineProtocolTest, GoLineCarriesEachProtocolsClock) {
   MoveLimits depth;
   depth.depth = 3;
   EXPECT_EQ(go_line(EngineProtocol::UCI, true, SIDE_RED, depth, times), "go depth 3");
+  // Analysis: no clock and no end, in either protocol.
+  clock.infinite = true;
+  EXPECT_EQ(go_line(EngineProtocol::UCCI, true, SIDE_RED, clock, times), "go infinite");
+  EXPECT_EQ(go_line(EngineProtocol::UCI, false, SIDE_BLACK, clock, times), "go infinite");
 }
 
 TEST(EngineProtocolTest, WritesOptionsAndPositions) {
@@ -128,16 +132,40 @@ TEST(EngineProtocolTest, ReadsTheMoveAndItsAlternatives) {
 }
 
 TEST(EngineProtocolTest, ReadsSearchReports) {
+  struct Case {
+    const char* line;
+    int depth;
+    int score;
+    bool mate;
+    long long nodes;
+    int multipv;
+    std::vector<std::string> pv;
+  };
+  // The last two as tervalo writes its second and third best lines in UCCI and UCI.
+  const Case cases[] = {
+      {"info depth 7 score 35 pv h2e2 h9g7", 7, 35, false, 0, 0, {"h2e2", "h9g7"}},
+      {"info depth 9 seldepth 12 score mate -3 nodes 999 pv a0a1", 9, -3, true, 999, 0, {"a0a1"}},
+      {"info depth 4 score -20 multipv 2 pv b2e2 h9g7", 4, -20, false, 0, 2, {"b2e2", "h9g7"}},
+      {"info depth 6 score cp 8 nodes 5120 time 3 nps 1706666 multipv 3 pv c3c4",
+       6,
+       8,
+       false,
+       5120,
+       3,
+       {"c3c4"}},
+  };
+  for (const Case& c : cases) {
+    SearchInfo info;
+    ASSERT_TRUE(parse_info_line(c.line, &info)) << c.line;
+    EXPECT_EQ(info.depth, c.depth) << c.line;
+    EXPECT_TRUE(info.has_score) << c.line;
+    EXPECT_EQ(info.score, c.score) << c.line;
+    EXPECT_EQ(info.mate, c.mate) << c.line;
+    EXPECT_EQ(info.nodes, c.nodes) << c.line;
+    EXPECT_EQ(info.multipv, c.multipv) << c.line;
+    EXPECT_EQ(info.pv, c.pv) << c.line;
+  }
   SearchInfo info;
-  ASSERT_TRUE(parse_info_line("info depth 7 score 35 pv h2e2 h9g7", &info));
-  EXPECT_EQ(info.depth, 7);
-  EXPECT_TRUE(info.has_score);
-  EXPECT_EQ(info.score, 35);
-  EXPECT_EQ(info.pv, (std::vector<std::string>{"h2e2", "h9g7"}));
-  ASSERT_TRUE(parse_info_line("info depth 9 seldepth 12 score mate -3 nodes 999 pv a0a1", &info));
-  EXPECT_TRUE(info.mate);
-  EXPECT_EQ(info.score, -3);
-  EXPECT_EQ(info.nodes, 999);
   EXPECT_FALSE(parse_info_line("info string depth 3 pv h2e2", &info));
   EXPECT_FALSE(parse_info_line("info time 20 nodes 400", &info));
   std::string key, text;

@@ -1,0 +1,61 @@
+#pragma once
+// 分析模式 with an engine of 引擎管理: the program is started with the user's options, and each
+// position shown goes to it with an endless search ("go infinite"), in as many lines as
+// analysis shows when the engine has a MultiPV option (one line when it has none). A new
+// position stops the search first and drops the move it answers with; nothing is waited for on
+// the GUI thread. Each report becomes a line of the engine page as the built-in engine's are.
+
+#include <QObject>
+#include <string>
+#include <vector>
+
+#include "app/engine_list.h"
+#include "app/external_engine.h"
+#include "engine/search/mailbox.h"
+
+class ExternalAnalysis : public QObject {
+  Q_OBJECT
+ public:
+  // Starts the engine of `config`.
+  ExternalAnalysis(const EngineConfig& config, const ExternalEngine::Timeouts& timeouts,
+                   QObject* parent = nullptr);
+
+  const QString& Name() const { return name_; }
+  // Searches the position (a FEN and the ICCS moves played from it, `side` to move, which is
+  // the engine's game position) in `lines` lines, once the engine is ready.
+  void Analyse(const std::string& fen, const std::vector<std::string>& moves, int side, int lines);
+  // Stops the search; the lines that still come from it are dropped.
+  void Stop();
+  bool Searching() const { return searching_; }
+  // Stops the search and quits the engine (killing it when it does not end in time); the
+  // object deletes itself once the program is gone.
+  void Quit();
+
+ signals:
+  // Line K of the position being searched.
+  void Line(const PvInfo& info);
+  // The engine has no MultiPV option: it shows one line however many are asked for.
+  void SingleLine();
+  // It failed to start, crashed, stopped answering or flooded its output; it is gone then.
+  void Failed(const QString& reason);
+
+ private:
+  void Send();
+  void Report(const SearchInfo& info);
+
+  ExternalEngine* engine_;
+  QString name_;
+  bool searching_ = false;
+  std::string fen_;
+  std::vector<std::string> moves_;
+  int side_ = SIDE_RED;
+  int lines_ = 1;        // asked for
+  int shown_lines_ = 1;  // the engine reports
+  int sent_lines_ = 0;   // the MultiPV value it has, 0 before it is set
+  bool told_single_ = false;
+};
+
+// The engine's report `info` on a search of `side` in the engine's game position, as the
+// built-in engine posts its lines: the score from Red's side (a mate as a mate score), the pv
+// as far as its moves are legal. False when its first move is no legal move there.
+bool PvInfoOf(const SearchInfo& info, int side, PvInfo* pv);
