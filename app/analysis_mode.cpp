@@ -71,6 +71,7 @@ void AnalysisMode::UseChosenEngine() {
     ShowPage();
   });
   connect(external_, &ExternalAnalysis::Failed, this, &AnalysisMode::ExternalFailed);
+  external_->Start();  // last: a program that does not start ends analysis at once
 }
 
 void AnalysisMode::EndExternal() {
@@ -93,7 +94,10 @@ QString AnalysisMode::EngineName() const {
 
 void AnalysisMode::Start(int side, int lines) {
   Stop();
-  if (on_ && chosen_ != analysis_settings.engine) UseChosenEngine();
+  if (on_ && chosen_ != analysis_settings.engine) {
+    UseChosenEngine();
+    if (!on_) return;  // the engine did not start
+  }
   side_ = side;
   lines_ = lines;
   for (QString& line : shown_) line.clear();

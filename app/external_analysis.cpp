@@ -53,7 +53,7 @@ bool PvInfoOf(const SearchInfo& info, int side, PvInfo* pv) {
 
 ExternalAnalysis::ExternalAnalysis(const EngineConfig& config,
                                    const ExternalEngine::Timeouts& timeouts, QObject* parent)
-    : QObject(parent), engine_(new ExternalEngine(this)), name_(config.name) {
+    : QObject(parent), engine_(new ExternalEngine(this)), config_(config), name_(config.name) {
   engine_->SetTimeouts(timeouts);
   connect(engine_, &ExternalEngine::Ready, this, [this] {
     if (searching_) Send();
@@ -61,7 +61,10 @@ ExternalAnalysis::ExternalAnalysis(const EngineConfig& config,
   connect(engine_, &ExternalEngine::Info, this, &ExternalAnalysis::Report);
   connect(engine_, &ExternalEngine::Failed, this, &ExternalAnalysis::Failed);
   connect(engine_, &ExternalEngine::Fault, this, &ExternalAnalysis::Failed);
-  engine_->Start(config);
+}
+
+void ExternalAnalysis::Start() {
+  engine_->Start(config_);
 }
 
 void ExternalAnalysis::Analyse(const std::string& fen, const std::vector<std::string>& moves,

@@ -16,9 +16,10 @@
 class ExternalAnalysis : public QObject {
   Q_OBJECT
  public:
-  // Starts the engine of `config`.
   ExternalAnalysis(const EngineConfig& config, const ExternalEngine::Timeouts& timeouts,
                    QObject* parent = nullptr);
+  // Starts the engine; Failed may come before this returns (a program that does not start).
+  void Start();
 
   const QString& Name() const { return name_; }
   // Searches the position (a FEN and the ICCS moves played from it, `side` to move, which is
@@ -44,6 +45,7 @@ class ExternalAnalysis : public QObject {
   void Report(const SearchInfo& info);
 
   ExternalEngine* engine_;
+  EngineConfig config_;
   QString name_;
   bool searching_ = false;
   std::string fen_;

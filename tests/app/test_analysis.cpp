@@ -150,7 +150,7 @@ void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
 }
 
 void TestAnalysis::TheSettingsAreKeptInConfigIni() {
-  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250};
+  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250, QStringLiteral("象棋 引擎")};
   SaveSettings();
   analysis_settings = AnalysisSettings{};
   LoadSettings();
@@ -159,6 +159,7 @@ void TestAnalysis::TheSettingsAreKeptInConfigIni() {
   QCOMPARE(analysis_settings.review_seconds, 2);
   QCOMPARE(analysis_settings.mistake, 80);
   QCOMPARE(analysis_settings.blunder, 250);
+  QCOMPARE(analysis_settings.engine, QStringLiteral("象棋 引擎"));
 }
 
 void TestAnalysis::ReviewScoresEveryMoveAndTheChartShowsThem() {

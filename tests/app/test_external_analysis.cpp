@@ -1,0 +1,283 @@
+// 分析模式 with an engine of 引擎管理: tervalo in both protocols shows its three best lines and
+// follows the board without a line of the old position; an engine without MultiPV shows one
+// line and says so; an engine that fails ends analysis with the reason and leaves the game as it
+// was; and no engine process outlives analysis.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTextEdit>
+#include <set>
+
+#include "app/analysis_mode.h"
+#include "app/analysis_settings.h"
+#include "app/command_ids.h"
+#include "app/engine_list.h"
+#include "app/engine_text.h"
+#include "app/info_panel.h"
+#include "app_fixture.h"
+#include "engine/game_interface.h"
+
+using namespace app_fixture;
+
+namespace {
+
+// A fault is noticed within these.
+constexpr int ANSWER_MS = 1500;
+constexpr int LINES = 3;
+const QString SINGLE_LINE_NOTE = QStringLiteral("该引擎只提供一条分析线");
+
+EngineConfig Engine(const QString& name, const QString& program, QStringList arguments,
+                    ProtocolChoice protocol) {
+  EngineConfig config;
+  config.name = name;
+  config.program = program;
+  config.arguments = std::move(arguments);
+  config.protocol = protocol;
+  return config;
+}
+
+// The processes this test program has started that are still running (zombies not counted).
+int RunningChildren() {
+  int count = 0;
+  const QString me = QString::number(QCoreApplication::applicationPid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its bracket.
+    const QString text = QString::fromUtf8(stat.readAll());
+    const QStringList fields =
+        text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
+    if (fields.size() > 1 && fields[1] == me && fields[0] != QLatin1String("Z")) ++count;
+  }
+  return count;
+}
+
+// The analysis lines of the engine page (a note is no line).
+QStringList PageLines(const QString& page) {
+  QStringList lines;
+  for (const QString& line : page.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (line.contains(QStringLiteral(". 深度"))) lines.append(line);
+  return lines;
+}
+
+// The first move of an analysis line, "K. 深度 D  分数 S  " and then the moves.
+QString FirstMove(const QString& line) {
+  return line.mid(line.indexOf(QStringLiteral("分数")) + 2)
+      .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+      .value(1);
+}
+
+// The brief texts of every legal move of `side` in the engine's game position.
+std::set<QString> LegalMoveTexts(int side) {
+  std::set<QString> texts;
+  for (int from = 0; from < BOARD_SQUARES; ++from) {
+    const int piece = gui_tree->board[from];
+    if (piece == 0 || (piece > 0) != (side == SIDE_RED)) continue;
+    for (int to = 0; to < BOARD_SQUARES; ++to) {
+      const GuiMove move{static_cast<int8_t>(piece), gui_tree->board[to], static_cast<int8_t>(from),
+                         static_cast<int8_t>(to)};
+      if (check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
+        texts.insert(BriefText(engine_move_of(move), side).trimmed());
+    }
+  }
+  return texts;
+}
+
+}  // namespace
+
+class TestExternalAnalysis : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+
+  void TervaloShowsThreeLinesAndFollowsTheBoard_data();
+  void TervaloShowsThreeLinesAndFollowsTheBoard();
+  void AnEngineWithoutMultiPvShowsOneLineAndSaysSo();
+  void ARemovedEngineLeavesAnalysisToTervalo();
+  void AFailingEngineEndsAnalysisAndTheGameStays_data();
+  void AFailingEngineEndsAnalysisAndTheGameStays();
+
+ private:
+  QString EnginePage() { return app_->Frame()->InfoPanel()->EnginePage()->toPlainText(); }
+  void StartAnalysis(const QString& engine, int lines);
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CHanborelApp> app_;
+};
+
+void TestExternalAnalysis::initTestCase() {
+  folder_ = EnterScratchFolder();
+  EngineList list;
+  // Without their books they search from the first move on, and have lines to show.
+  EngineConfig ucci =
+      Engine(QStringLiteral("ucci"), QStringLiteral(TERVALO_BINARY), {}, ProtocolChoice::UCCI);
+  ucci.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
+  list.Put(ucci);
+  EngineConfig uci = Engine(QStringLiteral("uci"), QStringLiteral(TERVALO_BINARY),
+                            {QStringLiteral("uci")}, ProtocolChoice::UCI);
+  uci.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
+  list.Put(uci);
+  for (const char* mode : {"oneline", "crash", "silent", "mute"})
+    list.Put(Engine(QString::fromLatin1(mode), QStringLiteral(FAKE_ENGINE_BINARY),
+                    {QString::fromLatin1(mode)}, ProtocolChoice::UCCI));
+  list.Put(Engine(QStringLiteral("missing"), QStringLiteral("/nonexistent/engine"), {},
+                  ProtocolChoice::UCCI));
+  QString error;
+  QVERIFY(list.Save(EngineList::DefaultPath(), &error));
+  app_ = std::make_unique<CHanborelApp>();
+  QVERIFY(app_->InitInstance());
+  ExternalEngine::Timeouts timeouts;
+  timeouts.handshake_ms = ANSWER_MS;
+  timeouts.detect_ms = ANSWER_MS / 2;
+  timeouts.stop_ms = ANSWER_MS;
+  timeouts.quit_ms = ANSWER_MS;
+  app_->SetExternalTimeouts(timeouts, ANSWER_MS);
+}
+
+void TestExternalAnalysis::cleanupTestCase() {
+  app_->ExitInstance();
+  app_.reset();
+}
+
+void TestExternalAnalysis::init() {
+  UseTestLimits();
+  analysis_settings = AnalysisSettings{};
+  app_->OnNewGame();
+  messages.clear();
+}
+
+void TestExternalAnalysis::cleanup() {
+  if (app_->Analysis()->On()) app_->OnAnalysisMode();
+  app_->OnNewGame();
+  QTRY_COMPARE_WITH_TIMEOUT(RunningChildren(), 0, MOVE_TIMEOUT_MS);
+}
+
+void TestExternalAnalysis::StartAnalysis(const QString& engine, int lines) {
+  analysis_settings.engine = engine;
+  analysis_settings.lines = lines;
+  app_->OnAnalysisMode();
+  QVERIFY(app_->Analysis()->On());
+  QVERIFY(app_->Frame()->Action(ID_ANALYSIS_MODE)->isChecked());
+  QCOMPARE(app_->Analysis()->EngineName(), engine);
+}
+
+void TestExternalAnalysis::TervaloShowsThreeLinesAndFollowsTheBoard_data() {
+  QTest::addColumn<QString>("engine");
+  QTest::newRow("ucci") << QStringLiteral("ucci");
+  QTest::newRow("uci") << QStringLiteral("uci");
+}
+
+void TestExternalAnalysis::TervaloShowsThreeLinesAndFollowsTheBoard() {
+  QFETCH(QString, engine);
+  StartAnalysis(engine, LINES);
+  AnalysisMode* analysis = app_->Analysis();
+  QVERIFY(analysis->Searching());
+  QVERIFY(!app_->ThinkThreadExists());  // the built-in engine does not search
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  const std::set<QString> red_moves = LegalMoveTexts(SIDE_RED);
+  std::set<QString> first_moves;
+  for (const QString& line : PageLines(EnginePage())) {
+    QVERIFY2(red_moves.count(FirstMove(line)) == 1, qPrintable(line));
+    first_moves.insert(FirstMove(line));
+  }
+  QCOMPARE(int(first_moves.size()), LINES);  // three different lines
+  QCOMPARE(RunningChildren(), 1);
+
+  // Every page shown once Black is to move holds Black's lines only.
+  QStringList black_pages;
+  QTextEdit* page = app_->Frame()->InfoPanel()->EnginePage();
+  const QMetaObject::Connection watch = connect(page, &QTextEdit::textChanged, this, [&] {
+    if (game_record->SideToMove() == SIDE_BLACK) black_pages.append(page->toPlainText());
+  });
+  QVERIFY(PlayByClicks(*app_, LegalMove(SIDE_RED)));
+  QTRY_COMPARE(analysis->Side(), SIDE_BLACK);
+  QVERIFY(analysis->Searching());
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  disconnect(watch);
+  const std::set<QString> black_moves = LegalMoveTexts(SIDE_BLACK);
+  QVERIFY(!black_pages.isEmpty());
+  for (const QString& text : black_pages)
+    for (const QString& line : PageLines(text))
+      QVERIFY2(black_moves.count(FirstMove(line)) == 1, qPrintable(line));
+  QCOMPARE(RunningChildren(), 1);  // the same engine goes on
+
+  // Switching off ends the engine.
+  app_->OnAnalysisMode();
+  QVERIFY(!analysis->On());
+  QVERIFY(!analysis->Searching());
+  QVERIFY(PageLines(EnginePage()).isEmpty());
+  QTRY_COMPARE_WITH_TIMEOUT(RunningChildren(), 0, MOVE_TIMEOUT_MS);
+  QVERIFY(messages.isEmpty());
+}
+
+void TestExternalAnalysis::AnEngineWithoutMultiPvShowsOneLineAndSaysSo() {
+  StartAnalysis(QStringLiteral("oneline"), LINES);
+  QTRY_VERIFY_WITH_TIMEOUT(EnginePage().contains(QStringLiteral("1. 深度")), MOVE_TIMEOUT_MS);
+  QTest::qWait(100);  // time for more lines, were any to come
+  const QStringList lines = PageLines(EnginePage());
+  QCOMPARE(lines.size(), 1);
+  QCOMPARE(lines[0], QStringLiteral("1. 深度  1  分数    +12  炮二平五 马８进７ "));
+  QCOMPARE(EnginePage().count(SINGLE_LINE_NOTE), 1);
+
+  // 新棋局 ends analysis and the engine with it.
+  app_->OnNewGame();
+  QVERIFY(!app_->Analysis()->On());
+  QVERIFY(!EnginePage().contains(SINGLE_LINE_NOTE));
+  QTRY_COMPARE_WITH_TIMEOUT(RunningChildren(), 0, MOVE_TIMEOUT_MS);
+}
+
+void TestExternalAnalysis::ARemovedEngineLeavesAnalysisToTervalo() {
+  analysis_settings.engine = QStringLiteral("gone");
+  analysis_settings.lines = LINES;
+  app_->OnAnalysisMode();
+  QCOMPARE(app_->Analysis()->EngineName(), QStringLiteral("Tervalo"));
+  QVERIFY(EnginePage().startsWith(QStringLiteral("引擎 gone 已不在引擎列表中")));
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  QCOMPARE(RunningChildren(), 0);
+}
+
+void TestExternalAnalysis::AFailingEngineEndsAnalysisAndTheGameStays_data() {
+  QTest::addColumn<QString>("engine");
+  QTest::addColumn<bool>("move_on");  // the fault shows when the board changes
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("crash") << QStringLiteral("crash") << false << QStringLiteral("程序意外退出");
+  QTest::newRow("no answer to stop")
+      << QStringLiteral("silent") << true << QStringLiteral("收到 stop 后未出着");
+  QTest::newRow("no greeting") << QStringLiteral("mute") << false
+                               << QStringLiteral("没有应答 ucci");
+  QTest::newRow("no program") << QStringLiteral("missing") << false << QStringLiteral("无法启动");
+}
+
+void TestExternalAnalysis::AFailingEngineEndsAnalysisAndTheGameStays() {
+  QFETCH(QString, engine);
+  QFETCH(bool, move_on);
+  QFETCH(QString, reason);
+  analysis_settings.engine = engine;
+  analysis_settings.lines = LINES;
+  app_->OnAnalysisMode();  // a program that does not start ends it at once
+  if (move_on) {
+    QTest::qWait(ANSWER_MS / 3);  // the engine has greeted and searches
+    QVERIFY(PlayByClicks(*app_, LegalMove(SIDE_RED)));
+  }
+  const int moves = game_record->MoveCount();
+  const TreeNode* shown = game_record->Current();
+  QTRY_VERIFY_WITH_TIMEOUT(!app_->Analysis()->On(), MOVE_TIMEOUT_MS);
+  QCOMPARE(messages.size(), 1);
+  QVERIFY2(messages[0].contains(engine) && messages[0].contains(reason), qPrintable(messages[0]));
+  QVERIFY(!app_->Analysis()->Searching());
+  QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isChecked());
+  QVERIFY(app_->Frame()->Action(ID_ANALYSIS_MODE)->isEnabled());
+  QCOMPARE(RunningChildren(), 0);
+  // The game is as it was, and goes on.
+  QCOMPARE(game_record->MoveCount(), moves);
+  QCOMPARE(game_record->Current(), shown);
+  QVERIFY(SameBoard(game_record->Board(), main_tree->board));
+  QVERIFY(PlayByClicks(*app_, LegalMove(game_record->SideToMove())));
+}
+
+QTEST_MAIN(TestExternalAnalysis)
+#include "test_external_analysis.moc"
