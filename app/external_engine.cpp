@@ -14,7 +14,7 @@ constexpr long long MAX_INFO_PER_MOVE = 500;
 // An endless search (analysis) has no move to wait for: its lines are counted per second, and
 // more than this many in one second is a flood; no more reports than MAX_INFO_PER_MOVE a
 // second go to the page.
-constexpr long long MAX_ENDLESS_LINES_PER_SECOND = 20000;
+constexpr long long MAX_ENDLESS_LINES_PER_SECOND = 10000;
 constexpr qint64 ENDLESS_WINDOW_MS = 1000;
 // After kill the process is gone at once; this only reaps it.
 constexpr int REAP_MS = 1000;

@@ -4,6 +4,7 @@
 // was; and no engine process outlives analysis.
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTextEdit>
@@ -12,6 +13,7 @@
 #include "app/analysis_mode.h"
 #include "app/analysis_settings.h"
 #include "app/command_ids.h"
+#include "app/dialogs/analysis_set_dialog.h"
 #include "app/engine_list.h"
 #include "app/engine_text.h"
 #include "app/info_panel.h"
@@ -98,6 +100,7 @@ class TestExternalAnalysis : public QObject {
   void TervaloShowsThreeLinesAndFollowsTheBoard();
   void AnEngineWithoutMultiPvShowsOneLineAndSaysSo();
   void ARemovedEngineLeavesAnalysisToTervalo();
+  void TheSettingsDialogOffersTheEngines();
   void AFailingEngineEndsAnalysisAndTheGameStays_data();
   void AFailingEngineEndsAnalysisAndTheGameStays();
 
@@ -121,7 +124,7 @@ void TestExternalAnalysis::initTestCase() {
                             {QStringLiteral("uci")}, ProtocolChoice::UCI);
   uci.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
   list.Put(uci);
-  for (const char* mode : {"oneline", "crash", "silent", "mute"})
+  for (const char* mode : {"oneline", "crash", "silent", "flood", "mute"})
     list.Put(Engine(QString::fromLatin1(mode), QStringLiteral(FAKE_ENGINE_BINARY),
                     {QString::fromLatin1(mode)}, ProtocolChoice::UCCI));
   list.Put(Engine(QStringLiteral("missing"), QStringLiteral("/nonexistent/engine"), {},
@@ -240,6 +243,23 @@ void TestExternalAnalysis::ARemovedEngineLeavesAnalysisToTervalo() {
   QCOMPARE(RunningChildren(), 0);
 }
 
+void TestExternalAnalysis::TheSettingsDialogOffersTheEngines() {
+  const QStringList names{QStringLiteral("ucci"), QStringLiteral("uci")};
+  AnalysisSettings settings;
+  settings.engine = QStringLiteral("uci");
+  CAnalysisSetDlg dialog(settings, names);
+  QComboBox* engine = dialog.Engine();
+  QCOMPARE(engine->count(), 3);  // Tervalo first
+  QCOMPARE(engine->currentText(), QStringLiteral("uci"));
+  engine->setCurrentIndex(0);
+  dialog.accept();
+  QVERIFY(settings.engine.isEmpty());
+  // A name no longer in the list is offered as Tervalo, which analyses for it.
+  settings.engine = QStringLiteral("gone");
+  CAnalysisSetDlg again(settings, names);
+  QCOMPARE(again.Engine()->currentIndex(), 0);
+}
+
 void TestExternalAnalysis::AFailingEngineEndsAnalysisAndTheGameStays_data() {
   QTest::addColumn<QString>("engine");
   QTest::addColumn<bool>("move_on");  // the fault shows when the board changes
@@ -247,6 +267,7 @@ void TestExternalAnalysis::AFailingEngineEndsAnalysisAndTheGameStays_data() {
   QTest::newRow("crash") << QStringLiteral("crash") << false << QStringLiteral("程序意外退出");
   QTest::newRow("no answer to stop")
       << QStringLiteral("silent") << true << QStringLiteral("收到 stop 后未出着");
+  QTest::newRow("flood") << QStringLiteral("flood") << false << QStringLiteral("输出信息过多");
   QTest::newRow("no greeting") << QStringLiteral("mute") << false
                                << QStringLiteral("没有应答 ucci");
   QTest::newRow("no program") << QStringLiteral("missing") << false << QStringLiteral("无法启动");
