@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <set>
 
 #include "app/dialogs/engine_edit_dialog.h"
 #include "app/dialogs/engine_manager_dialog.h"
@@ -65,6 +66,8 @@ class TestExternalEngine : public QObject {
   void TheUsersOptionValuesReachTheEngine();
   void PonderingEndsInAHitOrInANewSearch_data();
   void PonderingEndsInAHitOrInANewSearch();
+  void AnEndlessSearchGivesWayWithoutItsMove_data();
+  void AnEndlessSearchGivesWayWithoutItsMove();
 
   void TheEngineListSurvivesItsFile();
   void TheEngineListGivesEveryEngineItsOwnName();
@@ -266,6 +269,59 @@ void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
   QVERIFY(iccs_squares(best.move, &from, &to));
   QVERIFY(position.board[from] > 0);
   QVERIFY(engine.IsReady());
+}
+
+void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove_data() {
+  QTest::addColumn<int>("choice");
+  QTest::newRow("ucci") << int(ProtocolChoice::UCCI);
+  QTest::newRow("uci") << int(ProtocolChoice::UCI);
+}
+
+void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove() {
+  QFETCH(int, choice);
+  ExternalEngine engine;
+  QSignalSpy ready(&engine, &ExternalEngine::Ready);
+  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
+  QSignalSpy info(&engine, &ExternalEngine::Info);
+  QSignalSpy fault(&engine, &ExternalEngine::Fault);
+  engine.Start(Tervalo(static_cast<ProtocolChoice>(choice)));
+  QVERIFY(ready.wait(WAIT_MS));
+  const EngineOption* multi_pv = engine.FindOption("MULTIPV");
+  QVERIFY(multi_pv != nullptr);
+  QCOMPARE(int(multi_pv->type), int(EngineOption::Type::SPIN));
+  QCOMPARE(multi_pv->max, 5LL);
+
+  // Red's position in two lines, then Black's in three, while the first search runs.
+  MoveLimits endless;
+  endless.infinite = true;
+  engine.SetOption(multi_pv->name, "2");
+  engine.Go(START_FEN, {}, SIDE_RED, endless, SideClocks{}, 0);
+  QTRY_VERIFY_WITH_TIMEOUT(info.count() > 0, WAIT_MS);
+  engine.SetOption(multi_pv->name, "3");
+  engine.Go(START_FEN, {"h2e2"}, SIDE_BLACK, endless, SideClocks{}, 0);
+  QVERIFY(engine.Thinking());
+  info.clear();
+  QTRY_VERIFY_WITH_TIMEOUT(info.count() >= 3, WAIT_MS);
+  // Every report is of Black's search now (Black's pieces move first), ranked 1 to 3.
+  FenPosition position;
+  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
+  std::set<int> ranks;
+  for (const QList<QVariant>& report : info) {
+    const SearchInfo line = report.first().value<SearchInfo>();
+    int from = 0, to = 0;
+    QVERIFY(iccs_squares(line.pv.front(), &from, &to));
+    QVERIFY2(position.board[from] < 0, line.pv.front().c_str());
+    ranks.insert(line.multipv);
+  }
+  QCOMPARE(ranks, (std::set<int>{1, 2, 3}));
+
+  // Abandoned: the move that answers stop is dropped, and the engine is idle again.
+  engine.Abandon();
+  QTRY_VERIFY_WITH_TIMEOUT(engine.IsReady(), WAIT_MS);
+  QCOMPARE(moved.count(), 0);
+  QCOMPARE(fault.count(), 0);
+  engine.Quit();
+  QTRY_VERIFY_WITH_TIMEOUT(!engine.Running(), WAIT_MS);
 }
 
 void TestExternalEngine::TheEngineListSurvivesItsFile() {
