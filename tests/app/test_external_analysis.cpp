@@ -142,7 +142,11 @@ void TestExternalAnalysis::initTestCase() {
 }
 
 void TestExternalAnalysis::cleanupTestCase() {
+  // Closing the program while another engine analyses leaves no process behind.
+  StartAnalysis(QStringLiteral("uci"), LINES);
+  QTRY_VERIFY_WITH_TIMEOUT(!PageLines(EnginePage()).isEmpty(), MOVE_TIMEOUT_MS);
   app_->ExitInstance();
+  QCOMPARE(RunningChildren(), 0);
   app_.reset();
 }
 
