@@ -227,6 +227,7 @@ void TestExternalAnalysis::AnEngineWithoutMultiPvShowsOneLineAndSaysSo() {
   QTest::qWait(100);  // time for more lines, were any to come
   const QStringList lines = PageLines(EnginePage());
   QCOMPARE(lines.size(), 1);
+  // The line ends before the engine's illegal third move.
   QCOMPARE(lines[0], QStringLiteral("1. 深度  1  分数    +12  炮二平五 马８进７ "));
   QCOMPARE(EnginePage().count(SINGLE_LINE_NOTE), 1);
 

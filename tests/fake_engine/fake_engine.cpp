@@ -2,7 +2,8 @@
 // isready, and on "go" does what its argument says: crash, illegal (an impossible move),
 // silent (never answers, not even to stop), slow (answers after two seconds), nobestmove,
 // flood (reports without end and never moves); "mute" does not even greet; "oneline" has no
-// MultiPV option, reports one line of Red's opening move and answers stop with its move.
+// MultiPV option, reports one line from Red's opening move (its third move an illegal one) and
+// answers stop with its move.
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
       }
       if (mode == "nobestmove") std::cout << "nobestmove" << std::endl;
       while (mode == "flood" && std::cout) std::cout << "info depth 1 score 0 pv h2e2\n";
-      if (mode == "oneline") std::cout << "info depth 1 score 12 pv h2e2 h9g7" << std::endl;
+      if (mode == "oneline") std::cout << "info depth 1 score 12 pv h2e2 h9g7 a0a5" << std::endl;
     } else if (line == "stop" && mode == "oneline") {
       std::cout << "bestmove h2e2" << std::endl;
     }
