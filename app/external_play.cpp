@@ -34,10 +34,6 @@ struct UiRefresh {
   ~UiRefresh() { app->UpdateCommandUi(); }
 };
 
-int Clock() {
-  return read_clock(ClockKind::WALL);
-}
-
 // The brief notation of a line of ICCS moves from `board`, as far as its moves can be played.
 QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
   QString text;
