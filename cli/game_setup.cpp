@@ -44,7 +44,7 @@ std::string moves_text(const Move* moves, int count) {
 }
 
 bool set_up_game(const std::string& fen, const std::vector<std::string>& moves, GameSetup* game,
-                 std::string* reason, SearchMemory memory) {
+                 std::string* reason) {
   GameSetup setup;
   if (const char* why = parse_fen(fen, &setup.start)) {
     *reason = std::string("bad FEN: ") + why;
@@ -54,7 +54,7 @@ bool set_up_game(const std::string& fen, const std::vector<std::string>& moves, 
     *reason = std::string("refused FEN: ") + why;
     return false;
   }
-  set_board(setup.start.board, memory);
+  set_board(setup.start.board);
   int side = setup.start.side;
   for (const std::string& text : moves) {
     const Move move = legal_move_from_text(side, text);

@@ -10,7 +10,6 @@
 
 #include "engine/board/fen.h"
 #include "engine/board/types.h"
-#include "engine/game_interface.h"
 
 struct GameSetup {
   FenPosition start;
@@ -23,7 +22,7 @@ struct GameSetup {
 // malformed or illegal move) and the engine holds some other position: set the previous game
 // again with apply_game.
 bool set_up_game(const std::string& fen, const std::vector<std::string>& moves, GameSetup* game,
-                 std::string* reason, SearchMemory memory = SearchMemory::CLEAR);
+                 std::string* reason);
 // Sets the engine to a game that set_up_game accepted.
 void apply_game(const GameSetup& game);
 

@@ -39,11 +39,6 @@ std::string multipv_text(const SearchLine& line) {
   return line.line > 0 ? " multipv " + std::to_string(line.line) : std::string();
 }
 
-bool continues_game(const std::vector<std::string>& last, const std::vector<std::string>& next) {
-  const size_t kept = last.empty() ? 0 : last.size() - 1;
-  return next.size() >= kept && std::equal(last.begin(), last.begin() + kept, next.begin());
-}
-
 ProtocolEngine::ProtocolEngine(ProtocolOutput& output, const ProtocolReports& reports)
     : output_(output), reports_(reports) {
   set_engine_log_sink(log_to_gui);
@@ -75,14 +70,9 @@ void ProtocolEngine::set_position(const std::vector<std::string>& words) {
   // A new position is usually the same game a move further on: the engine's count of moves
   // out of book goes on.
   const int out_of_book = search_state.out_of_book_moves;
-  const bool same_game =
-      !game_fen_.empty() && fen == game_fen_ && continues_game(game_move_texts_, moves);
   GameSetup next;
-  if (set_up_game(fen, moves, &next, &reason,
-                  same_game ? SearchMemory::AGE : SearchMemory::CLEAR)) {
+  if (set_up_game(fen, moves, &next, &reason)) {
     game_ = next;
-    game_fen_ = fen;
-    game_move_texts_ = moves;
     banned_.clear();
   } else {
     apply_game(game_);
@@ -107,8 +97,6 @@ void ProtocolEngine::new_game() {
   stop();
   tt_clear();
   reset_search_memory();
-  game_fen_.clear();
-  game_move_texts_.clear();
   set_out_of_book_moves(0);
   allow_pondering_again();
 }

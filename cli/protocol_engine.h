@@ -53,11 +53,6 @@ class ProtocolReports {
   virtual std::string best_move(Move move, Move ponder) const = 0;
 };
 
-// True when the moves `next` continue the game of `last` (both from the same start): all of
-// `last` but its final move begin `next`, so a ponder guess that missed or one move taken back
-// still count as the same game.
-bool continues_game(const std::vector<std::string>& last, const std::vector<std::string>& next);
-
 class ProtocolEngine {
  public:
   // Starts the engine (tables, the initial position) if that has not been done.
@@ -103,10 +98,6 @@ class ProtocolEngine {
   const ProtocolReports& reports_;
   bool ready_ = false;
   GameSetup game_{};
-  // The last accepted position as the GUI sent it; empty after a new game. A position of the
-  // same game further on (see continues_game) keeps the search's history.
-  std::string game_fen_;
-  std::vector<std::string> game_move_texts_;
   std::vector<Move> banned_;
   int lines_ = 1;
 

@@ -34,7 +34,7 @@ int count_legal_moves(SearchTree* tree, int side, int enough) {
 
 }  // namespace
 
-void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES], SearchMemory memory) {
+void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]) {
   tree->move_list_end[0] = tree->move_list;
   tree->move_list_end[1] = tree->move_list;
   tree->move_list_end[2] = tree->move_list;
@@ -43,10 +43,7 @@ void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES], SearchMemo
   tree->ply_state[1] = tree->ply_state[0];
   tree->repetition_index = -1;
   derive_position(tree);
-  if (memory == SearchMemory::AGE)
-    age_history(tree);
-  else
-    clear_history(tree);
+  clear_history(tree);
   tree->repetition_index = 0;
   tree->repetition_keys[0] = tree->hash_key;
   tree->repetition_moves[0] = NO_MOVE;
@@ -77,14 +74,14 @@ void set_game(const Move* moves, const int* times, int count, int mode, int firs
   tt_clear();
 }
 
-int set_board(const int8_t board[BOARD_SQUARES], SearchMemory memory) {
+int set_board(const int8_t board[BOARD_SQUARES]) {
   search_state.out_of_book_moves = 0;
   if (const char* reason = board_refusal(board)) {
     engine_log(1, "set_board: position refused: %s\n", reason);
     return 0;
   }
-  set_up_tree(main_tree, board, memory);
-  set_up_tree(gui_tree, board, memory);
+  set_up_tree(main_tree, board);
+  set_up_tree(gui_tree, board);
   return 1;
 }
 

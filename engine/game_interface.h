@@ -19,11 +19,7 @@ void engine_shutdown();
 // were (set_board and set_board_main return 0 then, else 1). set_game stops replaying at the
 // first move that cannot be played in its position.
 void set_game(const Move* moves, const int* times, int count, int mode, int first_side);
-// What a set-up does with the move-ordering history of the searches before it: forget it (a
-// new game), or keep it at half weight, for a position of the same game a few moves on, where
-// the same moves still tend to refute.
-enum class SearchMemory { CLEAR, AGE };
-int set_board(const int8_t board[BOARD_SQUARES], SearchMemory memory = SearchMemory::CLEAR);
+int set_board(const int8_t board[BOARD_SQUARES]);
 int set_board_main(const int8_t board[BOARD_SQUARES]);
 void make_move_both(Move move, int side);  // a move that cannot be played here is ignored
 
@@ -35,5 +31,4 @@ int side_gives_check(int side);
 GameStatus tree_game_status(SearchTree* tree, int side);
 // Steps of every set-up: sets the tree to `board` with no moves played (the board must pass
 // board_refusal).
-void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES],
-                 SearchMemory memory = SearchMemory::CLEAR);
+void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]);

@@ -90,12 +90,6 @@ void clear_history(SearchTree* tree) {
   clear_killers(tree);
 }
 
-void age_history(SearchTree* tree) {
-  for (auto& table : tree->history)
-    for (int& value : table) value /= 2;
-  clear_killers(tree);
-}
-
 void clear_killers(SearchTree* tree) {
   std::memset(tree->killers, 0, sizeof tree->killers);
 }

@@ -34,9 +34,6 @@ void sort_by_key(Move* moves, int* keys, int count);
 // Both history tables and every killer to zero (done at every position set-up).
 void clear_history(SearchTree* tree);
 void clear_killers(SearchTree* tree);
-// Both history tables halved and every killer to zero: the killers belong to the plies of the
-// old root.
-void age_history(SearchTree* tree);
 
 // The next move for `side` at `ply` in current_move[ply], returning its phase code, or
 // PHASE_DONE when there is none left. The caller sets next_status[ply].phase to

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/game_setup.h"
-#include "cli/protocol_engine.h"
 #include "cli/ucci.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
@@ -76,53 +75,6 @@ TEST_F(UcciSessionTest, PositionWithMovesKeepsTheHistoryAndGoDepthAnswers) {
     // The expected reply is Black's, from the position after the engine's move.
     EXPECT_TRUE(piece < 0 || from == move_to(move)) << best;
   }
-}
-
-// The move-ordering history of one game's searches: kept at half weight for the next position
-// of that game, forgotten for another game.
-TEST_F(UcciSessionTest, TheHistoryOutlivesAPositionOfTheSameGameOnly) {
-  auto history_total = [] {
-    long long total = 0;
-    for (const auto& table : main_tree->history)
-      for (const int value : table) total += value;
-    return total;
-  };
-  auto set = [&](const std::string& position) {
-    gui.send(position);
-    gui.send("isready");
-    gui.expect("readyok");
-  };
-  set("position startpos moves h2e2 h9g7");
-  gui.send("go depth 5");
-  gui.expect("bestmove");
-  const long long searched = history_total();
-  ASSERT_GT(searched, 0);
-
-  set("position startpos moves h2e2 h9g7 h0g2 i9h9");
-  EXPECT_GT(history_total(), 0);
-  EXPECT_LE(history_total(), searched / 2);
-
-  set(std::string("position fen ") + MIDDLE_GAME);  // another game
-  EXPECT_EQ(history_total(), 0);
-}
-
-TEST(ContinuesGame, AllButTheLastMoveMustBeginTheNextList) {
-  using Moves = std::vector<std::string>;
-  struct Case {
-    Moves last, next;
-    bool same;
-  } const cases[] = {
-      {{}, {}, true},
-      {{}, {"h2e2"}, true},
-      {{"h2e2", "h9g7"}, {"h2e2", "h9g7", "h0g2", "i9h9"}, true},
-      {{"h2e2", "h9g7"}, {"h2e2", "b9c7"}, true},  // the ponder guess missed
-      {{"h2e2", "h9g7"}, {"h2e2"}, true},          // one move taken back
-      {{"h2e2", "h9g7"}, {}, false},
-      {{"h2e2", "h9g7"}, {"b2e2", "h9g7"}, false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(continues_game(c.last, c.next), c.same)
-        << c.last.size() << " moves then " << c.next.size();
 }
 
 TEST_F(UcciSessionTest, MultipvGivesNumberedDistinctLines) {

@@ -147,16 +147,4 @@ TEST_F(MoveOrderTest, CutoffsFeedHistoryAndKillersButNotForCaptures) {
   EXPECT_EQ(main_tree->history[side][capture & FROM_TO_MASK], 0);
 }
 
-TEST_F(MoveOrderTest, AgingHalvesTheHistoryAndForgetsTheKillers) {
-  const int side = fresh(ordering_positions[0]);
-  const std::vector<Move> all = generated(side);
-  const Move a = all.back();
-  clear_history(main_tree);
-  record_cutoff(main_tree, PLY, 120, side, a);
-  record_cutoff(main_tree, PLY, 60, side, a);
-  age_history(main_tree);
-  EXPECT_EQ(main_tree->history[side][a & FROM_TO_MASK], (120 * 120 + 60 * 60) / 2);
-  EXPECT_EQ(main_tree->killers[PLY][0], NO_MOVE);
-}
-
 }  // namespace
