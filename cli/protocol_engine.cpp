@@ -101,6 +101,13 @@ void ProtocolEngine::new_game() {
   allow_pondering_again();
 }
 
+void ProtocolEngine::set_hash_size(int megabytes) {
+  stop();
+  if (tt_resize(megabytes) == 0)
+    output_.info_string("not enough memory for a hash table of " + std::to_string(megabytes) +
+                        " MB; it stays at " + std::to_string(tt_size_mb()) + " MB");
+}
+
 void ProtocolEngine::set_use_book(bool on) {
   stop();
   ::set_use_book(on ? 1 : 0);

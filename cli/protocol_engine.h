@@ -75,6 +75,9 @@ class ProtocolEngine {
   // Forgets what earlier searches left and clears the hash tables.
   void new_game();
   void set_use_book(bool on);
+  // A cleared hash table of about this size (Hash, hashsize); the old one stays, with a
+  // message, when the memory cannot be had.
+  void set_hash_size(int megabytes);
   // With debug on, the engine's own log reaches the GUI as info strings; else it is dropped.
   void set_debug(bool on);
   // How many best lines the searches report (MultiPV), 1 to MAX_MULTI_PV.

@@ -5,6 +5,7 @@
 #include "cli/protocol_words.h"
 #include "engine/board/fen.h"
 #include "engine/multipv.h"
+#include "engine/search/tt.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const char* const ucci_handshake = "id name Tervalo " HANBOREL_VERSION
                                    "option batch type check default false\n"
                                    "option debug type check default false\n"
                                    "option multipv type spin min 1 max 5 default 1\n"
+                                   "option hashsize type spin min 1 max 3072 default 24\n"
                                    "option newgame type button\n"
                                    "ucciok\n";
 
@@ -114,7 +116,12 @@ void UcciSession::set_option(const std::vector<std::string>& words) {
     return;
   }
   if (name == "hashsize") {
-    output_.info_string("the hash table has a fixed size; hashsize is ignored");
+    long long megabytes = 0;
+    if (words.size() != 3 || !parse_integer(words[2], TT_MIN_MB, TT_MAX_MB, &megabytes)) {
+      output_.info_string("setoption hashsize needs a size in MB from 1 to 3072");
+      return;
+    }
+    engine_.set_hash_size(static_cast<int>(megabytes));
     return;
   }
   const bool known = name == "usemillisec" || name == "ponder" || name == "usebook" ||

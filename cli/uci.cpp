@@ -7,6 +7,7 @@
 #include "cli/protocol_words.h"
 #include "engine/board/fen.h"
 #include "engine/multipv.h"
+#include "engine/search/tt.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const char* const uci_handshake = "id name Tervalo " HANBOREL_VERSION
                                   "option name Ponder type check default false\n"
                                   "option name OwnBook type check default true\n"
                                   "option name MultiPV type spin default 1 min 1 max 5\n"
+                                  "option name Hash type spin default 24 min 1 max 3072\n"
                                   "option name Clear Hash type button\n"
                                   "uciok\n";
 
@@ -150,7 +152,12 @@ void UciSession::set_option(const std::vector<std::string>& words) {
     return;
   }
   if (key == "hash") {
-    output_.info_string("the hash table has a fixed size; Hash is ignored");
+    long long megabytes = 0;
+    if (!parse_integer(value, TT_MIN_MB, TT_MAX_MB, &megabytes)) {
+      output_.info_string("option Hash needs a size in MB from 1 to 3072");
+      return;
+    }
+    engine_.set_hash_size(static_cast<int>(megabytes));
     return;
   }
   if (key != "ponder" && key != "ownbook") {

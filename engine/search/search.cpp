@@ -6,6 +6,7 @@
 #include "engine/eval/evaluate.h"
 #include "engine/search/engine_settings.h"
 #include "engine/search/futility.h"
+#include "engine/search/late_move_pruning.h"
 #include "engine/search/late_move_reduction.h"
 #include "engine/search/move_order.h"
 #include "engine/search/ponder_hit.h"
@@ -152,7 +153,8 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
 
   // Near the horizon the static evaluation settles what the few plies left cannot change.
   bool futile = false;
-  if (futility_applies(alpha, beta, depth, tree->in_check[ply])) {
+  const bool prunable = futility_applies(alpha, beta, depth, tree->in_check[ply]);
+  if (prunable) {
     const int margin = futility_margin(depth);
     const int static_value = evaluate_cached(tree, side);
     if (static_value - margin >= beta) return static_value - margin;
@@ -228,6 +230,13 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
     // A quiet move cannot lift a hopeless evaluation to alpha this close to the horizon.
     if (futile && searched > 0 && extension == 0 && !tree->in_check[ply + 1] &&
         !move_is_capture(move)) {
+      unmake_move(tree, ply, move, side);
+      continue;
+    }
+    // Late in the list at the last plies, a quiet move is not worth its search.
+    if (prunable && searched >= late_move_limit(depth) && extension == 0 &&
+        !tree->in_check[ply + 1] && !move_is_capture(move) &&
+        (phase == PHASE_HISTORY || phase == PHASE_REST)) {
       unmake_move(tree, ply, move, side);
       continue;
     }

@@ -6,11 +6,20 @@
 #include "engine/eval/structure_table.h"
 
 TtBucket* transposition_table = nullptr;
+uint32_t tt_bucket_mask = (1u << TT_DEFAULT_BITS) - 1;
 int tt_age = 0;
 int tt_in_use = 0;
 int tt_stage = 0;
 
 namespace {
+
+constexpr int TT_MIN_BITS = 14;
+constexpr size_t MIB = size_t{1} << 20;
+int tt_bits = TT_DEFAULT_BITS;
+
+uint32_t bucket_count() {
+  return tt_bucket_mask + 1;
+}
 
 constexpr uint32_t EMPTY_ENTRY_W1 = 0xe0000000u;  // age 7, nothing else
 constexpr int SCORE_OFFSET = 65536;
@@ -36,12 +45,12 @@ TableKey table_key(const SearchTree* tree, int side) {
 }
 
 TtBucket& bucket_of(TableKey key) {
-  return transposition_table[key.low & (TT_BUCKETS - 1)];
+  return transposition_table[key.low & tt_bucket_mask];
 }
 
-// The always-replace entry a key uses: bit TT_BITS of its low half.
+// The always-replace entry a key uses: the key's first bit above the bucket index.
 TtEntry& always_replace_entry(TtBucket& bucket, uint32_t key_low) {
-  return bucket.entries[1 + ((key_low >> TT_BITS) & 1)];
+  return bucket.entries[1 + ((key_low >> tt_bits) & 1)];
 }
 
 bool matches(const TtEntry& e, TableKey key) {
@@ -105,7 +114,8 @@ int judge_entry(const TtEntry& e, int ply, int depth, int reduction, int* alpha,
 
 int tt_allocate() {
   tt_free();
-  transposition_table = static_cast<TtBucket*>(allocate_large_table(sizeof(TtBucket) * TT_BUCKETS));
+  transposition_table =
+      static_cast<TtBucket*>(allocate_large_table(sizeof(TtBucket) * bucket_count()));
   const int structure_allocated = structure_table_allocate();
   tt_age = 0;
   if (!transposition_table || !structure_allocated) {
@@ -113,6 +123,25 @@ int tt_allocate() {
     return 0;
   }
   return 1;
+}
+
+int tt_resize(int megabytes) {
+  megabytes = megabytes < TT_MIN_MB ? TT_MIN_MB : megabytes > TT_MAX_MB ? TT_MAX_MB : megabytes;
+  int bits = TT_MIN_BITS;
+  while (sizeof(TtBucket) << (bits + 1) <= static_cast<size_t>(megabytes) * MIB) ++bits;
+  auto* table = static_cast<TtBucket*>(allocate_large_table(sizeof(TtBucket) << bits));
+  if (!table) return 0;
+  std::free(transposition_table);
+  transposition_table = table;
+  tt_bits = bits;
+  tt_bucket_mask = (1u << bits) - 1;
+  tt_clear();
+  return tt_size_mb();
+}
+
+int tt_size_mb() {
+  const size_t megabytes = sizeof(TtBucket) * bucket_count() / MIB;
+  return megabytes < 1 ? 1 : static_cast<int>(megabytes);
 }
 
 void tt_free() {
@@ -123,7 +152,7 @@ void tt_free() {
 
 void tt_clear() {
   if (transposition_table) {
-    for (uint32_t b = 0; b < TT_BUCKETS; ++b) {
+    for (uint32_t b = 0; b < bucket_count(); ++b) {
       for (TtEntry& e : transposition_table[b].entries) e = TtEntry{0, EMPTY_ENTRY_W1, 0, 0};
     }
   }
@@ -224,7 +253,7 @@ void tt_forget_scores(SearchTree* tree) {
   tree->structure_entry.key_low = ~static_cast<uint32_t>(tree->structure_key);
   tree->structure_entry.key_high = 0;
   if (!tt_in_use) return;
-  for (uint32_t b = 0; b < TT_BUCKETS; ++b) {
+  for (uint32_t b = 0; b < bucket_count(); ++b) {
     for (TtEntry& e : transposition_table[b].entries) {
       const TableKey key{e.w2 ^ e.w0, e.w3 ^ e.w1};
       write_entry(e, key, (e.w0 & DEPTH_FIELD) | SCORE_OFFSET, e.w1 & ~BOUND_FIELD);

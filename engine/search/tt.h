@@ -1,11 +1,18 @@
 #pragma once
-// The transposition table: allocated once at start-up (with the evaluation's structure table),
-// cleared by every game set-up.
+// The transposition table: allocated at start-up (with the evaluation's structure table) in
+// its default size, which a protocol's Hash option may change; cleared by every game set-up.
+
+#include <cstddef>
 
 #include "engine/board/types.h"
 
-constexpr int TT_BITS = 19;
-constexpr uint32_t TT_BUCKETS = 1u << TT_BITS;
+// 2^19 buckets of 48 bytes: 24 MiB, what the program uses.
+constexpr int TT_DEFAULT_BITS = 19;
+constexpr int TT_DEFAULT_MB = 24;  // what the protocols' Hash option reports as its default
+// The sizes a protocol may ask for, in MiB: the smallest table has 2^14 buckets; the largest
+// 2^26 (3 GiB), since a bucket's index and its always-replace choice come from 32 key bits.
+constexpr int TT_MIN_MB = 1;
+constexpr int TT_MAX_MB = 3072;
 
 // Four words: w0 score and depth, w1 move, threat, bound and age, w2/w3 the key XOR w0/w1.
 struct TtEntry {
@@ -17,8 +24,11 @@ struct TtBucket {
 };
 static_assert(sizeof(TtBucket) == 48);
 
+static_assert((sizeof(TtBucket) << TT_DEFAULT_BITS) == std::size_t{TT_DEFAULT_MB} << 20);
+
 extern TtBucket* transposition_table;
-extern int tt_age;  // 1-7 during searches, 0 after a clear
+extern uint32_t tt_bucket_mask;  // the number of buckets less one (a power of two less one)
+extern int tt_age;               // 1-7 during searches, 0 after a clear
 // 0 after a clear until a search starts writing the tables: forgetting the scores of empty
 // tables changes nothing and is skipped then.
 extern int tt_in_use;
@@ -41,6 +51,12 @@ constexpr int PROBE_EXACT = 3;      // *alpha holds the exact score
 constexpr int PROBE_NO_NULL = 4;    // no cut, but a null move would fail here
 
 int tt_allocate();  // 1 on success, 0 when memory could not be had
+// Allocates a cleared table of the most buckets that fit in `megabytes` MiB (within TT_MIN_MB to
+// TT_MAX_MB) in place of the present one, and returns the MiB it takes; returns 0 and keeps the
+// present table when the memory cannot be had. Only while no search runs.
+int tt_resize(int megabytes);
+// The present table's size in MiB (rounded down; at least 1).
+int tt_size_mb();
 void tt_free();
 void tt_clear();
 
@@ -71,7 +87,7 @@ inline void prefetch_line(const void* address) {
 inline void tt_prefetch(const SearchTree* tree, int side) {
   const uint64_t key = side == SIDE_RED ? tree->hash_key : ~tree->hash_key;
   const char* bucket = reinterpret_cast<const char*>(
-      &transposition_table[static_cast<uint32_t>(key) & (TT_BUCKETS - 1)]);
+      &transposition_table[static_cast<uint32_t>(key) & tt_bucket_mask]);
   prefetch_line(bucket);
   prefetch_line(bucket + sizeof(TtBucket) - 1);  // a bucket may straddle two lines
 }

@@ -11,6 +11,7 @@
 #include "cli/uci.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
+#include "engine/search/tt.h"
 #include "protocol_fixture.h"
 
 namespace {
@@ -73,6 +74,21 @@ TEST_F(UciSessionTest, FenWithBlackToMoveAndMovesThenGoDepth) {
     EXPECT_NE(word_after(line, "pv"), "") << line;
   }
   EXPECT_EQ(iterations, 4);
+}
+
+TEST_F(UciSessionTest, HashSetsTheTableSizeAndTheSearchesUseIt) {
+  gui.send("setoption name Hash value 100");  // 2^21 buckets of 48 bytes fit, 2^22 do not
+  gui.send("isready");
+  gui.expect("readyok");
+  EXPECT_EQ(tt_size_mb(), 96);
+  gui.send("position startpos moves h2e2 h9g7");
+  gui.send("go depth 6");
+  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(gui.expect("bestmove"), "bestmove")),
+            NO_MOVE);
+  gui.send("setoption name Hash value 24");
+  gui.send("isready");
+  gui.expect("readyok");
+  EXPECT_EQ(tt_size_mb(), TT_DEFAULT_MB);
 }
 
 TEST_F(UciSessionTest, MultiPVGivesNumberedDistinctLines) {
@@ -162,7 +178,8 @@ TEST_F(UciSessionTest, StopDuringPonderAnswersAndTheNextGoSearchesAfresh) {
 TEST_F(UciSessionTest, MalformedLinesAreReported) {
   for (const char* line : {"go wtime", "go movetime soon", "go mate", "go searchmoves",
                            "setoption name Ponder value maybe", "setoption value 3",
-                           "setoption name Style value risky", "debug maybe", "fly",
+                           "setoption name Style value risky", "setoption name Hash value 0",
+                           "setoption name Hash value lots", "debug maybe", "fly",
                            "position fen 4k4/9/9/9/9/9/9/9/9/4K4 w"}) {
     gui.send(line);
     gui.send("isready");

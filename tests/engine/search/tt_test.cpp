@@ -49,6 +49,23 @@ TEST_F(TableTest, BoundsCutOnlyWhenDeepEnoughAndOnTheirSide) {
   EXPECT_EQ(main_tree->hash_move[3], h2e2());
 }
 
+// Every size the Hash option can ask for gives at most that many MiB and more than half, and
+// finds what was stored, only for the side that stored it.
+TEST_F(TableTest, AnyTableSizeStoresAndFindsTheSamePositions) {
+  for (const int megabytes : {TT_MIN_MB, 7, 100, TT_DEFAULT_MB}) {
+    ASSERT_GT(tt_resize(megabytes), 0) << megabytes;
+    EXPECT_LE(tt_size_mb(), megabytes);
+    EXPECT_GT(2 * tt_size_mb(), megabytes);
+    tt_new_search();
+    store_lower(3, 240, 150, h2e2());
+    int alpha = 0;
+    EXPECT_EQ(probe(3, 240, SIDE_RED, &alpha, 100), PROBE_LOWER_CUT) << megabytes;
+    alpha = 0;
+    EXPECT_EQ(probe(3, 240, SIDE_BLACK, &alpha, 100), PROBE_NONE) << megabytes;
+  }
+  EXPECT_EQ(tt_size_mb(), TT_DEFAULT_MB);
+}
+
 TEST_F(TableTest, MateScoresAreStoredRelativeToTheNode) {
   store_lower(5, 300, 32500, h2e2());
   int alpha = 0;
