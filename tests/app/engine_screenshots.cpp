@@ -17,6 +17,7 @@
 #include "app/dialogs/match_dialog.h"
 #include "app/message_box.h"
 #include "engine/engine.h"
+#include "test_engines.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ bool Save(QWidget* window, const QString& path) {
   if (shot.save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   return false;
-}
-
-EngineConfig Tervalo(const char* name, ProtocolChoice protocol) {
-  EngineConfig config;
-  config.name = QString::fromLatin1(name);
-  config.program = QStringLiteral(TERVALO_BINARY);
-  config.protocol = protocol;
-  return config;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/info_panel.h"
 #include "app_fixture.h"
 #include "engine/game_interface.h"
+#include "test_engines.h"
 
 using namespace app_fixture;
 
@@ -21,21 +22,6 @@ namespace {
 constexpr int ANSWER_MS = 1500;
 // Enough plies to show the game goes on in both directions between the players.
 constexpr int PLIES = 6;
-
-EngineConfig Engine(const QString& name, const QString& program, QStringList arguments,
-                    ProtocolChoice protocol) {
-  EngineConfig config;
-  config.name = name;
-  config.program = program;
-  config.arguments = std::move(arguments);
-  config.protocol = protocol;
-  return config;
-}
-
-EngineConfig Fake(const char* mode) {
-  return Engine(QString::fromLatin1(mode), QStringLiteral(FAKE_ENGINE_BINARY),
-                {QString::fromLatin1(mode)}, ProtocolChoice::UCCI);
-}
 
 const PlayerChoice HUMAN{};
 const PlayerChoice TERVALO{true, QString()};
@@ -73,9 +59,9 @@ void TestEngineGames::initTestCase() {
   folder_ = EnterScratchFolder();
   EngineList list;
   list.Put(
-      Engine(QStringLiteral("ucci"), QStringLiteral(TERVALO_BINARY), {}, ProtocolChoice::UCCI));
-  list.Put(Engine(QStringLiteral("uci"), QStringLiteral(TERVALO_BINARY), {QStringLiteral("uci")},
-                  ProtocolChoice::UCI));
+      TestEngine(QStringLiteral("ucci"), QStringLiteral(TERVALO_BINARY), {}, ProtocolChoice::UCCI));
+  list.Put(TestEngine(QStringLiteral("uci"), QStringLiteral(TERVALO_BINARY),
+                      {QStringLiteral("uci")}, ProtocolChoice::UCI));
   for (const char* mode : {"mute", "illegal", "crash", "silent", "flood", "nobestmove"})
     list.Put(Fake(mode));
   QString error;

@@ -16,6 +16,7 @@
 #include "engine/book/book_file.h"
 #include "engine/book/pgn_reader.h"
 #include "engine/engine.h"
+#include "test_engines.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ std::pair<int, int> ReadGames(const QString& path) {
   pgn_read_games(&reader, file);
   std::fclose(file);
   return {reader.games, reader.errors};
-}
-
-EngineConfig Tervalo(const char* name, ProtocolChoice protocol) {
-  EngineConfig config;
-  config.name = QString::fromLatin1(name);
-  config.program = QStringLiteral(TERVALO_BINARY);
-  config.protocol = protocol;
-  return config;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "app/info_panel.h"
 #include "app_fixture.h"
 #include "engine/game_interface.h"
+#include "test_engines.h"
 
 using namespace app_fixture;
 
@@ -28,16 +29,6 @@ namespace {
 constexpr int ANSWER_MS = 1500;
 constexpr int LINES = 3;
 const QString SINGLE_LINE_NOTE = QStringLiteral("该引擎只提供一条分析线");
-
-EngineConfig Engine(const QString& name, const QString& program, QStringList arguments,
-                    ProtocolChoice protocol) {
-  EngineConfig config;
-  config.name = name;
-  config.program = program;
-  config.arguments = std::move(arguments);
-  config.protocol = protocol;
-  return config;
-}
 
 // The processes this test program has started that are still running (zombies not counted).
 int RunningChildren() {
@@ -68,6 +59,14 @@ QString FirstMove(const QString& line) {
   return line.mid(line.indexOf(QStringLiteral("分数")) + 2)
       .split(QLatin1Char(' '), Qt::SkipEmptyParts)
       .value(1);
+}
+
+// How many different first moves the page's lines begin with. While an iteration's lines come
+// in, a line of the new depth may stand beside one of the last depth with the same move.
+int DistinctFirstMoves(const QString& page) {
+  std::set<QString> moves;
+  for (const QString& line : PageLines(page)) moves.insert(FirstMove(line));
+  return int(moves.size());
 }
 
 // The brief texts of every legal move of `side` in the engine's game position.
@@ -116,19 +115,16 @@ void TestExternalAnalysis::initTestCase() {
   folder_ = EnterScratchFolder();
   EngineList list;
   // Without their books they search from the first move on, and have lines to show.
-  EngineConfig ucci =
-      Engine(QStringLiteral("ucci"), QStringLiteral(TERVALO_BINARY), {}, ProtocolChoice::UCCI);
+  EngineConfig ucci = Tervalo("ucci", ProtocolChoice::UCCI);
   ucci.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
   list.Put(ucci);
-  EngineConfig uci = Engine(QStringLiteral("uci"), QStringLiteral(TERVALO_BINARY),
-                            {QStringLiteral("uci")}, ProtocolChoice::UCI);
+  EngineConfig uci = TestEngine(QStringLiteral("uci"), QStringLiteral(TERVALO_BINARY),
+                                {QStringLiteral("uci")}, ProtocolChoice::UCI);
   uci.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
   list.Put(uci);
-  for (const char* mode : {"oneline", "crash", "silent", "flood", "mute"})
-    list.Put(Engine(QString::fromLatin1(mode), QStringLiteral(FAKE_ENGINE_BINARY),
-                    {QString::fromLatin1(mode)}, ProtocolChoice::UCCI));
-  list.Put(Engine(QStringLiteral("missing"), QStringLiteral("/nonexistent/engine"), {},
-                  ProtocolChoice::UCCI));
+  for (const char* mode : {"oneline", "crash", "silent", "flood", "mute"}) list.Put(Fake(mode));
+  list.Put(TestEngine(QStringLiteral("missing"), QStringLiteral("/nonexistent/engine"), {},
+                      ProtocolChoice::UCCI));
   QString error;
   QVERIFY(list.Save(EngineList::DefaultPath(), &error));
   app_ = std::make_unique<CHanborelApp>();
@@ -184,14 +180,11 @@ void TestExternalAnalysis::TervaloShowsThreeLinesAndFollowsTheBoard() {
   AnalysisMode* analysis = app_->Analysis();
   QVERIFY(analysis->Searching());
   QVERIFY(!app_->ThinkThreadExists());  // the built-in engine does not search
-  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  // Three different lines.
+  QTRY_COMPARE_WITH_TIMEOUT(DistinctFirstMoves(EnginePage()), LINES, MOVE_TIMEOUT_MS);
   const std::set<QString> red_moves = LegalMoveTexts(SIDE_RED);
-  std::set<QString> first_moves;
-  for (const QString& line : PageLines(EnginePage())) {
+  for (const QString& line : PageLines(EnginePage()))
     QVERIFY2(red_moves.count(FirstMove(line)) == 1, qPrintable(line));
-    first_moves.insert(FirstMove(line));
-  }
-  QCOMPARE(int(first_moves.size()), LINES);  // three different lines
   QCOMPARE(RunningChildren(), 1);
 
   // Every page shown once Black is to move holds Black's lines only.

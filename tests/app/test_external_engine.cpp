@@ -17,6 +17,7 @@
 #include "app/external_engine.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
+#include "test_engines.h"
 
 Q_DECLARE_METATYPE(BestMove)
 Q_DECLARE_METATYPE(SearchInfo)
@@ -25,20 +26,10 @@ namespace {
 
 constexpr int WAIT_MS = 20000;  // generous: only catches a hang
 
-EngineConfig Config(const QString& program, QStringList arguments, ProtocolChoice protocol) {
-  EngineConfig config;
-  config.program = program;
-  config.arguments = std::move(arguments);
-  config.protocol = protocol;
+// An engine as the user adds it, before the list names it after its program.
+EngineConfig Unnamed(EngineConfig config) {
+  config.name.clear();
   return config;
-}
-
-EngineConfig Tervalo(ProtocolChoice protocol) {
-  return Config(QStringLiteral(TERVALO_BINARY), {}, protocol);
-}
-
-EngineConfig Fake(const char* mode, ProtocolChoice protocol = ProtocolChoice::UCCI) {
-  return Config(QStringLiteral(FAKE_ENGINE_BINARY), {QString::fromLatin1(mode)}, protocol);
 }
 
 ExternalEngine::Timeouts ShortTimeouts() {
@@ -98,7 +89,7 @@ void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol() {
   QSignalSpy ready(&engine, &ExternalEngine::Ready);
   QSignalSpy failed(&engine, &ExternalEngine::Failed);
   // Without the book it searches, and reports its lines.
-  EngineConfig config = Tervalo(static_cast<ProtocolChoice>(choice));
+  EngineConfig config = Tervalo("tervalo", static_cast<ProtocolChoice>(choice));
   config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
   config.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
   engine.Start(config);
@@ -160,7 +151,7 @@ void TestExternalEngine::AFailedHandshakeSaysWhy() {
   ExternalEngine engine;
   engine.SetTimeouts(ShortTimeouts());
   QSignalSpy failed(&engine, &ExternalEngine::Failed);
-  engine.Start(Config(program, arguments, static_cast<ProtocolChoice>(choice)));
+  engine.Start(TestEngine(QString(), program, arguments, static_cast<ProtocolChoice>(choice)));
   QVERIFY(failed.count() > 0 || failed.wait(WAIT_MS));
   QVERIFY2(failed.first().first().toString().startsWith(reason),
            qPrintable(failed.first().first().toString()));
@@ -202,7 +193,7 @@ void TestExternalEngine::TheUsersOptionValuesReachTheEngine() {
   // Tervalo answers the start position from its book at once, without a line of search; with
   // the book turned off it searches.
   for (const bool book : {true, false}) {
-    EngineConfig config = Tervalo(ProtocolChoice::UCCI);
+    EngineConfig config = Tervalo("tervalo", ProtocolChoice::UCCI);
     if (!book) config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
     config.values.insert(QStringLiteral("not-an-option"), QStringLiteral("1"));  // not sent
     ExternalEngine engine;
@@ -235,7 +226,7 @@ void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
   QSignalSpy ready(&engine, &ExternalEngine::Ready);
   QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
   QSignalSpy fault(&engine, &ExternalEngine::Fault);
-  engine.Start(Tervalo(static_cast<ProtocolChoice>(choice)));
+  engine.Start(Tervalo("tervalo", static_cast<ProtocolChoice>(choice)));
   QVERIFY(ready.wait(WAIT_MS));
   QVERIFY(engine.CanPonder());
   MoveLimits limits;
@@ -284,7 +275,7 @@ void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove() {
   QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
   QSignalSpy info(&engine, &ExternalEngine::Info);
   QSignalSpy fault(&engine, &ExternalEngine::Fault);
-  engine.Start(Tervalo(static_cast<ProtocolChoice>(choice)));
+  engine.Start(Tervalo("tervalo", static_cast<ProtocolChoice>(choice)));
   QVERIFY(ready.wait(WAIT_MS));
   const EngineOption* multi_pv = engine.FindOption("MULTIPV");
   QVERIFY(multi_pv != nullptr);
@@ -328,7 +319,7 @@ void TestExternalEngine::TheEngineListSurvivesItsFile() {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("engines.ini"));
   EngineList list;
-  EngineConfig first = Tervalo(ProtocolChoice::UCI);
+  EngineConfig first = Tervalo("tervalo", ProtocolChoice::UCI);
   first.name = QStringLiteral("天狼 = 2");
   first.author = QStringLiteral("某人");
   first.arguments = {QStringLiteral("a b"), QStringLiteral("c=d")};
@@ -348,7 +339,7 @@ void TestExternalEngine::TheEngineListSurvivesItsFile() {
   first.values.insert(QStringLiteral("Hash Size"), QStringLiteral("128"));
   first.values.insert(QStringLiteral("Style"), QStringLiteral("Very Risky"));
   list.Put(first);
-  list.Put(Fake("illegal", ProtocolChoice::DETECT));
+  list.Put(Unnamed(Fake("illegal", ProtocolChoice::DETECT)));
   QString error;
   QVERIFY(list.Save(path, &error));
 
@@ -383,7 +374,7 @@ void TestExternalEngine::TheEngineListSurvivesItsFile() {
 
 void TestExternalEngine::TheEngineListGivesEveryEngineItsOwnName() {
   EngineList list;
-  EngineConfig config = Tervalo(ProtocolChoice::UCCI);
+  EngineConfig config = Tervalo("tervalo", ProtocolChoice::UCCI);
   config.name = QStringLiteral("Tervalo");
   list.Put(config);
   list.Put(config);
@@ -432,8 +423,8 @@ void TestExternalEngine::TheManagerWritesEveryChange() {
   const QString path = folder.filePath(QStringLiteral("engines.ini"));
   EngineList list;
   CEngineManagerDlg manager(list, path);
-  manager.PutEngine(Tervalo(ProtocolChoice::UCCI), -1);
-  manager.PutEngine(Fake("crash"), -1);
+  manager.PutEngine(Unnamed(Tervalo("tervalo", ProtocolChoice::UCCI)), -1);
+  manager.PutEngine(Unnamed(Fake("crash")), -1);
   EngineConfig renamed = list.Engines()[0];
   renamed.name = QStringLiteral("本机引擎");
   manager.PutEngine(renamed, 0);
