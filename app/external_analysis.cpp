@@ -36,12 +36,8 @@ bool PvInfoOf(const SearchInfo& info, int side, PvInfo* pv) {
   int count = 0;
   for (; count < static_cast<int>(info.pv.size()) && count < MAX_PV_PLIES; ++count) {
     const int mover = side ^ (count & 1);
-    int from = 0, to = 0;
-    if (!iccs_squares(info.pv[count], &from, &to)) break;
-    const int piece = tree->board[from], captured = tree->board[to];
-    if (piece == 0 || (piece > 0) != (mover == SIDE_RED)) break;
-    const Move move = make_move_word(from, to, std::abs(piece), std::abs(captured));
-    if (!move_is_legal(tree, count, mover, move)) break;
+    const Move move = iccs_move(tree, mover, info.pv[count]);
+    if (move == NO_MOVE || !move_is_legal(tree, count, mover, move)) break;
     pv->moves[count] = move;
     make_move(tree, count, move, mover);
   }

@@ -1,19 +1,13 @@
 #include "cli/game_setup.h"
 
-#include <cstdlib>
-
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/engine.h"
 
 Move legal_move_from_text(int side, const std::string& text) {
-  int from = 0, to = 0;
-  if (!iccs_squares(text, &from, &to)) return NO_MOVE;
-  const int8_t piece = gui_tree->board[from];
-  if (piece == 0 || (piece > 0) != (side == SIDE_RED)) return NO_MOVE;
-  const Move move = make_move_word(from, to, std::abs(piece), std::abs(gui_tree->board[to]));
-  return check_human_move(side, move) != MoveVerdict::ILLEGAL ? move : NO_MOVE;
+  const Move move = iccs_move(gui_tree, side, text);
+  return move != NO_MOVE && check_human_move(side, move) != MoveVerdict::ILLEGAL ? move : NO_MOVE;
 }
 
 std::vector<Move> legal_moves(int side) {

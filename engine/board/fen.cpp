@@ -1,6 +1,7 @@
 #include "engine/board/fen.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -106,6 +107,14 @@ std::string move_to_iccs(Move move) {
   text[2] = static_cast<char>('a' + to / 10);
   text[3] = static_cast<char>('0' + to % 10);
   return text;
+}
+
+Move iccs_move(const SearchTree* tree, int side, const std::string& text) {
+  int from = 0, to = 0;
+  if (!iccs_squares(text, &from, &to)) return NO_MOVE;
+  const int piece = tree->board[from];
+  if (piece == 0 || (piece > 0) != (side == SIDE_RED)) return NO_MOVE;
+  return make_move_word(from, to, std::abs(piece), std::abs(tree->board[to]));
 }
 
 bool iccs_squares(const std::string& text, int* from, int* to) {

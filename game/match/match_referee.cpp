@@ -59,14 +59,8 @@ const int8_t* MatchReferee::Board() const {
 }
 
 Move MatchReferee::LegalMove(const std::string& iccs) const {
-  int from = 0, to = 0;
-  if (!iccs_squares(iccs, &from, &to)) return NO_MOVE;
-  const int piece = tree_->board[from];
-  if (piece == 0 || (piece > 0) != (side_ == SIDE_RED)) return NO_MOVE;
-  const int captured = tree_->board[to];
-  const Move move =
-      make_move_word(from, to, piece > 0 ? piece : -piece, captured > 0 ? captured : -captured);
-  return move_is_legal(tree_.get(), 0, side_, move) ? move : NO_MOVE;
+  const Move move = iccs_move(tree_.get(), side_, iccs);
+  return move != NO_MOVE && move_is_legal(tree_.get(), 0, side_, move) ? move : NO_MOVE;
 }
 
 MatchVerdict MatchReferee::Play(Move move) {
