@@ -98,9 +98,7 @@ void CHanborelApp::FollowShownPosition() {
 
 void CHanborelApp::OnAnalysisSettings() {
   const UiRefresh refresh{this};
-  QStringList engines;
-  for (const EngineConfig& config : engines_.Engines()) engines << config.name;
-  CAnalysisSetDlg dialog(analysis_settings, engines, frame_);
+  CAnalysisSetDlg dialog(analysis_settings, engines_.Names(), frame_);
   if (dialog.exec() == QDialog::Accepted) FollowShownPosition();
 }
 

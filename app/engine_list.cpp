@@ -146,6 +146,12 @@ bool EngineList::Save(const QString& path, QString* error) const {
   return true;
 }
 
+QStringList EngineList::Names() const {
+  QStringList names;
+  for (const EngineConfig& config : engines_) names << config.name;
+  return names;
+}
+
 const EngineConfig* EngineList::Find(const QString& name) const {
   for (const EngineConfig& config : engines_)
     if (config.name == name) return &config;

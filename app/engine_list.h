@@ -39,6 +39,8 @@ class EngineList {
   bool Save(const QString& path, QString* error) const;
 
   const QList<EngineConfig>& Engines() const { return engines_; }
+  // Their names in list order, as the dialogs offer them.
+  QStringList Names() const;
   // The engine of this name, or nullptr.
   const EngineConfig* Find(const QString& name) const;
   // Adds the engine, or replaces the one at `index` (-1: add). Its name is made unique with a

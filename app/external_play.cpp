@@ -120,9 +120,7 @@ PlayerChoice CHanborelApp::Player(int side) const {
 void CHanborelApp::OnChoosePlayers() {
   const UiRefresh refresh{this};
   if (!CommandState(ID_CHOOSE_PLAYERS).enabled) return;
-  QStringList names;
-  for (const EngineConfig& config : engines_.Engines()) names << config.name;
-  CPlayersDlg dialog(names, Player(SIDE_RED), Player(SIDE_BLACK), frame_);
+  CPlayersDlg dialog(engines_.Names(), Player(SIDE_RED), Player(SIDE_BLACK), frame_);
   if (dialog.exec() == QDialog::Accepted)
     ChoosePlayers(dialog.Choice(SIDE_RED), dialog.Choice(SIDE_BLACK));
 }

@@ -67,7 +67,7 @@ void CMatchDlg::BuildControls() {
   second_ = new QComboBox(this);
   for (QComboBox* box : {first_, second_}) {
     box->addItem(TERVALO_ITEM);
-    for (const EngineConfig& config : engines_.Engines()) box->addItem(config.name);
+    box->addItems(engines_.Names());
   }
   if (second_->count() > 1) second_->setCurrentIndex(1);
   games_ = Spin(this, 1, 10000, DEFAULT_GAMES);

@@ -58,8 +58,7 @@ class TestEngineGames : public QObject {
 void TestEngineGames::initTestCase() {
   folder_ = EnterScratchFolder();
   EngineList list;
-  list.Put(
-      TestEngine(QStringLiteral("ucci"), QStringLiteral(TERVALO_BINARY), {}, ProtocolChoice::UCCI));
+  list.Put(Tervalo("ucci", ProtocolChoice::UCCI));
   list.Put(TestEngine(QStringLiteral("uci"), QStringLiteral(TERVALO_BINARY),
                       {QStringLiteral("uci")}, ProtocolChoice::UCI));
   for (const char* mode : {"mute", "illegal", "crash", "silent", "flood", "nobestmove"})
