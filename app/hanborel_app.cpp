@@ -203,7 +203,7 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     case ID_MOVE_NOW:
       return {think_exists_, false};
     case ID_FORCE_DIFFERENT_MOVE:
-      return {one_computer && repeat_distance.load() != 0, false};
+      return {one_computer && repeat_distance(*gui_tree) != 0, false};
     case ID_USE_BOOK:
       return {true, engine_settings.use_book.load() != 0};
     case ID_PONDER:

@@ -80,7 +80,6 @@ void write_collection(const std::string& path, int games) {
       text += MoveText(board, gui_move_of(move, side));
       if (side == SIDE_BLACK) text += "\n";
       make_move(tree.get(), 0, move, side);
-      tree->ply_state[0] = tree->ply_state[1];
       side ^= 1;
     }
     text += std::string("\n") + result + "\n\n";

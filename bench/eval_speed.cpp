@@ -39,7 +39,7 @@ const char* const positions[] = {
     "4k4/9/4b4/9/2P3p2/9/9/9/4A4/4KA3 w",
 };
 
-struct Position {
+struct Sample {
   std::unique_ptr<SearchTree> tree;
   int side;
 };
@@ -47,11 +47,11 @@ struct Position {
 volatile int sink;
 
 template <typename Evaluate>
-double evaluations_per_second(std::vector<Position>& trees, int rounds, Evaluate evaluate_one) {
+double evaluations_per_second(std::vector<Sample>& trees, int rounds, Evaluate evaluate_one) {
   const auto start = std::chrono::steady_clock::now();
   int sum = 0;
   for (int round = 0; round < rounds; ++round) {
-    for (Position& p : trees) sum += evaluate_one(p.tree.get(), p.side);
+    for (Sample& p : trees) sum += evaluate_one(p.tree.get(), p.side);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -80,14 +80,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: eval_speed [ROUNDS]\n");
     return 2;
   }
-  std::vector<Position> trees;
+  std::vector<Sample> trees;
   for (const char* fen : positions) {
     FenPosition position;
     if (const char* reason = parse_fen(fen, &position)) {
       std::fprintf(stderr, "eval_speed: %s: %s\n", fen, reason);
       return 1;
     }
-    Position p{std::make_unique<SearchTree>(), position.side};
+    Sample p{std::make_unique<SearchTree>(), position.side};
     set_up_tree(p.tree.get(), position.board);
     trees.push_back(std::move(p));
   }

@@ -1,7 +1,5 @@
 #include "engine/game_interface.h"
 
-#include <cstring>
-
 #include "engine/board/attacks.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
@@ -22,7 +20,6 @@ int count_legal_moves(SearchTree* tree, int side, int enough) {
   Move moves[MAX_MOVES];
   Move* end = generate_captures(tree, 0, side, moves);
   end = generate_quiet_moves(tree, 0, side, end);
-  tree->ply_state[SCRATCH_PLY] = tree->ply_state[0];
   int legal = 0;
   for (const Move* m = moves; m != end && legal < enough; ++m) {
     make_move(tree, SCRATCH_PLY, *m, side);
@@ -38,17 +35,8 @@ void set_up_tree(SearchTree* tree, const int8_t board[BOARD_SQUARES]) {
   tree->move_list_end[0] = tree->move_list;
   tree->move_list_end[1] = tree->move_list;
   tree->move_list_end[2] = tree->move_list;
-  std::memcpy(tree->board, board, BOARD_SQUARES);
-  tree->ply_state[0] = PlyState{};
-  tree->ply_state[1] = tree->ply_state[0];
-  tree->repetition_index = -1;
-  derive_position(tree);
+  set_up_position(tree, board);
   clear_history(tree);
-  tree->repetition_index = 0;
-  tree->repetition_keys[0] = tree->hash_key;
-  tree->repetition_moves[0] = NO_MOVE;
-  tree->last_game_moves[0] = NO_MOVE;
-  tree->last_game_moves[1] = NO_MOVE;
 }
 
 void set_game(const Move* moves, const int* times, int count, int mode, int first_side) {
@@ -110,7 +98,6 @@ MoveVerdict check_human_move(int side, Move move) {
   end = generate_quiet_moves(tree, 0, side, end);
   for (const Move* m = moves; m != end; ++m) {
     if (*m != move) continue;
-    tree->ply_state[SCRATCH_PLY] = tree->ply_state[0];
     make_move(tree, SCRATCH_PLY, move, side);
     const int legal = move_was_legal(tree, side);
     const int check = gives_check(tree, side);
@@ -122,7 +109,7 @@ MoveVerdict check_human_move(int side, Move move) {
 }
 
 GameStatus tree_game_status(SearchTree* tree, int side) {
-  if (tree->ply_state[0].reversible_count >= NO_CAPTURE_LIMIT) return GameStatus::NO_CAPTURE_DRAW;
+  if (tree->reversible_count >= NO_CAPTURE_LIMIT) return GameStatus::NO_CAPTURE_DRAW;
   return count_legal_moves(tree, side, 1) == 0 ? GameStatus::NO_LEGAL_MOVE : GameStatus::PLAYING;
 }
 

@@ -42,7 +42,6 @@ Move predict_reply(int opponent) {
   allocate_time(SEARCH_PREDICTION);
   if (time_control.time_limit < PREDICTION_MIN_TIME) return NO_MOVE;
   search_state.puzzling = 1;
-  t->ply_state[1] = t->ply_state[0];
   search_state.kept_variation = PvRecord{};
   clear_killers(t);
   search_or_book(opponent, SEARCH_PREDICTION);

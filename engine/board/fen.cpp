@@ -109,12 +109,12 @@ std::string move_to_iccs(Move move) {
   return text;
 }
 
-Move iccs_move(const SearchTree* tree, int side, const std::string& text) {
+Move iccs_move(const Position* pos, int side, const std::string& text) {
   int from = 0, to = 0;
   if (!iccs_squares(text, &from, &to)) return NO_MOVE;
-  const int piece = tree->board[from];
+  const int piece = pos->board[from];
   if (piece == 0 || (piece > 0) != (side == SIDE_RED)) return NO_MOVE;
-  return make_move_word(from, to, std::abs(piece), std::abs(tree->board[to]));
+  return make_move_word(from, to, std::abs(piece), std::abs(pos->board[to]));
 }
 
 bool iccs_squares(const std::string& text, int* from, int* to) {

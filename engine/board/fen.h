@@ -27,7 +27,7 @@ std::string format_fen(const int8_t board[BOARD_SQUARES], int side);
 // ICCS text of a move ("h2e2"), and the from/to squares of such a text (false when malformed).
 std::string move_to_iccs(Move move);
 bool iccs_squares(const std::string& text, int* from, int* to);
-// The move word of the ICCS text for `side` on `tree`'s board: NO_MOVE when the text is
+// The move word of the ICCS text for `side` on `pos`'s board: NO_MOVE when the text is
 // malformed or its from-square holds no piece of `side`. Whether the move is legal is the
-// caller's question (move_is_legal in a search tree, check_human_move in the game).
-Move iccs_move(const SearchTree* tree, int side, const std::string& text);
+// caller's question (move_is_legal in a search, check_human_move in the game).
+Move iccs_move(const Position* pos, int side, const std::string& text);

@@ -31,17 +31,17 @@ inline Move piece_base(int from, int kind) {
 }
 
 template <int SIDE>
-Move* captures(const SearchTree* tree, Move* out) {
-  const int8_t* board = tree->board;
-  const uint8_t* piece_square = tree->piece_square;
+Move* captures(const Position* pos, Move* out) {
+  const int8_t* board = pos->board;
+  const uint8_t* piece_square = pos->piece_square;
   constexpr int own = SIDE * SIDE_INDEX_OFFSET;
 
   for (int i = own + BLACK_ROOK_INDEX; i < own + BLACK_ROOK_INDEX + 2; ++i) {
     const int from = piece_square[i];
     if (from == NO_SQUARE) continue;
     const Move base = piece_base(from, ROOK);
-    const LineEntry& rank = rank_line(from, tree->rank_occupancy[rank_of[from]]);
-    const LineEntry& file = file_line(from, tree->file_occupancy[file_of[from]]);
+    const LineEntry& rank = rank_line(from, pos->rank_occupancy[rank_of[from]]);
+    const LineEntry& file = file_line(from, pos->file_occupancy[file_of[from]]);
     const int rb = rank_base(from), fb = file_base(from);
     for (int d = 0; d < 2; ++d)
       if (rank.nearest[d] != LINE_NONE)
@@ -64,8 +64,8 @@ Move* captures(const SearchTree* tree, Move* out) {
     const int from = piece_square[i];
     if (from == NO_SQUARE) continue;
     const Move base = piece_base(from, CANNON);
-    const LineEntry& rank = rank_line(from, tree->rank_occupancy[rank_of[from]]);
-    const LineEntry& file = file_line(from, tree->file_occupancy[file_of[from]]);
+    const LineEntry& rank = rank_line(from, pos->rank_occupancy[rank_of[from]]);
+    const LineEntry& file = file_line(from, pos->file_occupancy[file_of[from]]);
     const int rb = rank_base(from), fb = file_base(from);
     for (int d = 0; d < 2; ++d)
       if (rank.second[d] != LINE_NONE)
@@ -89,7 +89,7 @@ Move* captures(const SearchTree* tree, Move* out) {
   int areas = 0;
   for (int i = enemy + BLACK_ROOK_INDEX; i < enemy + BLACK_CANNON_INDEX + 2; ++i)
     areas |= home_area_bits[piece_square[i]];
-  const SquareSet& enemy_pawns = tree->pawns[SIDE ^ 1];
+  const SquareSet& enemy_pawns = pos->pawns[SIDE ^ 1];
   const bool enemy_in_palace =
       (areas & palace_bit(SIDE)) || square_sets_meet(enemy_pawns, palace_squares[SIDE]);
   const bool enemy_on_elephant_point =
@@ -114,7 +114,7 @@ Move* captures(const SearchTree* tree, Move* out) {
     }
   }
   if (enemy_in_palace && piece_square[own + BLACK_KING_INDEX] != NO_SQUARE) {
-    const int from = tree->king_square[red_first(SIDE)];
+    const int from = pos->king_square[red_first(SIDE)];
     const Move base = piece_base(from, KING);
     for (const uint8_t* p = king_moves[from]; *p != NO_SQUARE; ++p)
       out = try_capture<SIDE>(board, base, *p, out);
@@ -123,9 +123,9 @@ Move* captures(const SearchTree* tree, Move* out) {
 }
 
 template <int SIDE>
-Move* quiet_moves(const SearchTree* tree, Move* out) {
-  const int8_t* board = tree->board;
-  const uint8_t* piece_square = tree->piece_square;
+Move* quiet_moves(const Position* pos, Move* out) {
+  const int8_t* board = pos->board;
+  const uint8_t* piece_square = pos->piece_square;
   constexpr int own = SIDE * SIDE_INDEX_OFFSET;
 
   // Rooks and cannons move alike when they do not capture.
@@ -135,8 +135,8 @@ Move* quiet_moves(const SearchTree* tree, Move* out) {
       const int from = piece_square[i];
       if (from == NO_SQUARE) continue;
       const Move base = piece_base(from, sliders[kind][1]);
-      const LineEntry& rank = rank_line(from, tree->rank_occupancy[rank_of[from]]);
-      const LineEntry& file = file_line(from, tree->file_occupancy[file_of[from]]);
+      const LineEntry& rank = rank_line(from, pos->rank_occupancy[rank_of[from]]);
+      const LineEntry& file = file_line(from, pos->file_occupancy[file_of[from]]);
       const int rb = rank_base(from), fb = file_base(from);
       for (const uint8_t* p = line_lists + rank.quiet; *p != LINE_NONE; ++p)
         *out++ = base | (rb + *p) << 7;
@@ -178,7 +178,7 @@ Move* quiet_moves(const SearchTree* tree, Move* out) {
     }
   }
   if (piece_square[own + BLACK_KING_INDEX] != NO_SQUARE) {
-    const int from = tree->king_square[red_first(SIDE)];
+    const int from = pos->king_square[red_first(SIDE)];
     const Move base = piece_base(from, KING);
     for (const uint8_t* p = king_moves[from]; *p != NO_SQUARE; ++p)
       if (board[*p] == 0) *out++ = base | *p << 7;
@@ -188,15 +188,15 @@ Move* quiet_moves(const SearchTree* tree, Move* out) {
 
 }  // namespace
 
-Move* generate_captures(const SearchTree* tree, int, int side, Move* out) {
-  return side == SIDE_RED ? captures<SIDE_RED>(tree, out) : captures<SIDE_BLACK>(tree, out);
+Move* generate_captures(const Position* pos, int, int side, Move* out) {
+  return side == SIDE_RED ? captures<SIDE_RED>(pos, out) : captures<SIDE_BLACK>(pos, out);
 }
 
-Move* generate_quiet_moves(const SearchTree* tree, int, int side, Move* out) {
-  return side == SIDE_RED ? quiet_moves<SIDE_RED>(tree, out) : quiet_moves<SIDE_BLACK>(tree, out);
+Move* generate_quiet_moves(const Position* pos, int, int side, Move* out) {
+  return side == SIDE_RED ? quiet_moves<SIDE_RED>(pos, out) : quiet_moves<SIDE_BLACK>(pos, out);
 }
 
-int move_is_pseudo_legal(const SearchTree* tree, int side, Move move) {
+int move_is_pseudo_legal(const Position* pos, int side, Move move) {
   if (move & ~MOVE_BITS_MASK) return 0;
   const int from = move_from(move), to = move_to(move);
   const int kind = move_piece(move), captured = move_captured(move);
@@ -204,35 +204,35 @@ int move_is_pseudo_legal(const SearchTree* tree, int side, Move move) {
       captured > PAWN || captured == KING)
     return 0;
   const int sign = side == SIDE_RED ? 1 : -1;
-  if (tree->board[from] != sign * kind || tree->board[to] != -sign * captured) return 0;
+  if (pos->board[from] != sign * kind || pos->board[to] != -sign * captured) return 0;
 
   switch (kind) {
     case ROOK:
     case CANNON: {
       if (file_of[from] == file_of[to]) {
-        const LineReach& r = file_reach[rank_of[from]][tree->file_occupancy[file_of[from]]];
+        const LineReach& r = file_reach[rank_of[from]][pos->file_occupancy[file_of[from]]];
         return ((kind == ROOK ? r.rook : r.cannon) >> rank_of[to]) & 1;
       }
       if (rank_of[from] == rank_of[to]) {
-        const LineReach& r = rank_reach[file_of[from]][tree->rank_occupancy[rank_of[from]]];
+        const LineReach& r = rank_reach[file_of[from]][pos->rank_occupancy[rank_of[from]]];
         return ((kind == ROOK ? r.rook : r.cannon) >> file_of[to]) & 1;
       }
       return 0;
     }
     case KNIGHT: {
       const int leg = knight_leg[from][to];
-      return leg != NO_SQUARE && tree->board[leg] == 0;
+      return leg != NO_SQUARE && pos->board[leg] == 0;
     }
     case ELEPHANT: {
       const int eye = elephant_eye[from][to];
-      return eye != NO_SQUARE && tree->board[eye] == 0;
+      return eye != NO_SQUARE && pos->board[eye] == 0;
     }
     case ADVISOR:
       return square_set_has(advisor_attacks[from], to);
     case PAWN:
       return square_set_has(pawn_attacks[side][from], to);
     case KING:
-      return from == tree->king_square[red_first(side)] && square_set_has(king_attacks[from], to);
+      return from == pos->king_square[red_first(side)] && square_set_has(king_attacks[from], to);
   }
   return 0;
 }

@@ -8,9 +8,9 @@
 #include "engine/board/types.h"
 
 // Both write the moves from `out` on and return the end of the list; `ply` is not used.
-Move* generate_captures(const SearchTree* tree, int ply, int side, Move* out);
-Move* generate_quiet_moves(const SearchTree* tree, int ply, int side, Move* out);
+Move* generate_captures(const Position* pos, int ply, int side, Move* out);
+Move* generate_quiet_moves(const Position* pos, int ply, int side, Move* out);
 
 // 1 when `move` could be generated for `side` in this position (a hash or killer move from
 // elsewhere), else 0. Captures of the king are refused.
-int move_is_pseudo_legal(const SearchTree* tree, int side, Move move);
+int move_is_pseudo_legal(const Position* pos, int side, Move move);

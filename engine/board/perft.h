@@ -6,6 +6,6 @@
 
 #include "engine/board/types.h"
 
-// Leaves `depth` plies below the position of `tree` with `side` to move. Every move is made and
+// Leaves `depth` plies below the position `pos` with `side` to move. Every move is made and
 // unmade with make_move/unmake_move from `ply` on and kept when move_was_legal says so.
-uint64_t perft(SearchTree* tree, int ply, int side, int depth);
+uint64_t perft(Position* pos, int ply, int side, int depth);

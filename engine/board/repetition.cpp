@@ -33,8 +33,9 @@ ThreatSet filter(const ThreatSet& a, const ThreatSet& b, bool keep_common) {
   return result;
 }
 
-// Copies what the attack tests, the capture generator and make/unmake read.
-void copy_position(SearchTree* to, const SearchTree* from) {
+// Copies what the attack tests, the capture generator and make/unmake read: the pieces, not the
+// history.
+void copy_pieces(Position* to, const Position* from) {
   std::memcpy(to->square_piece, from->square_piece, sizeof to->square_piece);
   std::memcpy(to->piece_square, from->piece_square, sizeof to->piece_square);
   std::memcpy(to->pawns, from->pawns, sizeof to->pawns);
@@ -46,12 +47,12 @@ void copy_position(SearchTree* to, const SearchTree* from) {
   to->material = from->material;
   to->hash_key = from->hash_key;
   to->structure_key = from->structure_key;
-  to->ply_state[TRIAL_PLY] = PlyState{};
+  to->reversible_count = 0;
 }
 
 // The captures of `attacker` that are legal, by the index of the piece they take, when
 // `defender` cannot retake on that square or the piece is a rook.
-ThreatSet threats(SearchTree* copy, int attacker, int defender) {
+ThreatSet threats(Position* copy, int attacker, int defender) {
   ThreatSet set{};
   int n = 0;
   Move moves[MAX_MOVES];
@@ -71,7 +72,7 @@ ThreatSet threats(SearchTree* copy, int attacker, int defender) {
 
 // Takes back the non-capture `move` of `side` by playing it backwards; false when the board
 // does not fit it (a capture or a stale move), which ends the ruling.
-bool take_back(SearchTree* copy, Move move, int side) {
+bool take_back(Position* copy, Move move, int side) {
   if (move_is_capture(move)) return false;
   const int from = move_from(move), to = move_to(move);
   const int sign = side == SIDE_RED ? 1 : -1;
@@ -98,47 +99,40 @@ int chase(const ThreatSet* fresh, const bool* checked, int first, int second) {
 
 }  // namespace
 
-int check_repetition(SearchTree* tree, int ply, int side) {
-  const int count = tree->ply_state[ply].reversible_count;
+int check_repetition(Position* pos, int ply, int side, const Move* line, const uint8_t* in_check) {
+  const int count = pos->reversible_count;
   if (count >= NO_CAPTURE_LIMIT) return RULING_NO_CAPTURE_DRAW;
-  const int top = tree->repetition_index + ply - 1;
+  const int top = pos->repetition_index + ply - 1;
   if (top < 0 || top >= REPETITION_SIZE) return RULING_NONE;
-  tree->repetition_keys[top] = tree->hash_key;
+  pos->repetition_keys[top] = pos->hash_key;
   const int lowest = top - count < 0 ? 0 : top - count;
   for (int i = top - 2; i >= lowest; i -= 2) {
-    if (tree->repetition_keys[i] == tree->hash_key) return judge_repetition(tree, ply, side);
+    if (pos->repetition_keys[i] == pos->hash_key)
+      return judge_repetition(pos, ply, side, line, in_check);
   }
   return RULING_NONE;
 }
 
-int judge_repetition(SearchTree* tree, int ply, int side) {
+int judge_repetition(const Position* pos, int ply, int side, const Move* line,
+                     const uint8_t* in_check) {
   if (ply < 2) return RULING_NONE;
+  // The three moves that led here, most recent first: the search's, then the game's.
+  if (ply == 2)
+    return rule_repetition(pos, side, line[1], pos->last_game_moves[0], pos->last_game_moves[1]);
+  if (ply == 3) return rule_repetition(pos, side, line[2], line[1], pos->last_game_moves[0]);
+  if (in_check[ply] && in_check[ply - 2])
+    return in_check[ply - 1] && in_check[ply - 3] ? RULING_DRAW : RULING_OPPONENT_CHECKS;
+  if (in_check[ply - 1] && in_check[ply - 3]) return RULING_SIDE_CHECKS;
+  return rule_repetition(pos, side, line[ply - 1], line[ply - 2], line[ply - 3]);
+}
+
+int rule_repetition(const Position* pos, int side, Move m1, Move m2, Move m3) {
   const int a = side, h = side ^ 1;
-
-  // The three moves that led here, most recent first.
-  Move last[4];
-  if (ply == 2) {
-    last[1] = tree->current_move[1];
-    last[2] = tree->last_game_moves[0];
-    last[3] = tree->last_game_moves[1];
-  } else if (ply == 3) {
-    last[1] = tree->current_move[2];
-    last[2] = tree->current_move[1];
-    last[3] = tree->last_game_moves[0];
-  } else {
-    last[1] = tree->current_move[ply - 1];
-    last[2] = tree->current_move[ply - 2];
-    last[3] = tree->current_move[ply - 3];
-
-    const uint8_t* in_check = tree->in_check;
-    if (in_check[ply] && in_check[ply - 2])
-      return in_check[ply - 1] && in_check[ply - 3] ? RULING_DRAW : RULING_OPPONENT_CHECKS;
-    if (in_check[ply - 1] && in_check[ply - 3]) return RULING_SIDE_CHECKS;
-  }
+  const Move last[4] = {NO_MOVE, m1, m2, m3};
   if (!last[1] || !last[2] || !last[3]) return RULING_NONE;
 
-  alignas(128) static thread_local SearchTree copy;
-  copy_position(&copy, tree);
+  Position copy;  // only its pieces are filled in
+  copy_pieces(&copy, pos);
 
   // Positions P1 (now, a to move) back to P4 (before m3, h to move).
   bool checked[5] = {};
@@ -172,12 +166,12 @@ int judge_repetition(SearchTree* tree, int ply, int side) {
   return RULING_DRAW;
 }
 
-int position_repeats(const SearchTree* tree, int ply) {
-  if (tree->ply_state[ply].reversible_count > NO_CAPTURE_LIMIT - 1) return 1;
-  int i = tree->repetition_index + ply - 3;
+int position_repeats(const Position* pos, int ply) {
+  if (pos->reversible_count > NO_CAPTURE_LIMIT - 1) return 1;
+  int i = pos->repetition_index + ply - 3;
   if (i >= REPETITION_SIZE) i = REPETITION_SIZE - 1;
   for (; i >= 0; i -= 2) {
-    if (tree->repetition_keys[i] == tree->hash_key) return 1;
+    if (pos->repetition_keys[i] == pos->hash_key) return 1;
   }
   return 0;
 }

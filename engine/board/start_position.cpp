@@ -1,6 +1,5 @@
 #include "engine/board/start_position.h"
 
-#include <cstring>
 #include <memory>
 
 #include "engine/board/attacks.h"
@@ -78,11 +77,10 @@ const char* board_refusal(const int8_t board[BOARD_SQUARES]) {
 
 const char* position_refusal(const int8_t board[BOARD_SQUARES], int side) {
   if (const char* reason = board_refusal(board)) return reason;
-  auto tree = std::make_unique<SearchTree>();
-  std::memcpy(tree->board, board, BOARD_SQUARES);
-  derive_position(tree.get());
-  if (kings_facing(tree.get())) return "the kings face each other";
-  if (side_in_check(tree.get(), side ^ 1))
+  auto pos = std::make_unique<Position>();
+  set_up_position(pos.get(), board);
+  if (kings_facing(pos.get())) return "the kings face each other";
+  if (side_in_check(pos.get(), side ^ 1))
     return side == SIDE_RED ? "Black is in check with Red to move"
                             : "Red is in check with Black to move";
   return nullptr;

@@ -112,10 +112,6 @@ inline void square_set_toggle(SquareSet& set, int square) {
   set.words[square >> 5] ^= 1u << (square & 31);
 }
 
-struct PlyState {
-  int reversible_count;  // plies in a row without a capture up to this ply
-};
-
 // State of the move selector of one ply.
 struct NextStatus {
   int phase;
@@ -151,45 +147,8 @@ struct StructureEntry {
 };
 static_assert(sizeof(StructureEntry) == 24);
 
-// The engine's position record with every per-ply table the search needs.
-struct alignas(128) SearchTree {
-  uint8_t square_piece[BOARD_SQUARES];  // piece index per square, 0 when empty
-  uint8_t piece_square[PIECE_INDICES];  // square per piece index, NO_SQUARE when captured
-  SquareSet pawns[2];                   // Black's pawns, then Red's
-  int rank_occupancy[RANKS];            // bit f set when (f, rank) is occupied
-  int file_occupancy[FILES];            // bit r set when (file, r) is occupied
-  int material;                         // Red's kings, rooks, knights, cannons minus Black's
-  uint64_t hash_key;
-  uint64_t structure_key;             // kings, advisors, elephants and pawns only
-  int8_t board[BOARD_SQUARES];        // signed piece code per square
-  uint8_t king_square[2];             // Red's king first, then Black's
-  int major_weight[2];                // Red's first: 2 per rook, 1 per knight or cannon
-  uint8_t captured_index[PLY_SLOTS];  // index captured by the move made at each ply
-  uint64_t saved_hash_key[PLY_SLOTS];
-  uint64_t repetition_keys[REPETITION_SIZE];
-  Move repetition_moves[REPETITION_SIZE];
-  Move last_game_moves[2];  // most recent first
-  uint64_t nodes;
-  uint64_t saved_structure_key[PLY_SLOTS];
-  StructureEntry structure_entry;
-  PlyState ply_state[PLY_SLOTS];
-  NextStatus next_status[MAX_PLY];
-  PvRecord pv[MAX_PLY];
-  int repetition_index;  // -1 when the list is empty
-  Move current_move[MAX_PLY];
-  Move hash_move[MAX_PLY];
-  Move* move_list_end[MAX_PLY + 1];  // moves of ply p: [move_list_end[p], move_list_end[p + 1])
-  int next_time_check;
-  uint64_t evaluation_count;
-  uint64_t structure_hits;
-  Move killers[MAX_PLY][2];
-  int history[2][HISTORY_SIZE];  // Black's table, then Red's, by move & FROM_TO_MASK
-  Move move_list[MOVE_LIST_SIZE];
-  int sort_values[MAX_MOVES];
-  uint8_t in_check[MAX_PLY + 1];
-  uint8_t phase_of_move[MAX_PLY];
-  int root_move_index;
-};
-
 // Board of 90 signed codes in square order, the format of every position set-up.
 using Board90 = int8_t[BOARD_SQUARES];
+
+// The position and the search's record build on the names above.
+#include "engine/board/position.h"

@@ -83,7 +83,7 @@ struct PgnInput {
   }
 };
 
-PgnReader::PgnReader() : tree(new SearchTree()) {}
+PgnReader::PgnReader() : pos(new Position()) {}
 PgnReader::~PgnReader() = default;
 
 namespace {
@@ -111,19 +111,19 @@ int mirror_square(int square) {
 }
 
 // Makes the move from `from` to `to` for `side` at ply 0 when it is legal there and returns
-// it; otherwise returns 0 and leaves the tree as it was.
-Move try_move(SearchTree* tree, int side, int from, int to) {
+// it; otherwise returns 0 and leaves the board as it was.
+Move try_move(Position* pos, int side, int from, int to) {
   if (from < 0 || from >= BOARD_SQUARES || to < 0 || to >= BOARD_SQUARES) return NO_MOVE;
   if (to / 10 > 8) return NO_MOVE;
-  const int piece = tree->board[from];
+  const int piece = pos->board[from];
   if (piece == 0 || (piece > 0) != (side == SIDE_RED)) return NO_MOVE;
-  const int captured = tree->board[to];
+  const int captured = pos->board[to];
   const Move move =
       make_move_word(from, to, piece < 0 ? -piece : piece, captured < 0 ? -captured : captured);
-  if (!move_is_pseudo_legal(tree, side, move)) return NO_MOVE;
-  make_move(tree, 0, move, side);
-  if (move_was_legal(tree, side)) return move;
-  unmake_move(tree, 0, move, side);
+  if (!move_is_pseudo_legal(pos, side, move)) return NO_MOVE;
+  make_move(pos, 0, move, side);
+  if (move_was_legal(pos, side)) return move;
+  unmake_move(pos, 0, move, side);
   return NO_MOVE;
 }
 
@@ -151,11 +151,10 @@ struct CodePoints {
 
 // Makes the move the Chinese text of four characters names, the first of its readings that is
 // legal; returns 0 when none is.
-Move chinese_move(SearchTree* tree, const char32_t* text, int side) {
-  const NotationReading reading =
-      read_chinese_move(tree->board, std::u32string_view(text, 4), side);
+Move chinese_move(Position* pos, const char32_t* text, int side) {
+  const NotationReading reading = read_chinese_move(pos->board, std::u32string_view(text, 4), side);
   for (int i = 0; i < reading.count; ++i)
-    if (const Move move = try_move(tree, side, reading.moves[i].from, reading.moves[i].to))
+    if (const Move move = try_move(pos, side, reading.moves[i].from, reading.moves[i].to))
       return move;
   return NO_MOVE;
 }
@@ -487,24 +486,24 @@ int pgn_next_token(PgnReader* reader, int mode) {
 }
 
 void pgn_set_up(PgnReader* reader, const int8_t board[BOARD_SQUARES]) {
-  SearchTree* tree = reader->tree.get();
-  std::memcpy(tree->board, board, BOARD_SQUARES);
-  tree->ply_state[0] = PlyState{};
-  derive_position(tree);
+  Position* pos = reader->pos.get();
+  std::memcpy(pos->board, board, BOARD_SQUARES);
+  pos->reversible_count = 0;
+  derive_position(pos);
   reader->mirrored_key = 0;
   for (int s = 0; s < BOARD_SQUARES; ++s)
-    if (tree->board[s]) reader->mirrored_key ^= piece_key(tree->board[s], mirror_square(s));
+    if (pos->board[s]) reader->mirrored_key ^= piece_key(pos->board[s], mirror_square(s));
 }
 
 Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, int side) {
-  SearchTree* tree = reader->tree.get();
+  Position* pos = reader->pos.get();
   const CodePoints chars(text);
   Move move = NO_MOVE;
   int from = 0, to = 0;
   if (chars.count == 4 && chars.c[0] >= 0x80) {
-    move = chinese_move(tree, chars.c, side);
+    move = chinese_move(pos, chars.c, side);
   } else if (coordinate_squares(chars.c, chars.count, &from, &to)) {
-    move = try_move(tree, side, from, to);
+    move = try_move(pos, side, from, to);
   }
   if (move == NO_MOVE) {
     if (reader->report_errors)
@@ -513,7 +512,6 @@ Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, i
     return NO_MOVE;
   }
   // The move is made; follow it on the mirror image.
-  tree->ply_state[0] = tree->ply_state[1];
   from = move_from(move);
   to = move_to(move);
   const int piece = side == SIDE_RED ? move_piece(move) : -move_piece(move);
@@ -531,7 +529,7 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
   reader->in_line = false;
   reader->line_fresh = false;
   reader->line_count = 0;
-  SearchTree* tree = reader->tree.get();
+  Position* pos = reader->pos.get();
   int games = 0;
   bool in_tags = false;
   bool skipping = true;  // until the first tag, and after a game's last stored move
@@ -586,7 +584,7 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
     TokenMove moves[CodePoints::MAX / 4];
     const int count = token_moves(chars, moves, CodePoints::MAX / 4);
     for (int i = 0; i < count && storing && plies < reader->max_plies; ++i) {
-      const uint64_t parent = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
+      const uint64_t parent = reader->pass == 0 ? pos->hash_key : reader->mirrored_key;
       const int move_number = (plies + (first_side == SIDE_BLACK)) / 2 + 1;
       const std::string_view text = std::string_view(token).substr(
           chars.offset[moves[i].first],
@@ -600,7 +598,7 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
       ++plies;
       ++reader->moves;
       if (plies > reader->deepest_line) reader->deepest_line = plies;
-      const uint64_t child = reader->pass == 0 ? tree->hash_key : reader->mirrored_key;
+      const uint64_t child = reader->pass == 0 ? pos->hash_key : reader->mirrored_key;
       if (reader->sink) {
         const PgnBookMove stored{book_key(child, parent, side),
                                  moves[i].flags | result,

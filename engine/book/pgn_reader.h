@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
 // What the tags of the game being read said.
 struct PgnGameInfo {
@@ -67,7 +67,7 @@ struct PgnReader {
 
   // The reader's board: the game as written (also on the mirrored pass) and the hash key of its
   // mirror image.
-  std::unique_ptr<SearchTree> tree;
+  std::unique_ptr<Position> pos;
   uint64_t mirrored_key = 0;
 
   PgnReader();

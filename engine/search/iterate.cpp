@@ -181,7 +181,7 @@ void build_root_move_list(int side) {
   bool legal[MAX_MOVES];
   int allowed_count = 0;
   const bool avoid_repeat = search_state.force_different_move.load() != 0;
-  const Move repeated = repeated_move.load();
+  const Move repeated = repeated_move(*t);
   for (int i = 0; i < count; ++i) {
     make_move(t, ROOT_PLY, moves[i], side);
     legal[i] = move_was_legal(t, side);

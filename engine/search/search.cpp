@@ -125,7 +125,7 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
   if (--tree->next_time_check <= 0 && clock_look(tree)) return 0;
   if (ply >= LAST_SEARCH_PLY) return beta;
 
-  if (const int ruling = check_repetition(tree, ply, side)) {
+  if (const int ruling = check_repetition(tree, ply, side, tree->current_move, tree->in_check)) {
     const int value = ruling_value(ruling, side, ply);
     if (value < beta) end_parent_line(tree, ply, 0);
     return value;
@@ -165,11 +165,9 @@ int search(SearchTree* tree, int alpha, int beta, int side, int depth, int ply, 
   if (do_null && !tree->in_check[ply] && (weights >= NULL_MIN_WEIGHT || depth < NULL_DEPTH_LIMIT)) {
     tree->current_move[ply] = NO_MOVE;
     tree->phase_of_move[ply] = PHASE_DONE;
-    tree->captured_index[ply] = 0;
     const int reduction = depth > LARGE_NULL_MIN_DEPTH && weights >= NULL_MIN_WEIGHT
                               ? LARGE_NULL_REDUCTION
                               : SMALL_NULL_REDUCTION;
-    tree->ply_state[ply + 1] = tree->ply_state[ply];
     const uint64_t key = tree->hash_key;
     if (depth - reduction >= ONE_PLY) tt_prefetch(tree, side ^ 1);
     const int value =

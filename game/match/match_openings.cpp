@@ -46,7 +46,7 @@ struct Collector {
 };
 
 // The legal moves of `side` in the tree's position.
-std::vector<Move> legal_moves_of(SearchTree* tree, int side) {
+std::vector<Move> legal_moves_of(Position* tree, int side) {
   Move moves[MAX_MOVES];
   Move* end = generate_captures(tree, 0, side, moves);
   end = generate_quiet_moves(tree, 0, side, end);
@@ -57,8 +57,8 @@ std::vector<Move> legal_moves_of(SearchTree* tree, int side) {
 }
 
 // One walk of `plies` plies through the main book; false when the book ends before.
-bool book_walk(SearchTree* tree, int plies, std::mt19937_64& random, MatchOpening* opening) {
-  set_up_tree(tree, initial_position);
+bool book_walk(Position* tree, int plies, std::mt19937_64& random, MatchOpening* opening) {
+  set_up_position(tree, initial_position);
   opening->moves.clear();
   int side = SIDE_RED;
   std::vector<BookRecord> records;
@@ -122,7 +122,7 @@ bool book_openings(const std::string& path, int plies, int count, uint64_t seed,
     *error = "cannot open the book " + path;
     return false;
   }
-  auto tree = std::make_unique<SearchTree>();
+  auto tree = std::make_unique<Position>();
   std::mt19937_64 random(seed);
   MatchOpening opening;
   for (int tries = 0;

@@ -6,14 +6,13 @@
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/board/repetition.h"
-#include "engine/game_interface.h"
+#include "engine/board/start_position.h"
 
 namespace {
 
 constexpr int NO_CAPTURE_LIMIT = 100;
 constexpr int OCCURRENCES_TO_RULE = 3;  // a repetition ends the game on the third occurrence
 constexpr int SCRATCH_PLY = MAX_PLY;
-constexpr int JUDGE_PLY = 2;  // the ruling sees the last move as the search's first
 
 }  // namespace
 
@@ -36,7 +35,7 @@ MatchResult loss_of(int side) {
 }
 
 MatchReferee::MatchReferee(int max_plies)
-    : tree_(std::make_unique<SearchTree>()), max_plies_(max_plies) {}
+    : pos_(std::make_unique<Position>()), max_plies_(max_plies) {}
 
 MatchReferee::~MatchReferee() = default;
 
@@ -47,39 +46,39 @@ bool MatchReferee::Start(const FenPosition& start, std::string* reason) {
   }
   start_ = start;
   side_ = start.side;
-  set_up_tree(tree_.get(), start.board);
+  set_up_position(pos_.get(), start.board);
   moves_.clear();
-  keys_.assign(1, tree_->hash_key);
+  keys_.assign(1, pos_->hash_key);
   ruling_ = 0;
   return true;
 }
 
 const int8_t* MatchReferee::Board() const {
-  return tree_->board;
+  return pos_->board;
 }
 
 Move MatchReferee::LegalMove(const std::string& iccs) const {
-  const Move move = iccs_move(tree_.get(), side_, iccs);
-  return move != NO_MOVE && move_is_legal(tree_.get(), 0, side_, move) ? move : NO_MOVE;
+  const Move move = iccs_move(pos_.get(), side_, iccs);
+  return move != NO_MOVE && move_is_legal(pos_.get(), 0, side_, move) ? move : NO_MOVE;
 }
 
 MatchVerdict MatchReferee::Play(Move move) {
   const int mover = side_;
   const bool capture = move_is_capture(move);
   moves_.push_back(move);
-  make_game_move(tree_.get(), move, mover);
+  make_game_move(pos_.get(), move, mover);
   side_ ^= 1;
   if (capture) keys_.clear();
-  keys_.push_back(tree_->hash_key);
+  keys_.push_back(pos_->hash_key);
   ruling_ = Occurrences() > 1 ? RuleRepetition(move) : 0;
 
   MatchVerdict verdict;
   if (!HasLegalMove()) {
     verdict.result = loss_of(side_);
-    verdict.reason = side_in_check(tree_.get(), side_) ? "checkmate" : "no legal move";
+    verdict.reason = side_in_check(pos_.get(), side_) ? "checkmate" : "no legal move";
   } else if (ruling_ != 0 && Occurrences() >= OCCURRENCES_TO_RULE) {
     verdict = RepetitionVerdict(ruling_);
-  } else if (tree_->ply_state[0].reversible_count >= NO_CAPTURE_LIMIT) {
+  } else if (pos_->reversible_count >= NO_CAPTURE_LIMIT) {
     verdict = {MatchResult::DRAW, "100 plies without a capture"};
   } else if (RiverCannotBeCrossed()) {
     verdict = {MatchResult::DRAW, "neither side can cross the river"};
@@ -90,7 +89,7 @@ MatchVerdict MatchReferee::Play(Move move) {
 }
 
 MatchVerdict MatchReferee::ClaimDraw() const {
-  if (tree_->ply_state[0].reversible_count >= NO_CAPTURE_LIMIT)
+  if (pos_->reversible_count >= NO_CAPTURE_LIMIT)
     return {MatchResult::DRAW, "draw claim upheld: 100 plies without a capture"};
   if (RiverCannotBeCrossed())
     return {MatchResult::DRAW, "draw claim upheld: neither side can cross the river"};
@@ -103,15 +102,14 @@ MatchVerdict MatchReferee::ClaimDraw() const {
 }
 
 bool MatchReferee::HasLegalMove() const {
-  SearchTree* tree = tree_.get();
+  Position* pos = pos_.get();
   Move moves[MAX_MOVES];
-  Move* end = generate_captures(tree, 0, side_, moves);
-  end = generate_quiet_moves(tree, 0, side_, end);
-  tree->ply_state[SCRATCH_PLY] = tree->ply_state[0];
+  Move* end = generate_captures(pos, 0, side_, moves);
+  end = generate_quiet_moves(pos, 0, side_, end);
   for (const Move* m = moves; m != end; ++m) {
-    make_move(tree, SCRATCH_PLY, *m, side_);
-    const bool legal = move_was_legal(tree, side_);
-    unmake_move(tree, SCRATCH_PLY, *m, side_);
+    make_move(pos, SCRATCH_PLY, *m, side_);
+    const bool legal = move_was_legal(pos, side_);
+    unmake_move(pos, SCRATCH_PLY, *m, side_);
     if (legal) return true;
   }
   return false;
@@ -119,7 +117,7 @@ bool MatchReferee::HasLegalMove() const {
 
 bool MatchReferee::RiverCannotBeCrossed() const {
   for (int s = 0; s < BOARD_SQUARES; ++s) {
-    const int kind = tree_->board[s] > 0 ? tree_->board[s] : -tree_->board[s];
+    const int kind = pos_->board[s] > 0 ? pos_->board[s] : -pos_->board[s];
     if (kind == ROOK || kind == KNIGHT || kind == CANNON || kind == PAWN) return false;
   }
   return true;
@@ -134,19 +132,10 @@ int MatchReferee::Occurrences() const {
 }
 
 int MatchReferee::RuleRepetition(Move move) {
-  // The ruling reads the last move as the search's first and the two before it as the game's
-  // last two; the position is the one on the board.
-  SearchTree* tree = tree_.get();
-  const Move last = tree->last_game_moves[0];
-  const Move before = tree->last_game_moves[1];
+  // The ruling takes the last three moves back from the position on the board.
   const size_t count = moves_.size();
-  tree->current_move[1] = move;
-  tree->last_game_moves[0] = count >= 2 ? moves_[count - 2] : NO_MOVE;
-  tree->last_game_moves[1] = count >= 3 ? moves_[count - 3] : NO_MOVE;
-  const int ruling = judge_repetition(tree, JUDGE_PLY, side_);
-  tree->last_game_moves[0] = last;
-  tree->last_game_moves[1] = before;
-  return ruling;
+  return rule_repetition(pos_.get(), side_, move, count >= 2 ? moves_[count - 2] : NO_MOVE,
+                         count >= 3 ? moves_[count - 3] : NO_MOVE);
 }
 
 MatchVerdict MatchReferee::RepetitionVerdict(int ruling) const {

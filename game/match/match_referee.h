@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/board/fen.h"
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
 enum class MatchResult { NONE, RED_WINS, BLACK_WINS, DRAW };
 
@@ -56,7 +56,7 @@ class MatchReferee {
   int RuleRepetition(Move move);
   MatchVerdict RepetitionVerdict(int ruling) const;
 
-  std::unique_ptr<SearchTree> tree_;
+  std::unique_ptr<Position> pos_;
   FenPosition start_{};
   std::vector<Move> moves_;
   std::vector<uint64_t> keys_;  // the positions since the last capture, the current one last

@@ -351,7 +351,7 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   const GuiMove rook_up = MoveOf(2, 0, 0, 1), rook_down = MoveOf(2, 0, 1, 0);
   const GuiMove king_down = MoveOf(-1, 0, 49, 48), king_up = MoveOf(-1, 0, 48, 49);
   for (GuiMove move : {rook_up, king_down, rook_down, king_up}) QVERIFY(Play(move));
-  QCOMPARE(repeat_distance.load(), 4);
+  QCOMPARE(repeat_distance(*gui_tree), 4);
 
   app_->OnComputerSide(SIDE_BLACK);
   set_use_book(book);

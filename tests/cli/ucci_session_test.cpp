@@ -51,7 +51,7 @@ TEST_F(UcciSessionTest, PositionWithMovesKeepsTheHistoryAndGoDepthAnswers) {
   gui.send("position startpos moves h0g2 h9g7 g2h0 g7h9");
   gui.send("isready");
   gui.expect("readyok");
-  EXPECT_EQ(repeat_distance.load(), 4);
+  EXPECT_EQ(repeat_distance(*gui_tree), 4);
   EXPECT_EQ(format_fen(gui_tree->board, SIDE_RED), START_FEN);
 
   gui.send("go depth 3");

@@ -15,7 +15,7 @@ bool trees_agree() {
   return std::memcmp(main_tree->board, gui_tree->board, BOARD_SQUARES) == 0 &&
          main_tree->hash_key == gui_tree->hash_key &&
          main_tree->repetition_index == gui_tree->repetition_index &&
-         main_tree->ply_state[0].reversible_count == gui_tree->ply_state[0].reversible_count;
+         main_tree->reversible_count == gui_tree->reversible_count;
 }
 
 // A rook shuffle that repeats every four plies without a capture.
@@ -46,7 +46,7 @@ TEST_F(GameInterfaceTest, ReplayKeepsOnlyThePositionsSinceTheLastCapture) {
   EXPECT_EQ(side, SIDE_BLACK);
   EXPECT_TRUE(trees_agree());
   EXPECT_EQ(main_tree->repetition_index, 2);
-  EXPECT_EQ(main_tree->ply_state[0].reversible_count, 2);
+  EXPECT_EQ(main_tree->reversible_count, 2);
   EXPECT_EQ(main_tree->repetition_keys[2], main_tree->hash_key);
   EXPECT_EQ(move_to_iccs(main_tree->last_game_moves[0]), "b0c2");
   EXPECT_EQ(move_to_iccs(main_tree->last_game_moves[1]), "b7e7");
@@ -132,20 +132,20 @@ TEST_F(GameInterfaceTest, ALongLoadedGameStaysInsideTheRepetitionList) {
   EXPECT_TRUE(trees_agree());
   EXPECT_EQ(std::memcmp(main_tree->board, start.board, BOARD_SQUARES), 0);
   EXPECT_LE(main_tree->repetition_index + MAX_PLY, REPETITION_SIZE);
-  EXPECT_EQ(main_tree->ply_state[0].reversible_count, 1000);
-  EXPECT_EQ(repeat_distance, 4);
+  EXPECT_EQ(main_tree->reversible_count, 1000);
+  EXPECT_EQ(repeat_distance(*main_tree), 4);
   EXPECT_EQ(game_status(side), GameStatus::NO_CAPTURE_DRAW);
   EXPECT_EQ(position_repeats(main_tree, 1), 1);
 }
 
 TEST_F(GameInterfaceTest, RookShuffleRepeatsAfterFourPlies) {
   play_game(SHUFFLE_FEN, {"a0a1", "d9d8", "a1a0"});
-  EXPECT_EQ(repeat_distance, 0);
+  EXPECT_EQ(repeat_distance(*main_tree), 0);
   make_move_both(find_move(main_tree, SIDE_BLACK, "d8d9"), SIDE_BLACK);
-  EXPECT_EQ(repeat_distance, 4);
-  EXPECT_EQ(move_to_iccs(repeated_move), "a0a1");  // what followed the earlier occurrence
+  EXPECT_EQ(repeat_distance(*main_tree), 4);
+  EXPECT_EQ(move_to_iccs(repeated_move(*main_tree)), "a0a1");  // what followed the earlier one
   make_move_both(find_move(main_tree, SIDE_RED, "a0a2"), SIDE_RED);
-  EXPECT_EQ(repeat_distance, 0);
+  EXPECT_EQ(repeat_distance(*main_tree), 0);
 }
 
 TEST_F(GameInterfaceTest, CheckHumanMove) {

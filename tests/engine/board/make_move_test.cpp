@@ -136,14 +136,15 @@ TEST_F(MakeMoveTest, CountsAndKeysFollowTheKindOfMove) {
       main_tree, SIDE_RED, MAX_PLY - 2, random, [](int, int) {}, line);
   for (int ply = 1; ply <= played; ++ply) {
     const Move m = line[ply];
-    const int count = main_tree->ply_state[ply + 1].reversible_count;
-    EXPECT_EQ(count, move_is_capture(m) ? 0 : main_tree->ply_state[ply].reversible_count + 1);
+    // The undo record of the next ply holds the position after this ply's move.
+    const MoveUndo* next = ply == played ? nullptr : &main_tree->undo[ply + 1];
+    const int count = next ? next->reversible_count : main_tree->reversible_count;
+    EXPECT_EQ(count, move_is_capture(m) ? 0 : main_tree->undo[ply].reversible_count + 1);
     const bool structural = move_piece(m) == KING || move_piece(m) >= ADVISOR ||
                             move_captured(m) == ADVISOR || move_captured(m) == ELEPHANT ||
                             move_captured(m) == PAWN;
-    const uint64_t after =
-        ply == played ? main_tree->structure_key : main_tree->saved_structure_key[ply + 1];
-    EXPECT_EQ(after != main_tree->saved_structure_key[ply], structural) << move_to_iccs(m);
+    const uint64_t after = next ? next->structure_key : main_tree->structure_key;
+    EXPECT_EQ(after != main_tree->undo[ply].structure_key, structural) << move_to_iccs(m);
   }
 }
 
@@ -157,7 +158,7 @@ TEST_F(MakeMoveTest, CapturesChangeMaterialAndWeightsTowardTheCapturer) {
   EXPECT_EQ(main_tree->major_weight[0], 3);  // Red: rook and knight
   EXPECT_EQ(main_tree->major_weight[1], 1);  // Black: the cannon
   EXPECT_EQ(main_tree->piece_square[2], NO_SQUARE);
-  EXPECT_EQ(main_tree->captured_index[1], 2);
+  EXPECT_EQ(main_tree->undo[1].captured_index, 2);
   unmake_move(main_tree, 1, rook_takes, SIDE_RED);
   EXPECT_EQ(main_tree->material, 0);
   EXPECT_EQ(main_tree->board[9], -ROOK);

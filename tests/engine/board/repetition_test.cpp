@@ -24,7 +24,8 @@ class RepetitionTest : public EngineTest {
     main_tree->current_move[1] = m;
     main_tree->in_check[1] = main_tree->in_check[2] = 0;
     make_move(main_tree, 1, m, root_side);
-    const int code = check_repetition(main_tree, 2, root_side ^ 1);
+    const int code =
+        check_repetition(main_tree, 2, root_side ^ 1, main_tree->current_move, main_tree->in_check);
     unmake_move(main_tree, 1, m, root_side);
     return code;
   }
@@ -74,7 +75,8 @@ TEST_F(RepetitionTest, RulingLeavesTheTreeUntouched) {
   std::memcpy(board, main_tree->board, BOARD_SQUARES);
   const uint64_t key = main_tree->hash_key;
   const int material = main_tree->material;
-  EXPECT_EQ(judge_repetition(main_tree, 2, SIDE_RED), RULING_SIDE_CHASES);
+  EXPECT_EQ(judge_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
+            RULING_SIDE_CHASES);
   EXPECT_EQ(std::memcmp(board, main_tree->board, BOARD_SQUARES), 0);
   EXPECT_EQ(key, main_tree->hash_key);
   EXPECT_EQ(material, main_tree->material);
@@ -101,7 +103,8 @@ TEST_F(RepetitionTest, DeepInTheSearchChecksAreRuledFromTheCheckFlags) {
       make_move(main_tree, ply, m, side);
       side ^= 1;
       for (int p = 0; p < 6; ++p) main_tree->in_check[p] = static_cast<uint8_t>(c.in_check[p]);
-      code = check_repetition(main_tree, ply + 1, side);
+      code =
+          check_repetition(main_tree, ply + 1, side, main_tree->current_move, main_tree->in_check);
       if (ply < 4) {
         EXPECT_EQ(code, RULING_NONE);
       }
@@ -113,23 +116,27 @@ TEST_F(RepetitionTest, DeepInTheSearchChecksAreRuledFromTheCheckFlags) {
 TEST_F(RepetitionTest, NullMoveAmongTheLastThreeGivesNoRuling) {
   play_game(QUIET_FEN, {"d0d1", "e9e8", "d1d0"});
   main_tree->current_move[1] = NO_MOVE;
-  EXPECT_EQ(judge_repetition(main_tree, 2, SIDE_RED), RULING_NONE);
+  EXPECT_EQ(judge_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
+            RULING_NONE);
 
   set_fen(QUIET_FEN);
   for (int p = 0; p < MAX_PLY; ++p) main_tree->in_check[p] = 0;
   main_tree->current_move[2] = find_move(main_tree, SIDE_RED, "d0d1");
   main_tree->current_move[3] = NO_MOVE;
   main_tree->current_move[4] = find_move(main_tree, SIDE_BLACK, "e9e8");
-  EXPECT_EQ(judge_repetition(main_tree, 5, SIDE_RED), RULING_NONE);
+  EXPECT_EQ(judge_repetition(main_tree, 5, SIDE_RED, main_tree->current_move, main_tree->in_check),
+            RULING_NONE);
 }
 
 TEST_F(RepetitionTest, HundredPliesWithoutCaptureIsRuledFirst) {
   set_fen(QUIET_FEN);
-  main_tree->ply_state[2].reversible_count = 100;
-  EXPECT_EQ(check_repetition(main_tree, 2, SIDE_RED), RULING_NO_CAPTURE_DRAW);
+  main_tree->reversible_count = 100;
+  EXPECT_EQ(check_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
+            RULING_NO_CAPTURE_DRAW);
   EXPECT_EQ(position_repeats(main_tree, 2), 1);
-  main_tree->ply_state[2].reversible_count = 99;
-  EXPECT_EQ(check_repetition(main_tree, 2, SIDE_RED), RULING_NONE);
+  main_tree->reversible_count = 99;
+  EXPECT_EQ(check_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
+            RULING_NONE);
   EXPECT_EQ(position_repeats(main_tree, 2), 0);
 }
 

@@ -116,7 +116,6 @@ inline std::vector<uint64_t> line_keys(const std::string& fen,
     EXPECT_NE(move, NO_MOVE) << text;
     const uint64_t parent = tree->hash_key;
     make_move(tree.get(), 0, move, side);
-    tree->ply_state[0] = tree->ply_state[1];
     keys.push_back(book_key(tree->hash_key, parent, side));
     side ^= 1;
   }

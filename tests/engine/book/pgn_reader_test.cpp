@@ -132,7 +132,6 @@ TEST_F(PgnReaderTest, MirroredPassMovesTheMirrorImage) {
   auto tree = std::make_unique<SearchTree>();
   set_up_tree(tree.get(), initial_position);
   make_move(tree.get(), 0, find_move(tree.get(), SIDE_RED, "b2e2"), SIDE_RED);
-  tree->ply_state[0] = tree->ply_state[1];
   make_move(tree.get(), 0, find_move(tree.get(), SIDE_BLACK, "b9c7"), SIDE_BLACK);
   EXPECT_EQ(reader.mirrored_key, tree->hash_key);
 }

@@ -125,28 +125,28 @@ TEST_F(IterateTest, ForcedDifferentMoveAvoidsTheRepeatedMoveIfItCan) {
   // Red's cannon goes out and back, Black's knight likewise: the start position stands again
   // and h2e2 is the move Red played from it.
   const int side = play_game(START_FEN, {"h2e2", "h9g7", "e2h2", "g7h9"});
-  ASSERT_EQ(repeated_move.load(), find_move(main_tree, side, "h2e2"));
+  ASSERT_EQ(repeated_move(*main_tree), find_move(main_tree, side, "h2e2"));
   search_state.force_different_move = 1;
   // The book lists the root moves before the search lists them again: both lists avoid it.
   for (int listing = 0; listing < 2; ++listing) {
     build_root_move_list(side);
     EXPECT_EQ(search_state.force_different_move.load(), 1);
     for (int i = 0; i < search_state.root_move_count; ++i)
-      EXPECT_NE(search_state.root_moves[i].move, repeated_move.load());
+      EXPECT_NE(search_state.root_moves[i].move, repeated_move(*main_tree));
     EXPECT_EQ(search_state.root_move_count, 43);
   }
   Move move = NO_MOVE;
   search_to(side, 3, &move);
-  EXPECT_NE(move, repeated_move.load());
+  EXPECT_NE(move, repeated_move(*main_tree));
   EXPECT_EQ(search_state.force_different_move.load(), 0);  // used up by the move chosen
 
   // With nothing else to play the repeated move stays.
   const int lone = play_game("4k4/9/9/9/9/9/9/9/9/3KR4 b", {"e9f9", "e0e1", "f9e9", "e1e0"});
-  ASSERT_EQ(repeated_move.load(), find_move(main_tree, lone, "e9f9"));
+  ASSERT_EQ(repeated_move(*main_tree), find_move(main_tree, lone, "e9f9"));
   search_state.force_different_move = 1;
   build_root_move_list(lone);
   ASSERT_EQ(search_state.root_move_count, 1);
-  EXPECT_EQ(search_state.root_moves[0].move, repeated_move.load());
+  EXPECT_EQ(search_state.root_moves[0].move, repeated_move(*main_tree));
 }
 
 TEST_F(IterateTest, BannedRootMovesAreNotPlayedUnlessNothingElseIsLeft) {

@@ -20,7 +20,6 @@ class SearchNodeTest : public SearchTest {
     for (int p = 0; p <= ply; ++p) {
       t->move_list_end[p] = t->move_list;
       t->current_move[p] = NO_MOVE;
-      t->ply_state[p] = t->ply_state[0];
     }
     t->in_check[ply] = static_cast<uint8_t>(side_in_check(t, side));
     t->next_time_check = 1 << 30;
