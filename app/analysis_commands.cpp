@@ -28,7 +28,7 @@ struct UiRefresh {
 }  // namespace
 
 void CHanborelApp::ConnectAnalysis() {
-  analysis_ = std::make_unique<AnalysisMode>(frame_, engines_);
+  analysis_ = std::make_unique<AnalysisMode>(frame_, engines_, engine_.get());
   analysis_->SetTimeouts(external_timeouts_);
   // Another engine that fails ends analysis; the game is not touched.
   connect(analysis_.get(), &AnalysisMode::Failed, this, [this](const QString& message) {
@@ -72,7 +72,6 @@ void CHanborelApp::OnAnalysisMode() {
     return;
   }
   if (!CommandState(ID_ANALYSIS_MODE).enabled) return;
-  stop_pondering();
   analysis_->SetOn(true);
   FollowShownPosition();
 }
@@ -89,7 +88,8 @@ void CHanborelApp::FollowShownPosition() {
   follow_pending_ = false;
   if (!analysis_ || !analysis_->On() || think_exists_ || (review_ && review_->Running())) return;
   analysis_->Stop();
-  if (game_record->IsGameOver() || game_status(game_record->SideToMove()) != GameStatus::PLAYING) {
+  if (game_record->IsGameOver() ||
+      engine_->game_status(game_record->SideToMove()) != GameStatus::PLAYING) {
     frame_->ClearInfo();
     return;
   }
@@ -111,7 +111,7 @@ void CHanborelApp::OnReviewGame() {
 bool CHanborelApp::ReviewGame() {
   if (review_->Running()) return false;
   SwitchAnalysisOff();
-  stop_pondering();
+  engine_->stop_searches();  // the review's own engine has the processor to itself
   if (!review_->Start(*game_record, analysis_settings)) return false;
   view_->DisableInput();
   UpdateCommandUi();
@@ -119,8 +119,6 @@ bool CHanborelApp::ReviewGame() {
 }
 
 void CHanborelApp::ReviewEnded() {
-  // The review left the engine on the game's last position it searched.
-  game_record->GoTo(game_record->Current());
   ShowRecordPosition();
   chart_->ShowRecord(*game_record);
   UpdateCommandUi();

@@ -9,9 +9,6 @@
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/record_moves.h"
-#include "app/thread_priority.h"
-#include "engine/game_interface.h"
-#include "engine/think.h"
 
 namespace {
 
@@ -30,8 +27,8 @@ QString AnalysisLineText(const PvInfo& info) {
   return text;
 }
 
-AnalysisMode::AnalysisMode(CMainFrame* frame, const EngineList& engines)
-    : frame_(frame), engines_(engines) {}
+AnalysisMode::AnalysisMode(CMainFrame* frame, const EngineList& engines, Engine* engine)
+    : frame_(frame), engines_(engines), engine_(engine) {}
 
 AnalysisMode::~AnalysisMode() {
   Stop();
@@ -106,30 +103,30 @@ void AnalysisMode::Start(int side, int lines) {
   if (external_) {
     std::string fen;
     const std::vector<std::string> moves = RecordIccsMoves(&fen);
-    external_->Analyse(fen, moves, side, lines);
+    external_->Analyse(engine_->position(), fen, moves, side, lines);
     return;
   }
-  held_.Hold();
-  SearchLimits limits;
-  limits.untimed = 1;
-  limits.report_depth = 1;
-  set_search_limits(limits);
-  thread_ = std::thread([side, lines] {
-    LowerThreadPriority();
-    Move move = NO_MOVE;
-    choose_lines(side, lines, &move);
-  });
+  // Limits of its own and no book (a book move has no line and no score to show); the game's
+  // settings stay as they are.
+  SearchRequest request;
+  request.side = side;
+  request.lines = lines;
+  request.limits.untimed = 1;
+  request.limits.report_depth = 1;
+  engine_->start_search(request, nullptr);
+  searching_ = true;
 }
 
 void AnalysisMode::Stop() {
   if (external_) external_->Stop();
-  if (!thread_.joinable()) return;
-  stop_engine_thread(thread_);
-  held_.Restore();
+  if (!searching_) return;
+  engine_->stop();
+  engine_->wait_search();
+  searching_ = false;
 }
 
 bool AnalysisMode::Searching() const {
-  return thread_.joinable() || (external_ && external_->Searching());
+  return searching_ || (external_ && external_->Searching());
 }
 
 QString AnalysisMode::PageText() const {
@@ -151,7 +148,7 @@ void AnalysisMode::ShowLine(const PvInfo& info) {
   // A line of a search stopped for an earlier position may still arrive: it must start with a
   // move of the side now to move, legal in the position now searched.
   if (!Searching() || info.side != side_ || info.line < 1 || info.line > lines_ || info.count < 1 ||
-      check_human_move(side_, info.moves[0]) == MoveVerdict::ILLEGAL) {
+      engine_->check_human_move(side_, info.moves[0]) == MoveVerdict::ILLEGAL) {
     return;
   }
   shown_[info.line - 1] = AnalysisLineText(info);

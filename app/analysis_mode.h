@@ -2,21 +2,17 @@
 // 分析模式: the engine searches the position on the board without a time limit and without
 // playing, in as many best lines as the setting asks, and the engine page shows each line with
 // its depth, its score from Red's side and its moves in Chinese notation. The engine is the
-// built-in one, searching on a thread of its own, or the engine of 引擎管理 chosen in 分析设置,
-// a process of its own. Either searches the engine's game position, which the game control
-// keeps equal to the position shown; the control stops the search before it changes that
-// position and starts it again afterwards, whichever engine analyses.
+// game's own (Tervalo), searching on its thread, or the engine of 引擎管理 chosen in 分析设置, a
+// process of its own. Either searches the game engine's position, which the game control keeps
+// equal to the position shown; the control stops the search before it changes that position
+// and starts it again afterwards, whichever engine analyses.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <thread>
 
 #include "app/external_engine.h"
-#include "app/held_game_settings.h"
-#include "engine/multipv.h"
-#include "engine/search/mailbox.h"
-#include "engine/search/search_state.h"
+#include "engine/engine.h"
 
 class CMainFrame;
 class EngineList;
@@ -25,8 +21,9 @@ class ExternalAnalysis;
 class AnalysisMode : public QObject {
   Q_OBJECT
  public:
-  // `engines`: the engines of 引擎管理, which the setting names the analysing engine from.
-  AnalysisMode(CMainFrame* frame, const EngineList& engines);
+  // `engines`: the engines of 引擎管理, which the setting names the analysing engine from;
+  // `engine`: the game's engine, Tervalo.
+  AnalysisMode(CMainFrame* frame, const EngineList& engines, Engine* engine);
   // Stops the search, and ends an engine process at once.
   ~AnalysisMode() override;
   AnalysisMode(const AnalysisMode&) = delete;
@@ -46,7 +43,7 @@ class AnalysisMode : public QObject {
   // and changes engines when 分析设置 chose another.
   void Start(int side, int lines);
   // Stops the search without waiting for another engine: whatever it still reports is dropped.
-  // The built-in engine's thread is waited for; nothing of it is left running.
+  // Tervalo's search is waited for; nothing of it is left running.
   void Stop();
   bool Searching() const;
   // The side the last search was started for.
@@ -70,13 +67,13 @@ class AnalysisMode : public QObject {
 
   CMainFrame* frame_;
   const EngineList& engines_;
+  Engine* engine_;
   ExternalEngine::Timeouts timeouts_;
   bool on_ = false;
   QString chosen_;  // the setting the engine was chosen by
   QPointer<ExternalAnalysis> external_;
   QString note_;
-  std::thread thread_;
-  HeldGameSettings held_;  // the game's limits and book, back once the search has stopped
+  bool searching_ = false;  // Tervalo searches for analysis
   int side_ = SIDE_RED;
   int lines_ = 1;
   QString shown_[MAX_MULTI_PV];

@@ -9,7 +9,6 @@
 
 #include "app/clock_ctrl.h"
 #include "engine/engine.h"
-#include "engine/search/time_control.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ CHanborelView::CHanborelView(QWidget* parent)
   lower_clock_->setObjectName(QStringLiteral("lower_clock"));
   upper_picture_->setObjectName(QStringLiteral("upperPicture"));
   lower_picture_->setObjectName(QStringLiteral("lowerPicture"));
-  std::memcpy(board_.squares, engine_settings.game_start_position, sizeof board_.squares);
+  std::memcpy(board_.squares, initial_position, sizeof board_.squares);
   ApplyBoardScheme(board_scheme);
 }
 
@@ -79,8 +78,8 @@ CClockCtrl* CHanborelView::SideClock(int side) const {
 void CHanborelView::StartSideClock(int side) {
   // The engine has reached a time control with its last move: both players get the time of
   // the next period.
-  if (take_time_control_reached()) {
-    const int seconds = static_cast<int>(time_control.next_period_time / 100);
+  if (engine_ != nullptr && engine_->take_time_control_reached()) {
+    const int seconds = static_cast<int>(engine_->clocks().next_period_time / 100);
     upper_clock_->AddSeconds(seconds);
     lower_clock_->AddSeconds(seconds);
   }
@@ -172,7 +171,8 @@ void CHanborelView::FlipUpDown() {
 // ---- Game control messages ----------------------------------------------------------------
 
 void CHanborelView::NewGameView() {
-  std::memcpy(board_.squares, engine_settings.game_start_position, sizeof board_.squares);
+  const int8_t* start = engine_ ? engine_->settings().game_start_position : initial_position;
+  std::memcpy(board_.squares, start, sizeof board_.squares);
   last_move_ = GuiMove{};
   input_enabled_ = true;
   red_to_move_ = true;
@@ -201,7 +201,7 @@ void CHanborelView::DisableInput() {
 void CHanborelView::ComputerMove(GuiMove move) {
   input_enabled_ = false;
   const int mover = move.piece > 0 ? SIDE_RED : SIDE_BLACK;
-  if (side_gives_check(mover)) {
+  if (engine_ != nullptr && engine_->side_gives_check(mover)) {
     PlaySound(SOUND_CHECK);
   } else {
     PlaySound(move.captured != 0 ? SOUND_CAPTURE : SOUND_MOVE);
@@ -277,7 +277,8 @@ void CHanborelView::ClickAt(QPoint point) {
 
 bool CHanborelView::TryHumanMove(GuiMove move) {
   const int side = red_to_move_ ? SIDE_RED : SIDE_BLACK;
-  const MoveVerdict verdict = check_human_move(side, engine_move_of(move));
+  if (engine_ == nullptr) return false;
+  const MoveVerdict verdict = engine_->check_human_move(side, engine_move_of(move));
   if (verdict == MoveVerdict::ILLEGAL) return false;
   input_enabled_ = false;
   if (verdict == MoveVerdict::GIVES_CHECK) {

@@ -19,6 +19,7 @@
 #include "game/gui_move.h"
 
 class CClockCtrl;
+class Engine;
 class QLabel;
 
 Q_DECLARE_METATYPE(GuiMove)
@@ -31,6 +32,10 @@ class CHanborelView : public QWidget {
 
   // Loads the pictures and the geometry of a scheme and moves the clocks and pictures to it.
   void ApplyBoardScheme(const BoardScheme& scheme);
+
+  // The engine whose game the board shows: it judges the human's moves and the checks, and
+  // keeps the clocks' time controls. The view does not own it.
+  void SetEngine(Engine* engine) { engine_ = engine; }
 
   void SetSoundOn(bool on) { sound_on_ = on; }
   bool SoundOn() const { return sound_on_; }
@@ -115,6 +120,7 @@ class CHanborelView : public QWidget {
   int orientation_ = ORIENTATION_NORMAL;
   bool sound_on_ = true;
   SoundSink* sound_sink_ = nullptr;
+  Engine* engine_ = nullptr;
   QBasicTimer blink_timer_;
 
   CClockCtrl* upper_clock_;

@@ -92,7 +92,6 @@ void CHanborelApp::OnPaste() {
 bool CHanborelApp::PasteText(const QByteArray& bytes) {
   const UiRefresh refresh{this};
   if (!CommandState(ID_EDIT_PASTE).enabled) return false;
-  stop_pondering();
   const LoadResult result =
       LoadPastedText(*game_record, std::string_view(bytes.constData(), bytes.size()));
   if (!result.loaded) {
@@ -113,7 +112,6 @@ bool CHanborelApp::PasteText(const QByteArray& bytes) {
 void CHanborelApp::OnPositionSetup() {
   const UiRefresh refresh{this};
   if (!CommandState(ID_POSITION_SETUP).enabled || !AskToSaveChangedGame()) return;
-  stop_pondering();
   CPositionSetupDlg dialog(game_record->Board(), game_record->SideToMove(), frame_);
   if (dialog.exec() == QDialog::Accepted) SetUpPosition(dialog.Position(), dialog.Side());
 }
@@ -127,12 +125,12 @@ bool CHanborelApp::SetUpPosition(const GuiBoard& board, int side) {
     return false;
   }
   // Every later new game starts from it too, as after loading a game with a FEN tag.
-  set_game_start_position(board.squares);
+  engine_->set_game_start_position(board.squares);
   game_record->NewGame(side);
   NewGameRoutine();
   MarkGameSaved();
   // A side set up without a legal move has lost already.
-  if (game_status(side) != GameStatus::PLAYING) game_record->MarkGameOver();
+  if (engine_->game_status(side) != GameStatus::PLAYING) game_record->MarkGameOver();
   return true;
 }
 

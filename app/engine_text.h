@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/search/mailbox.h"
+#include "engine/search/reports.h"
 
 // Depth right-aligned in two places and "层:", two spaces, the score right-aligned in six, two
 // spaces, then the moves in brief notation (sides alternating from the line's first side),

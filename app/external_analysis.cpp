@@ -5,7 +5,7 @@
 #include "engine/board/attacks.h"
 #include "engine/board/fen.h"
 #include "engine/board/make_move.h"
-#include "engine/search/trees.h"
+#include "engine/board/position.h"
 
 namespace {
 
@@ -24,15 +24,16 @@ int MateScore(int moves) {
 
 }  // namespace
 
-bool PvInfoOf(const SearchInfo& info, int side, PvInfo* pv) {
+bool PvInfoOf(const SearchInfo& info, int side, const Position& searched, PvInfo* pv) {
   pv->depth = info.depth;
   pv->side = side;
   pv->nodes = static_cast<uint64_t>(std::max(0LL, info.nodes));
   pv->line = info.multipv > 0 ? info.multipv : 1;
   const int own = info.mate ? MateScore(info.score) : info.score;
   pv->score = side == SIDE_RED ? own : -own;
-  // The moves are tried on the GUI tree, which holds the position searched, and taken back.
-  SearchTree* tree = gui_tree;
+  // The moves are tried on a copy of the position searched.
+  Position copy = searched;
+  Position* tree = &copy;
   int count = 0;
   for (; count < static_cast<int>(info.pv.size()) && count < MAX_PV_PLIES; ++count) {
     const int mover = side ^ (count & 1);
@@ -41,8 +42,6 @@ bool PvInfoOf(const SearchInfo& info, int side, PvInfo* pv) {
     pv->moves[count] = move;
     make_move(tree, count, move, mover);
   }
-  for (int ply = count - 1; ply >= 0; --ply)
-    unmake_move(tree, ply, pv->moves[ply], side ^ (ply & 1));
   pv->count = count;
   return count > 0;
 }
@@ -63,8 +62,9 @@ void ExternalAnalysis::Start() {
   engine_->Start(config_);
 }
 
-void ExternalAnalysis::Analyse(const std::string& fen, const std::vector<std::string>& moves,
-                               int side, int lines) {
+void ExternalAnalysis::Analyse(const Position& searched, const std::string& fen,
+                               const std::vector<std::string>& moves, int side, int lines) {
+  *searched_ = searched;
   fen_ = fen;
   moves_ = moves;
   side_ = side;
@@ -99,7 +99,7 @@ void ExternalAnalysis::Report(const SearchInfo& info) {
   const int line = info.multipv > 0 ? info.multipv : 1;
   if (!searching_ || info.pv.empty() || line > shown_lines_) return;
   PvInfo pv;
-  if (PvInfoOf(info, side_, &pv)) emit Line(pv);
+  if (PvInfoOf(info, side_, *searched_, &pv)) emit Line(pv);
 }
 
 void ExternalAnalysis::Stop() {

@@ -6,12 +6,14 @@
 // the GUI thread. Each report becomes a line of the engine page as the built-in engine's are.
 
 #include <QObject>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/engine_list.h"
 #include "app/external_engine.h"
-#include "engine/search/mailbox.h"
+#include "engine/board/position.h"
+#include "engine/search/reports.h"
 
 class ExternalAnalysis : public QObject {
   Q_OBJECT
@@ -23,8 +25,9 @@ class ExternalAnalysis : public QObject {
 
   const QString& Name() const { return name_; }
   // Searches the position (a FEN and the ICCS moves played from it, `side` to move, which is
-  // the engine's game position) in `lines` lines, once the engine is ready.
-  void Analyse(const std::string& fen, const std::vector<std::string>& moves, int side, int lines);
+  // the game's position `searched`) in `lines` lines, once the engine is ready.
+  void Analyse(const Position& searched, const std::string& fen,
+               const std::vector<std::string>& moves, int side, int lines);
   // Stops the search; the lines that still come from it are dropped.
   void Stop();
   bool Searching() const { return searching_; }
@@ -50,6 +53,7 @@ class ExternalAnalysis : public QObject {
   bool searching_ = false;
   std::string fen_;
   std::vector<std::string> moves_;
+  std::unique_ptr<Position> searched_ = std::make_unique<Position>();
   int side_ = SIDE_RED;
   int lines_ = 1;        // asked for
   int shown_lines_ = 1;  // the engine reports
@@ -57,7 +61,7 @@ class ExternalAnalysis : public QObject {
   bool told_single_ = false;
 };
 
-// The engine's report `info` on a search of `side` in the engine's game position, as the
-// built-in engine posts its lines: the score from Red's side (a mate as a mate score), the pv
-// as far as its moves are legal. False when its first move is no legal move there.
-bool PvInfoOf(const SearchInfo& info, int side, PvInfo* pv);
+// The engine's report `info` on a search of `side` in `searched`, as the built-in engine posts
+// its lines: the score from Red's side (a mate as a mate score), the pv as far as its moves are
+// legal. False when its first move is no legal move there.
+bool PvInfoOf(const SearchInfo& info, int side, const Position& searched, PvInfo* pv);

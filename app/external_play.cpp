@@ -49,9 +49,10 @@ QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
   return text;
 }
 
-// The limits of a move of `side`: the clocks of a timed game, the depth of hanborel --depth N,
-// else a fixed time. Returns the time the move may take by them (0 for a depth).
-long long ExternalLimits(CHanborelView* view, bool timed, int side, MoveLimits* limits,
+// The limits of a move of `side`: the clocks of a timed game, the depth of hanborel --depth N
+// (`depth`, the built-in engine's), else a fixed time. Returns the time the move may take by them
+// (0 for a depth).
+long long ExternalLimits(CHanborelView* view, bool timed, int depth, int side, MoveLimits* limits,
                          SideClocks* clocks) {
   if (timed) {
     limits->clock = true;
@@ -63,9 +64,8 @@ long long ExternalLimits(CHanborelView* view, bool timed, int side, MoveLimits* 
     }
     return side == SIDE_RED ? clocks->red_ms : clocks->black_ms;
   }
-  if (engine_settings.search_limits.depth < MAX_ITERATIONS) {
-    limits->depth =
-        engine_settings.search_limits.depth;  // hanborel --depth N keeps every engine to it
+  if (depth < MAX_ITERATIONS) {
+    limits->depth = depth;  // hanborel --depth N keeps every engine to it
     return 0;
   }
   limits->clock = true;
@@ -103,11 +103,10 @@ void CHanborelApp::OnEngineManager() {
 }
 
 void CHanborelApp::OnEngineMatch() {
-  // The match runs its own engine processes: the game on the board is not touched. Its book
-  // openings are read through the engine's book, which nothing may search meanwhile (pondering
-  // or analysis).
+  // The match runs its own engine processes: the game on the board is not touched, and the
+  // program's own engine leaves them the processor (no pondering, no analysis).
   if (!CommandState(ID_ENGINE_MATCH).enabled) return;
-  stop_pondering();
+  engine_->stop_searches();
   SwitchAnalysisOff();
   CMatchDlg dialog(engines_, frame_);
   dialog.exec();
@@ -171,10 +170,9 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
   EndBrowsing(false);
   frame_->ClearInfo();
   // The built-in engine neither ponders nor thinks while another engine has the move.
-  stop_pondering();
-  if (think_thread_.joinable()) think_thread_.join();
-  if (with_last_move) make_move_both(game_record->LastMoveWord(), side ^ 1);
-  if (game_status(side) != GameStatus::PLAYING) {
+  engine_->stop_searches();
+  if (with_last_move) engine_->make_game_move(game_record->LastMoveWord(), side ^ 1);
+  if (engine_->game_status(side) != GameStatus::PLAYING) {
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
     view_->DisableInput();
@@ -217,7 +215,9 @@ void CHanborelApp::AskExternal(int side) {
   MoveLimits limits;
   SideClocks clocks;
   const long long answer_ms =
-      external_answer_ms_ + ExternalLimits(view_, TimedGame(), side, &limits, &clocks);
+      external_answer_ms_ + ExternalLimits(view_, TimedGame(),
+                                           engine_->settings().search_limits.depth, side, &limits,
+                                           &clocks);
   ExternalEngine* engine = external_[side].get();
   if (engine->Pondering() && !played.empty() && played.back() == engine->PonderMove()) {
     engine->PonderHit(static_cast<int>(answer_ms));
@@ -228,7 +228,7 @@ void CHanborelApp::AskExternal(int side) {
 
 void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
   ExternalEngine* engine = external_[side].get();
-  if (expected.empty() || engine_settings.ponder_enabled.load() == 0 || !engine ||
+  if (expected.empty() || engine_->settings().ponder_enabled == 0 || !engine ||
       !engine->CanPonder())
     return;
   std::string fen;
@@ -236,7 +236,8 @@ void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
   moves.push_back(expected);
   MoveLimits limits;
   SideClocks clocks;
-  ExternalLimits(view_, TimedGame(), side, &limits, &clocks);
+  ExternalLimits(view_, TimedGame(), engine_->settings().search_limits.depth, side, &limits,
+                 &clocks);
   engine->Ponder(fen, moves, side, limits, clocks);
 }
 
@@ -258,21 +259,22 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
   const bool legal =
       iccs_squares(best.move, &from, &to) && board.squares[from] != 0 &&
       (board.squares[from] > 0) == (side == SIDE_RED) &&
-      check_human_move(side, engine_move_of(move = GuiMove{board.squares[from], board.squares[to],
-                                                           static_cast<int8_t>(from),
-                                                           static_cast<int8_t>(to)})) !=
-          MoveVerdict::ILLEGAL;
+      engine_->check_human_move(
+          side, engine_move_of(move = GuiMove{board.squares[from], board.squares[to],
+                                              static_cast<int8_t>(from),
+                                              static_cast<int8_t>(to)})) != MoveVerdict::ILLEGAL;
   if (!legal) {
     ExternalLoses(side, QStringLiteral("走了非法着法 %1").arg(QString::fromStdString(best.move)));
     return;
   }
   view_->ComputerMove(move);
-  const int time =
-      ClockComputerMove(side, ComputerPlays(side ^ 1) && !ExternalPlays(side ^ 1) ? 0 : 1);
-  make_move_both(engine_move_of(move), side);
+  const int time = ClockComputerMove(side, ComputerPlays(side ^ 1) && !ExternalPlays(side ^ 1)
+                                               ? EngineClock::OPPONENT
+                                               : EngineClock::OWN);
+  engine_->make_game_move(engine_move_of(move), side);
   if (!AddToRecord(move, time)) return;
   const int next = side ^ 1;
-  if (game_status(next) != GameStatus::PLAYING) {
+  if (engine_->game_status(next) != GameStatus::PLAYING) {
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
     view_->DisableInput();

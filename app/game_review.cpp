@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "app/thread_priority.h"
-#include "engine/game_interface.h"
-#include "engine/think.h"
 #include "game/notation.h"
 
 namespace {
@@ -45,6 +43,8 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
     side ^= 1;
   }
   if (positions_.size() < 2) return false;
+  engine_ = std::make_unique<Engine>();
+  if (!engine_->ready()) return false;
   settings_ = settings;
   searched_ = 0;
   cancel_ = false;
@@ -65,7 +65,7 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
   progress_->setLabelText(QStringLiteral("正在分析 %1 步棋…").arg(positions_.size() - 1));
   progress_->show();
 
-  held_.Hold();
+  engine_->set_use_book(0);  // a book move has no score to judge by
   SearchLimits limits;
   limits.report_depth = MAX_ITERATIONS + 1;  // the engine page stays quiet
   if (settings.review_seconds > 0) {
@@ -76,13 +76,14 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
   }
   std::vector<std::pair<GuiBoard, int>> work;
   for (const Position& p : positions_) work.emplace_back(p.board, p.side);
-  thread_ = std::thread([this, serial, limits, work] {
+  engine_->set_search_limits(limits);
+  // The thread owns the review's engine until it ends; Cancel only stops it.
+  thread_ = std::thread([this, serial, work, engine = engine_.get()] {
     LowerThreadPriority();
     for (size_t i = 0; i < work.size() && !cancel_.load(); ++i) {
-      set_board_main(work[i].first.squares);
-      set_search_limits(limits);
+      engine->set_board(work[i].first.squares);
       Move best = NO_MOVE;
-      const int score = choose_move(work[i].second, &best);
+      const int score = engine->choose_move(work[i].second, &best);
       if (cancel_.load()) break;
       QMetaObject::invokeMethod(
           this,
@@ -96,7 +97,8 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
 void GameReview::Cancel() {
   if (!Running()) return;
   cancel_ = true;
-  stop_engine_thread(thread_);
+  engine_->stop();
+  thread_.join();
   End(true);
 }
 
@@ -135,7 +137,6 @@ void GameReview::Judge(int index) {
 
 void GameReview::End(bool cancelled) {
   ++serial_;  // results still queued belong to the review that ended
-  held_.Restore();
   if (progress_ != nullptr) progress_->hide();
   emit Finished(cancelled);
 }

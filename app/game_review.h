@@ -6,18 +6,18 @@
 // blunder (？？) with that better move. The judgements go to the game control as they come, so
 // that a cancelled review keeps those it has made.
 //
-// The searches set the engine's main tree to each position in turn; whoever receives Finished
-// hands the engine the position shown again.
+// The searches run on an engine of the review's own, set to each position in turn: the game's
+// engine and its position are not touched.
 
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/analysis_settings.h"
-#include "app/held_game_settings.h"
-#include "engine/search/search_state.h"
+#include "engine/engine.h"
 #include "game/game_record.h"
 #include "game/review_note.h"
 
@@ -36,7 +36,8 @@ class GameReview : public QObject {
   ~GameReview() override;
 
   // Starts reviewing the main line of `record` (the record must outlive the review or cancel
-  // it first). False when the game has no move or a review runs.
+  // it first). False when the game has no move, a review runs or the review's engine cannot
+  // have its memory.
   bool Start(const GameRecord& record, const AnalysisSettings& settings);
   // Stops the search and waits for its thread; the moves judged so far stay judged.
   void Cancel();
@@ -65,9 +66,9 @@ class GameReview : public QObject {
   QProgressDialog* progress_ = nullptr;
   std::vector<Position> positions_;
   AnalysisSettings settings_;
+  std::unique_ptr<Engine> engine_;  // a fresh one for every review
   std::thread thread_;
   std::atomic<bool> cancel_{false};
   int serial_ = 0;
   int searched_ = 0;
-  HeldGameSettings held_;
 };

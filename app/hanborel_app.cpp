@@ -38,10 +38,6 @@ constexpr int BOOK_MIN_PLAYED = 1;
 // The make-book dialog's values but the book width, which is the engine's own setting.
 MakeBookValues remembered_book_values;
 
-int Clock() {
-  return read_clock(ClockKind::WALL);
-}
-
 // A timed game's allowance for each side at its start, in hundredths.
 int ClockAllowance(const TimeControlSettings& settings) {
   const int seconds =
@@ -65,9 +61,10 @@ class CHanborelApp::CommandUiRefresh {
   CHanborelApp* app_;
 };
 
-CHanborelApp::CHanborelApp() {
-  game_record = new GameRecord;
+CHanborelApp::CHanborelApp() : engine_(std::make_unique<Engine>()) {
+  game_record = new GameRecord(engine_.get());
   LoadSettings();
+  engine_->set_time_settings(time_settings);
 }
 
 CHanborelApp::~CHanborelApp() {
@@ -79,6 +76,7 @@ CHanborelApp::~CHanborelApp() {
 bool CHanborelApp::InitInstance(int first_side) {
   frame_ = new CMainFrame;
   view_ = frame_->View();
+  view_->SetEngine(engine_.get());
   sounds_ = std::make_unique<SoundPlayer>();
   view_->SetSoundSink(sounds_.get());
   game_record->SetListener(this);
@@ -91,22 +89,19 @@ bool CHanborelApp::InitInstance(int first_side) {
   frame_->show();
   frame_->ShowLateBars();
 
-  relay_ = std::make_unique<EngineRelay>(frame_);
-  const QString relay_error = relay_->Start();
-  if (!relay_error.isEmpty()) {
-    ShowMessageBox(frame_, relay_error);
-    return false;
-  }
-  if (!engine_initialize()) {
+  if (!engine_->ready()) {
     ShowMessageBox(frame_, QStringLiteral("内存不足，引擎无法启动"));
     return false;
   }
+  relay_ = std::make_unique<EngineRelay>(frame_);
+  engine_->set_observer(relay_.get());
+  engine_->set_thread_hook(LowerThreadPriority);
   initialized_ = true;
   LoadEngineList();
   game_record->NewGame(first_side);  // the new game keeps the record's first side
   NewGameRoutine();
-  set_ponder_enabled(1);
-  set_use_book(1);
+  engine_->set_ponder_enabled(1);
+  engine_->set_use_book(1);
   computer_red_ = computer_black_ = false;
   frame_->ClearInfo();
   ShowBookFile();
@@ -120,21 +115,15 @@ void CHanborelApp::ExitInstance() {
   ++think_serial_;  // a think that ends now is not played any more
   review_.reset();  // a review stops its search, and analysis too
   analysis_.reset();
-  if (think_thread_.joinable()) {
-    // Without pondering the think starts no ponder thread after its move.
-    set_ponder_enabled(0);
-    stop_engine_thread(think_thread_);
-  }
-  if (initialized_) stop_pondering();
+  engine_->stop_searches();  // the think, pondering, a search for analysis
+  engine_->set_observer(nullptr);
   for (int side : {SIDE_RED, SIDE_BLACK}) DropExternal(side);
-  if (relay_) relay_->Stop();
   if (game_record) game_record->SetListener(nullptr);
   delete game_record;
   game_record = nullptr;
   delete frame_;
   frame_ = nullptr;
   view_ = nullptr;
-  if (initialized_) engine_shutdown();
   SaveSettings();
 }
 
@@ -203,11 +192,11 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     case ID_MOVE_NOW:
       return {think_exists_, false};
     case ID_FORCE_DIFFERENT_MOVE:
-      return {one_computer && repeat_distance(*gui_tree) != 0, false};
+      return {one_computer && engine_->repeat_distance() != 0, false};
     case ID_USE_BOOK:
-      return {true, engine_settings.use_book.load() != 0};
+      return {true, engine_->settings().use_book != 0};
     case ID_PONDER:
-      return {true, engine_settings.ponder_enabled.load() != 0};
+      return {true, engine_->settings().ponder_enabled != 0};
     case ID_TIME_SETTINGS:
       return {moves == 0, false};
     // The builder replaces the engine's book: never while the engine may read it.
@@ -259,18 +248,12 @@ void CHanborelApp::StartThinking(bool with_last_move) {
   }
   EndBrowsing(false);  // the computer plays on from the position shown
   frame_->ClearInfo();
-  // Without the opponent's move there is nothing for a ponder search to hit: stop it rather
-  // than let the think wait for it to finish.
-  if (!with_last_move) stop_pondering();
-  if (think_thread_.joinable()) think_thread_.join();  // an ended think not yet taken
-  request_ = ThinkRequest{};
-  request_.side = game_record->SideToMove();
-  request_.opponent_move = with_last_move ? game_record->LastMoveWord() : NO_MOVE;
+  ThinkRequest request;
+  request.side = game_record->SideToMove();
+  request.opponent_move = with_last_move ? game_record->LastMoveWord() : NO_MOVE;
   const int serial = ++think_serial_;
   try {
-    think_thread_ = std::thread([this, serial] {
-      LowerThreadPriority();
-      think_thread(&request_);
+    engine_->start_think(request, [this, serial] {
       QMetaObject::invokeMethod(
           this, [this, serial] { ThinkEnded(serial); }, Qt::QueuedConnection);
     });
@@ -285,14 +268,14 @@ void CHanborelApp::StartThinking(bool with_last_move) {
 
 void CHanborelApp::ThinkEnded(int serial) {
   if (serial != think_serial_) return;  // the game this think belonged to is gone
-  if (think_thread_.joinable()) think_thread_.join();
+  request_ = engine_->finish_think();
   think_exists_ = false;
   OnComputerMoveDone();
   UpdateCommandUi();
 }
 
 void CHanborelApp::ForgetThinkThread() {
-  if (think_thread_.joinable()) stop_engine_thread(think_thread_);
+  engine_->stop_searches();
   for (int side : {SIDE_RED, SIDE_BLACK})
     if (ExternalEngineThinking(side)) DropExternal(side);
   ++think_serial_;
@@ -300,13 +283,13 @@ void CHanborelApp::ForgetThinkThread() {
   think_started_ = false;
 }
 
-int CHanborelApp::ClockComputerMove(int side, int engine_clock) {
+int CHanborelApp::ClockComputerMove(int side, EngineClock engine_clock) {
   if (!TimedGame()) return 0;
   const int now = Clock();
   const int time = now - move_start_;
   move_start_ = now;
   view_->PauseSideClock(side);
-  charge_move_time(time, engine_clock);
+  engine_->charge_move_time(time, engine_clock);
   view_->StartSideClock(side ^ 1);
   return time;
 }
@@ -316,7 +299,7 @@ void CHanborelApp::OnComputerMoveDone() {
   if (request_.best_move != NO_MOVE) {
     const GuiMove move = gui_move_of(request_.best_move, side);
     view_->ComputerMove(move);
-    const int time = ClockComputerMove(side, 1);
+    const int time = ClockComputerMove(side, EngineClock::OWN);
     if (!AddToRecord(move, time)) return;
   }
   if (request_.game_over) {
@@ -327,10 +310,9 @@ void CHanborelApp::OnComputerMoveDone() {
     return;
   }
   if (computer_red_ && computer_black_) {
-    stop_pondering();
     view_->DisableInput();
   } else if (!computer_red_ && !computer_black_) {
-    stop_pondering();
+    engine_->stop_searches();  // the computer left the game while it thought: nobody ponders
   }
   const int next = game_record->SideToMove();
   if (ComputerPlays(next)) {
@@ -346,7 +328,6 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   EndBrowsing(false);                // the move starts a variation; the clocks go on from it
   const int mover = game_record->SideToMove();
   const bool humans_only = !computer_red_ && !computer_black_;
-  if (humans_only) stop_pondering();
   int time = 0;
   if (TimedGame()) {
     int now = Clock();
@@ -357,19 +338,19 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
       start = saved_move_start_;
       took_back_ = false;
     }
-    time = now - start - 2 * engine_settings.time_settings.operation;
+    time = now - start - 2 * engine_->settings().time_settings.operation;
     saved_now_ = now;
     saved_move_start_ = start;
     move_start_ = Clock();
     view_->PauseSideClock(mover);
-    charge_move_time(time, 0);
+    engine_->charge_move_time(time, EngineClock::OPPONENT);
     view_->StartSideClock(mover ^ 1);
   }
-  if (humans_only) make_move_both(engine_move_of(move), mover);
+  if (humans_only) engine_->make_game_move(engine_move_of(move), mover);
   if (!AddToRecord(move, time)) return;
 
   const int next = game_record->SideToMove();
-  if (humans_only && game_status(next) != GameStatus::PLAYING) {
+  if (humans_only && engine_->game_status(next) != GameStatus::PLAYING) {
     // Between two humans no engine is asked; the board still knows a game that has ended.
     PauseBothClocks();
     ShowMessageBox(frame_, QStringLiteral("游戏结束"));
@@ -402,8 +383,8 @@ void CHanborelApp::StartSideTurn(int side) {
 }
 
 void CHanborelApp::StopThinkOrEnableInput(int side_to_move) {
-  if (think_thread_.joinable()) {
-    stop_engine_thread(think_thread_);
+  if (engine_->think_running()) {
+    engine_->stop();
   } else if (ExternalEngineThinking(side_to_move)) {
     external_[side_to_move]->Stop();
   } else if (!think_exists_) {
@@ -429,16 +410,15 @@ void CHanborelApp::OnComputerSide(int side) {
   }
   if (game_record->MoveCount() > 0) {
     if (!plays) {
-      if (other_plays) stop_pondering();  // two computers do not ponder
       plays = true;
       if (!ClocksRunning()) RestartClocks();
       if (to_move == side && !think_exists_) StartSideTurn(side);
     } else if (other_plays) {
       plays = false;
-      if (to_move == side) stop_pondering();
     } else {
       plays = false;
-      if (to_move != side) stop_pondering();
+      // With no computer left, a search on the human's time serves nobody.
+      if (to_move != side) engine_->stop_searches();
       StopThinkOrEnableInput(to_move);
     }
     return;
@@ -471,8 +451,8 @@ void CHanborelApp::OnAutoPlay() {
     computer_red_ = computer_black_ = true;
     view_->DisableInput();
     if (!ClocksRunning()) RestartClocks();
-    set_ponder_enabled(0);
-    set_use_book(0);
+    engine_->set_ponder_enabled(0);
+    engine_->set_use_book(0);
     if (!think_exists_) StartThinking(false);
     SetNames(true, true);
     return;
@@ -481,15 +461,15 @@ void CHanborelApp::OnAutoPlay() {
   view_->DisableInput();
   ResetBothClocks();
   move_start_ = Clock();
-  set_time_control_from_settings();
+  engine_->set_time_control_from_settings();
   if (TimedGame()) {
-    view_->SetSideClock(SIDE_RED, static_cast<int>(time_control.time_remaining));
-    view_->SetSideClock(SIDE_BLACK, static_cast<int>(time_control.time_remaining));
+    view_->SetSideClock(SIDE_RED, static_cast<int>(engine_->clocks().time_remaining));
+    view_->SetSideClock(SIDE_BLACK, static_cast<int>(engine_->clocks().time_remaining));
   }
   view_->StartSideClock(game_record->SideToMove());
   SetNames(true, true);
-  set_ponder_enabled(0);
-  set_use_book(0);
+  engine_->set_ponder_enabled(0);
+  engine_->set_use_book(0);
   if (!think_exists_) StartThinking(false);
 }
 
@@ -506,16 +486,15 @@ void CHanborelApp::NewGameRoutine() {
   ForgetThinkThread();
   NewGameFrame();
   NewGameView();
-  stop_pondering();
   computer_red_ = computer_black_ = false;
   const int first_side = game_record->FirstSide();
   game_record->NewGame(first_side);
-  set_ponder_enabled(1);
-  set_use_book(1);
-  set_force_different_move(0);
-  set_time_control_from_settings();
+  engine_->set_ponder_enabled(1);
+  engine_->set_use_book(1);
+  engine_->set_force_different_move(0);
+  engine_->set_time_control_from_settings();
   took_back_ = false;
-  set_game(nullptr, nullptr, 0, -1, first_side);
+  engine_->set_game(nullptr, nullptr, 0, ChargeMode::NONE, first_side);
   RestartClocks();
   EnableInputFor(first_side);
   UpdateCommandUi();
@@ -538,7 +517,6 @@ void CHanborelApp::OnTakeBack() {
     return;
   }
   if (!CommandState(ID_TAKE_BACK).enabled) return;
-  stop_pondering();
   ResetBothClocks();
   game_record->TakeBack(game_record->SideToMove());
   took_back_ = true;
@@ -548,41 +526,44 @@ void CHanborelApp::OnTakeBack() {
 void CHanborelApp::OnMoveNow() {
   const CommandUiRefresh refresh(this);
   // The think plays the best move found so far; its result arrives as ThinkEnded.
-  if (think_thread_.joinable()) stop_engine_thread(think_thread_);
+  if (engine_->think_running()) engine_->stop();
   for (const auto& engine : external_)
     if (engine) engine->Stop();
 }
 
 void CHanborelApp::OnForceDifferentMove() {
   const CommandUiRefresh refresh(this);
-  if (CommandState(ID_FORCE_DIFFERENT_MOVE).enabled) set_force_different_move(1);
+  if (CommandState(ID_FORCE_DIFFERENT_MOVE).enabled) engine_->set_force_different_move(1);
 }
 
 void CHanborelApp::OnUseBook() {
   const CommandUiRefresh refresh(this);
-  set_use_book(engine_settings.use_book.load() ? 0 : 1);
+  engine_->set_use_book(engine_->settings().use_book ? 0 : 1);
 }
 
 void CHanborelApp::OnPonder() {
   const CommandUiRefresh refresh(this);
-  set_ponder_enabled(engine_settings.ponder_enabled.load() ? 0 : 1);
+  engine_->set_ponder_enabled(engine_->settings().ponder_enabled ? 0 : 1);
 }
 
 void CHanborelApp::OnTimeSettings() {
   const CommandUiRefresh refresh(this);
   if (!CommandState(ID_TIME_SETTINGS).enabled) return;
   // The dialog edits the settings as its buttons are pressed; the engine takes what it left.
-  TimeControlSettings settings = engine_settings.time_settings;
-  CTimeSetDlg dialog(settings, frame_);
+  CTimeSetDlg dialog(time_settings, frame_);
   dialog.exec();
-  set_time_settings(settings);
+  SetTimeSettings(time_settings);
+}
+
+void CHanborelApp::SetTimeSettings(const TimeControlSettings& settings) {
+  time_settings = settings;
+  engine_->set_time_settings(settings);
 }
 
 // ---- Clocks ---------------------------------------------------------------------------------
 
 bool CHanborelApp::TimedGame() const {
-  return engine_settings.time_settings.style == TIME_STYLE_TOTAL ||
-         engine_settings.time_settings.style == TIME_STYLE_PERIODS;
+  return time_settings.style == TIME_STYLE_TOTAL || time_settings.style == TIME_STYLE_PERIODS;
 }
 
 void CHanborelApp::ResetBothClocks() {
@@ -607,7 +588,7 @@ void CHanborelApp::RestartClocks() {
     game_record->SetRemainingTime(0);
     return;
   }
-  const int allowance = ClockAllowance(engine_settings.time_settings);
+  const int allowance = ClockAllowance(time_settings);
   game_record->SetRemainingTime(allowance);
   int used[2] = {0, 0};
   int mover = game_record->FirstSide();
@@ -621,13 +602,14 @@ void CHanborelApp::RestartClocks() {
 void CHanborelApp::ResetClocksForGame() {
   ResetBothClocks();
   move_start_ = Clock();
-  set_time_control_from_settings();
-  game_record->SetRemainingTime(static_cast<int>(time_control.time_remaining));
+  engine_->set_time_control_from_settings();
+  const int remaining = static_cast<int>(engine_->clocks().time_remaining);
+  game_record->SetRemainingTime(remaining);
   // Without a time limit the engine keeps the remaining time of an earlier timed game; the
   // clocks stay at rest then.
   if (TimedGame()) {
-    view_->SetSideClock(SIDE_RED, static_cast<int>(time_control.time_remaining));
-    view_->SetSideClock(SIDE_BLACK, static_cast<int>(time_control.time_remaining));
+    view_->SetSideClock(SIDE_RED, remaining);
+    view_->SetSideClock(SIDE_BLACK, remaining);
   }
   view_->StartSideClock(game_record->SideToMove());
 }
@@ -648,7 +630,6 @@ QString CHanborelApp::DefaultGameFileName(const QDateTime& time) {
 void CHanborelApp::OnFileOpen() {
   const CommandUiRefresh refresh(this);
   if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
-  stop_pondering();
   QFileDialog dialog(frame_, QStringLiteral("打开棋局"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -660,7 +641,6 @@ void CHanborelApp::OnFileOpen() {
 }
 
 bool CHanborelApp::OpenGameFile(const QString& path) {
-  stop_pondering();
   const LoadResult result = LoadGame(*game_record, FileName(path));
   if (!result.loaded) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
@@ -720,9 +700,9 @@ void CHanborelApp::ApplyBoardScheme(const BoardScheme& scheme, bool sound_on) {
   }
 }
 
-MakeBookValues CHanborelApp::BookValues() {
+MakeBookValues CHanborelApp::BookValues() const {
   MakeBookValues values = remembered_book_values;
-  values.book_width = book_settings.width;
+  values.book_width = engine_->book_settings().width;
   return values;
 }
 
@@ -735,7 +715,7 @@ void CHanborelApp::OnMakeBook() {
 
 void CHanborelApp::MakeBook(const MakeBookValues& values) {
   remembered_book_values = values;
-  set_book_width(values.book_width);
+  engine_->set_book_width(values.book_width);
   const QString& path = values.pgn_path;
   if (path == QLatin1String(UNCHOSEN_BOOK_PATH)) {
     ShowMessageBox(frame_, QStringLiteral("请选择路径"));
@@ -746,8 +726,10 @@ void CHanborelApp::MakeBook(const MakeBookValues& values) {
     return;
   }
   // The builder opens the new book in the engine's place: no search may read books meanwhile.
-  stop_pondering();
+  engine_->stop_searches();
   BookBuildRequest request;
+  request.engine_books = &engine_->books();
+  request.engine_book_settings = &engine_->mutable_book_settings();
   request.book_name = MAIN_BOOK_NAME;
   request.collection = FileName(path);
   request.max_ply = BOOK_MAX_PLY;
@@ -761,7 +743,8 @@ void CHanborelApp::MakeBook(const MakeBookValues& values) {
 }
 
 void CHanborelApp::ShowBookFile() {
-  frame_->InfoPanel()->SetBookFile(QFile::decodeName(book_file_path(MAIN_BOOK).c_str()));
+  frame_->InfoPanel()->SetBookFile(
+      QFile::decodeName(engine_->books().book_file_path(MAIN_BOOK).c_str()));
 }
 
 // ---- The record's messages to the windows ---------------------------------------------------

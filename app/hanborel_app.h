@@ -3,14 +3,13 @@
 // both), one think thread per computer move, the clocks around each move, the game record and
 // the engine's position kept in step, and the commands of the 控制, 设置 and 文件 menus.
 //
-// Everything here runs on the GUI thread. A think runs on a thread of its own; when it ends,
-// its result comes back to the GUI thread as a queued call (ThinkEnded), which then runs
-// OnComputerMoveDone. Nothing touches a window from another thread.
+// Everything here runs on the GUI thread, which owns the engine. A think runs on the engine's
+// thread; when it ends, a queued call (ThinkEnded) takes its result back on the GUI thread and
+// runs OnComputerMoveDone. Nothing touches a window from another thread.
 
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <thread>
 
 #include "app/dialogs/make_book_dialog.h"
 #include "app/dialogs/players_dialog.h"
@@ -18,7 +17,7 @@
 #include "app/external_engine.h"
 #include "app/settings.h"
 #include "app/sounds.h"
-#include "engine/think.h"
+#include "engine/engine.h"
 #include "game/game_record.h"
 
 class AnalysisMode;
@@ -32,7 +31,7 @@ class QDateTime;
 class CHanborelApp : public QObject, public GameListener {
   Q_OBJECT
  public:
-  // Creates the game record and reads config.ini.
+  // Creates the engine and the game record and reads config.ini.
   CHanborelApp();
   ~CHanborelApp() override;
 
@@ -45,6 +44,8 @@ class CHanborelApp : public QObject, public GameListener {
 
   CMainFrame* Frame() const { return frame_; }
   CHanborelView* View() const { return view_; }
+  // The engine that plays the game and analyses it; the record keeps its position.
+  Engine& GameEngine() const { return *engine_; }
 
   // ---- Commands ------------------------------------------------------------------------------
   void OnNewGame();  // 32800
@@ -72,7 +73,10 @@ class CHanborelApp : public QObject, public GameListener {
   // collection's path, then builds with a progress window.
   void MakeBook(const MakeBookValues& values);
   // The builder's values as the dialog shows them.
-  static MakeBookValues BookValues();
+  MakeBookValues BookValues() const;
+
+  // The time settings the time-settings command leaves: kept for config.ini, and the engine's.
+  void SetTimeSettings(const TimeControlSettings& settings);
 
   // The board-scheme command after its dialog.
   void ApplyBoardScheme(const BoardScheme& scheme, bool sound_on);
@@ -176,8 +180,10 @@ class CHanborelApp : public QObject, public GameListener {
   void SetNames(bool red_computer, bool black_computer);
   bool TimedGame() const;
   // A computer's move is made: the time it took (0 in an untimed game), charged to the engine's
-  // clock `engine_clock` (as charge_move_time), the other side's clock started.
-  int ClockComputerMove(int side, int engine_clock);
+  // clock `engine_clock`, the other side's clock started.
+  int ClockComputerMove(int side, EngineClock engine_clock);
+  // The wall clock, in hundredths, as the engine reads it.
+  int Clock() const { return engine_->read_clock(ClockKind::WALL); }
   void ResetBothClocks();
   // At the end of a game: both clocks keep their final readings.
   void PauseBothClocks();
@@ -241,9 +247,9 @@ class CHanborelApp : public QObject, public GameListener {
   bool computer_red_ = false;
   bool computer_black_ = false;
 
+  std::unique_ptr<Engine> engine_;
   ThinkRequest request_;
-  std::thread think_thread_;
-  bool think_exists_ = false;   // the think thread's handle is set
+  bool think_exists_ = false;   // a think runs or its result is not taken yet
   bool think_started_ = false;  // a think was started in this game
   int think_serial_ = 0;        // results of older thinks are not delivered
 

@@ -74,10 +74,9 @@ void CHanborelApp::ShowRecordNode(const TreeNode* node) {
       !game_record->Tree().Contains(node)) {
     return;
   }
-  stop_pondering();
   if (!Browsing()) {
     browse_from_ = game_record->Current();
-    browse_start_ = read_clock(ClockKind::WALL);
+    browse_start_ = Clock();
     paused_clock_side_ = -1;
     for (int side : {SIDE_RED, SIDE_BLACK}) {
       if (view_->SideClock(side)->TimerRunning()) paused_clock_side_ = side;
@@ -103,7 +102,7 @@ void CHanborelApp::ShowRecordPosition() {
 void CHanborelApp::EndBrowsing(bool resume_clock) {
   if (!Browsing()) return;
   browse_from_ = nullptr;
-  move_start_ += read_clock(ClockKind::WALL) - browse_start_;
+  move_start_ += Clock() - browse_start_;
   if (resume_clock && paused_clock_side_ >= 0) view_->StartSideClock(paused_clock_side_);
   paused_clock_side_ = -1;
 }
@@ -126,10 +125,7 @@ void CHanborelApp::DeleteVariation(const TreeNode* node) {
     paused_clock_side_ = -1;
   }
   game_record->DeleteVariation(node);
-  if (game_record->Current() != shown) {
-    stop_pondering();
-    ShowRecordPosition();
-  }
+  if (game_record->Current() != shown) ShowRecordPosition();
 }
 
 void CHanborelApp::RecordChanged() {

@@ -6,7 +6,7 @@
 
 #include <QDockWidget>
 
-#include "engine/search/mailbox.h"
+#include "engine/search/reports.h"
 
 class CMoveListView;
 class QLabel;

@@ -30,7 +30,7 @@ constexpr int SCREENSHOT_DELAY_MS = 1000;
 
 // Makes the FEN's position the start position of every game. Returns false with a message on
 // stderr when the text is not a position the engine can play.
-bool UseFenPosition(const QString& text, int* side) {
+bool UseFenPosition(Engine& engine, const QString& text, int* side) {
   FenPosition position;
   const char* error = parse_fen(text.toStdString(), &position);
   if (!error) error = position_refusal(position.board, position.side);
@@ -38,8 +38,8 @@ bool UseFenPosition(const QString& text, int* side) {
     std::fprintf(stderr, "hanborel: --fen: %s\n", error);
     return false;
   }
-  set_game_start_position(position.board);
-  set_board(engine_settings.game_start_position);
+  engine.set_game_start_position(position.board);
+  engine.set_board(position.board);
   *side = position.side;
   return true;
 }
@@ -86,16 +86,17 @@ int main(int argc, char** argv) {
   if (parser.isSet(nodes_option) && !ReadCount(parser, nodes_option, &nodes)) return 2;
 
   CHanborelApp hanborel;
+  Engine& engine = hanborel.GameEngine();
   int side = SIDE_RED;
   if (parser.isSet(fen_option)) {
-    // The position is checked by the engine's rules, so the engine starts first.
-    if (!engine_initialize()) {
+    // The position is checked by the engine's rules.
+    if (!engine.ready()) {
       std::fprintf(stderr, "hanborel: not enough memory for the engine\n");
       return 1;
     }
-    if (!UseFenPosition(parser.value(fen_option), &side)) return 2;
+    if (!UseFenPosition(engine, parser.value(fen_option), &side)) return 2;
   }
-  change_search_limits([&](SearchLimits& limits) {
+  engine.change_search_limits([&](SearchLimits& limits) {
     if (depth > 0) limits.depth = static_cast<int>(std::min<long long>(depth, MAX_ITERATIONS));
     if (nodes > 0) limits.nodes = static_cast<uint64_t>(nodes);
   });

@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "engine/search/mailbox.h"
+#include "engine/search/reports.h"
 
 class CHanborelView;
 class CInfoPanel;

@@ -4,11 +4,10 @@
 
 #include "app/analysis_settings.h"
 #include "app/ini_file.h"
-#include "engine/search/engine_settings.h"
-#include "engine/search/time_control.h"
 
 BoardScheme board_scheme;
 WindowSettings window_settings;
+TimeControlSettings time_settings = NO_TIME_LIMIT_SETTINGS;
 
 namespace {
 
@@ -37,7 +36,7 @@ void LoadSettings() {
   IniFile ini;
   ini.Load(SettingsPath());
 
-  TimeControlSettings t = engine_settings.time_settings;
+  TimeControlSettings& t = time_settings;
   t.style = ini.ReadInt("TIME", "STYLE");
   t.increment = ini.ReadInt("TIME", "INCREMENT");
   t.operation = ini.ReadInt("TIME", "OPERATION");
@@ -47,7 +46,6 @@ void LoadSettings() {
   t.first_moves = ini.ReadInt("SPLIT", "FIRST_TOTAL_MOVES");
   t.second_time = ini.ReadInt("SPLIT", "SECOND_TOTAL_TIME");
   t.second_moves = ini.ReadInt("SPLIT", "SECOND_TOTAL_MOVES");
-  set_time_settings(t);
 
   board_scheme.size = SchemeValue(ini, "CHESSSIZE", "SIZE", 3);
   board_scheme.board = SchemeValue(ini, "CHESSBOARD", "BOARD ", 3);
@@ -79,7 +77,7 @@ void SaveWindowSettings(const QRect& frame, const QSize& info_panel) {
 }
 
 void SaveSettings() {
-  const TimeControlSettings& t = engine_settings.time_settings;
+  const TimeControlSettings& t = time_settings;
   IniFile ini;
   ini.Load(SettingsPath());
   ini.WriteInt("TIME", "STYLE", t.style);

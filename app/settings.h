@@ -9,6 +9,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "engine/search/time_control.h"
+
 // Scheme values; each is clamped to its range when read.
 struct BoardScheme {
   uint8_t board;       // 0-2: 棋盘1-3
@@ -35,6 +37,8 @@ struct WindowSettings {
 
 extern BoardScheme board_scheme;
 extern WindowSettings window_settings;
+// The nine time settings; the game control hands them to its engine.
+extern TimeControlSettings time_settings;
 
 // Size of a main window that shows the large board and the info panel, used when config.ini
 // holds no window size.

@@ -19,12 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/board/attacks.h"
+#include "engine/board/legal_moves.h"
 #include "engine/board/make_move.h"
-#include "engine/board/movegen.h"
 #include "engine/book/book_build.h"
 #include "engine/engine.h"
-#include "engine/game_interface.h"
 #include "engine/text/text_encoding.h"
 #include "game/notation.h"
 
@@ -50,11 +48,11 @@ long status_kb(const char* name) {
 void write_collection(const std::string& path, int games) {
   std::ofstream out(path, std::ios::binary);
   std::mt19937 random(20240611);
-  auto tree = std::make_unique<SearchTree>();
+  auto tree = std::make_unique<Position>();
   const char* results[] = {"1-0", "0-1", "1/2-1/2"};
   std::string text;
   for (int g = 0; g < games; ++g) {
-    set_up_tree(tree.get(), initial_position);
+    set_up_position(tree.get(), initial_position);
     const char* result = results[random() % 3];
     text = "[Game \"Chinese Chess\"]\n[Event \"bench " + std::to_string(g + 1) +
            "\"]\n[Site \"bench\"]\n[Date \"2024.06.11\"]\n[Red \"red\"]\n[Black \"black\"]\n"
@@ -63,17 +61,10 @@ void write_collection(const std::string& path, int games) {
     const int plies = 60 + static_cast<int>(random() % 60);
     int side = SIDE_RED;
     for (int ply = 0; ply < plies; ++ply) {
-      Move moves[MAX_MOVES];
-      Move* end = generate_captures(tree.get(), 0, side, moves);
-      end = generate_quiet_moves(tree.get(), 0, side, end);
-      std::vector<Move> legal;
-      for (const Move* m = moves; m != end; ++m) {
-        make_move(tree.get(), 1, *m, side);
-        if (move_was_legal(tree.get(), side)) legal.push_back(*m);
-        unmake_move(tree.get(), 1, *m, side);
-      }
-      if (legal.empty()) break;
-      const Move move = legal[random() % legal.size()];
+      Move legal[MAX_MOVES];
+      const int count = legal_moves(tree.get(), side, legal);
+      if (count == 0) break;
+      const Move move = legal[random() % count];
       GuiBoard board;
       std::memcpy(board.squares, tree->board, BOARD_SQUARES);
       if (side == SIDE_RED) text += std::to_string(ply / 2 + 1) + ". ";
@@ -90,7 +81,8 @@ void write_collection(const std::string& path, int games) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!engine_initialize()) {
+  const Engine engine;
+  if (!engine.ready()) {
     std::fprintf(stderr, "not enough memory for the engine's tables\n");
     return 1;
   }

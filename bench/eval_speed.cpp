@@ -1,7 +1,8 @@
 // Speed of the static evaluation: evaluations per second of the full evaluation and of its two
 // core groups (structure and material) over a fixed set of middle-game and endgame positions.
-// Each position keeps its own tree, so the structure score is found in the tree as it mostly is
-// in a search; a third run forces the structure evaluation to be computed on every call.
+// Each position keeps its own evaluator, so the structure score is found in its entry as it
+// mostly is in a search; a third run forces the structure evaluation to be computed on every
+// call.
 //
 //   eval_speed [ROUNDS]
 #include <chrono>
@@ -14,8 +15,6 @@
 #include "engine/engine.h"
 #include "engine/eval/evaluate.h"
 #include "engine/eval/structure_table.h"
-#include "engine/game_interface.h"
-#include "engine/search/tt.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ const char* const positions[] = {
 };
 
 struct Sample {
-  std::unique_ptr<SearchTree> tree;
+  std::unique_ptr<Position> pos;
+  std::unique_ptr<Evaluator> eval;
   int side;
 };
 
@@ -51,7 +51,7 @@ double evaluations_per_second(std::vector<Sample>& trees, int rounds, Evaluate e
   const auto start = std::chrono::steady_clock::now();
   int sum = 0;
   for (int round = 0; round < rounds; ++round) {
-    for (Sample& p : trees) sum += evaluate_one(p.tree.get(), p.side);
+    for (Sample& p : trees) sum += evaluate_one(p.eval.get(), p.pos.get(), p.side);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -59,24 +59,25 @@ double evaluations_per_second(std::vector<Sample>& trees, int rounds, Evaluate e
   return static_cast<double>(rounds) * static_cast<double>(trees.size()) / seconds;
 }
 
-int core_groups(SearchTree* tree, int side) {
-  const int endgame = tree->major_weight[0] + tree->major_weight[1] <= ENDGAME_WEIGHT_SUM;
-  const int total = structure_group(tree, endgame) + material_group(tree, endgame);
+int core_groups(Evaluator* eval, const Position* pos, int side) {
+  const int endgame = pos->major_weight[0] + pos->major_weight[1] <= ENDGAME_WEIGHT_SUM;
+  const int structure = structure_group(eval, pos, endgame);
+  const int total = structure + material_group(pos, eval->structure, endgame);
   return side == SIDE_RED ? total : -total;
 }
 
-// Makes the next structure lookup miss both in the tree and in the table.
-void forget_structure(SearchTree* tree) {
-  tree->structure_entry.key_low ^= 1;
-  structure_table[static_cast<uint32_t>(tree->structure_key) & (STRUCTURE_ENTRIES - 1)].key_low ^=
-      1;
+// Makes the next structure lookup miss both in the evaluator's entry and in the table.
+void forget_structure(Evaluator* eval, const Position* pos) {
+  eval->structure.key_low ^= 1;
+  eval->table->forget(pos->structure_key);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 200000;
-  if (rounds <= 0 || !engine_initialize()) {
+  Engine engine;  // the start-up tables, and the structure table the evaluators share
+  if (rounds <= 0 || !engine.ready()) {
     std::fprintf(stderr, "usage: eval_speed [ROUNDS]\n");
     return 2;
   }
@@ -87,17 +88,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "eval_speed: %s: %s\n", fen, reason);
       return 1;
     }
-    Sample p{std::make_unique<SearchTree>(), position.side};
-    set_up_tree(p.tree.get(), position.board);
+    Sample p{std::make_unique<Position>(), std::make_unique<Evaluator>(), position.side};
+    set_up_position(p.pos.get(), position.board);
+    p.eval->table = &engine.shared().structure_table;
     trees.push_back(std::move(p));
   }
 
   const double full = evaluations_per_second(trees, rounds, evaluate);
   const double core = evaluations_per_second(trees, rounds, core_groups);
-  const double uncached = evaluations_per_second(trees, rounds / 4, [](SearchTree* tree, int side) {
-    forget_structure(tree);
-    return evaluate(tree, side);
-  });
+  const double uncached =
+      evaluations_per_second(trees, rounds / 4, [](Evaluator* eval, const Position* pos, int side) {
+        forget_structure(eval, pos);
+        return evaluate(eval, pos, side);
+      });
   std::printf("%zu positions, %d rounds\n", trees.size(), rounds);
   std::printf("full evaluation           %12.0f evaluations/s  %7.1f ns each\n", full, 1e9 / full);
   std::printf("core groups only          %12.0f evaluations/s  %7.1f ns each\n", core, 1e9 / core);

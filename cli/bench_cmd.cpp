@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "engine/board/fen.h"
+#include "engine/board/start_position.h"
 #include "engine/engine.h"
-#include "engine/search/move_order.h"
-#include "engine/search/tt.h"
 
 namespace {
 
@@ -49,12 +48,13 @@ int run_bench(int argc, char** argv) {
     }
     depth = static_cast<int>(value);
   }
-  if (!engine_initialize()) {
+  Engine engine;
+  if (!engine.ready()) {
     std::fprintf(stderr, "tervalo bench: not enough memory for the engine's tables\n");
     return 1;
   }
-  set_use_book(0);
-  set_ponder_enabled(0);
+  engine.set_use_book(0);
+  engine.set_ponder_enabled(0);
 
   uint64_t total = 0;
   double seconds = 0;
@@ -69,25 +69,24 @@ int run_bench(int argc, char** argv) {
       return 1;
     }
     // Every position starts from nothing, so its count does not depend on the others.
-    set_board(position.board);
-    tt_clear();
-    reset_search_memory();
+    engine.set_board(position.board);
+    engine.clear_hash();
+    engine.forget_searches();
     SearchLimits limits;
     limits.depth = depth;
     limits.untimed = 1;
-    set_search_limits(limits);
+    engine.set_search_limits(limits);
 
     Move move = NO_MOVE;
     const auto start = std::chrono::steady_clock::now();
-    const int score = choose_move(position.side, &move);
+    const int score = engine.choose_move(position.side, &move);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint64_t nodes = main_tree->nodes;
+    const uint64_t nodes = engine.nodes();
     total += nodes;
     std::printf("%2d  %-5s %6d %12llu  %s\n", index,
                 move == NO_MOVE ? "-" : move_to_iccs(move).c_str(), score,
                 static_cast<unsigned long long>(nodes), fen);
   }
-  reset_search_memory();
   std::printf("time %.3f s\n", seconds);
   std::printf("nodes per second %.0f\n", seconds > 0 ? total / seconds : 0.0);
   std::printf("nodes %llu\n", static_cast<unsigned long long>(total));

@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/board/attacks.h"
 #include "engine/board/fen.h"
-#include "engine/board/make_move.h"
-#include "engine/board/movegen.h"
+#include "engine/board/legal_moves.h"
+#include "engine/board/start_position.h"
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
 #include "engine/book/book_search.h"
 #include "engine/engine.h"
-#include "engine/game_interface.h"
 
 namespace {
 
@@ -128,7 +126,8 @@ std::string searched_folders() {
   return text;
 }
 
-int run_probe(int argc, char** argv) {
+int run_probe(Engine& engine, int argc, char** argv) {
+  BookFiles& books = engine.books();
   std::string book_path;
   std::string fen;
   for (int i = 1; i < argc; ++i) {
@@ -140,10 +139,7 @@ int run_probe(int argc, char** argv) {
     if (!fen.empty()) fen += ' ';
     fen += argv[i];
   }
-  if (book_path.empty()) {
-    open_books();  // the book the engine would play from
-    book_path = book_file_path(MAIN_BOOK);
-  }
+  if (book_path.empty()) book_path = books.book_file_path(MAIN_BOOK);  // the engine's own
   if (fen.empty()) fen = START_FEN;
   FenPosition position;
   const char* reason = parse_fen(fen, &position);
@@ -156,24 +152,19 @@ int run_probe(int argc, char** argv) {
     std::fprintf(stderr, "tervalo book: no %s in %s\n", MAIN_BOOK_NAME, searched_folders().c_str());
     return 1;
   }
-  if (!open_book(MAIN_BOOK, book_path)) {
+  if (!books.open_book(MAIN_BOOK, book_path)) {
     std::fprintf(stderr, "tervalo book: cannot open %s\n", book_path.c_str());
     return 1;
   }
-  set_board(position.board);
-
-  Move moves[MAX_MOVES];
-  Move* end = generate_captures(main_tree, 0, position.side, moves);
-  end = generate_quiet_moves(main_tree, 0, position.side, end);
-  std::vector<Move> legal;
-  for (const Move* m = moves; m != end; ++m) {
-    make_move(main_tree, 1, *m, position.side);
-    if (move_was_legal(main_tree, position.side)) legal.push_back(*m);
-    unmake_move(main_tree, 1, *m, position.side);
-  }
+  engine.set_board(position.board);
+  Position pos = engine.position();
+  Move legal[MAX_MOVES];
+  const int count = legal_moves(&pos, position.side, legal);
   std::vector<BookCandidate> candidates;
   int total = 0;
-  book_candidates(main_tree, position.side, legal.data(), static_cast<int>(legal.size()), false,
+  RandomStream unused_draws;  // the candidates are listed, none is drawn
+  const BookAccess book{&books, &engine.book_settings(), &unused_draws, &engine.log()};
+  book_candidates(book, &engine.main_worker().eval, &pos, position.side, legal, count, false,
                   &candidates, &total);
   std::printf("book %s\n%s\n", book_path.c_str(),
               format_fen(position.board, position.side).c_str());
@@ -195,11 +186,12 @@ int run_probe(int argc, char** argv) {
 
 int run_book(int argc, char** argv) {
   if (argc < 2) return usage();
-  if (!engine_initialize()) {
+  Engine engine;
+  if (!engine.ready()) {
     std::fprintf(stderr, "tervalo book: not enough memory for the engine's tables\n");
     return 1;
   }
   if (std::strcmp(argv[1], "create") == 0) return run_create(argc - 1, argv + 1);
-  if (std::strcmp(argv[1], "probe") == 0) return run_probe(argc - 1, argv + 1);
+  if (std::strcmp(argv[1], "probe") == 0) return run_probe(engine, argc - 1, argv + 1);
   return usage();
 }

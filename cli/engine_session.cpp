@@ -24,7 +24,7 @@ int run(Session& session, const std::function<bool(std::string*)>& read_line,
 }  // namespace
 
 int run_engine_session(ProtocolChoice choice, const std::function<bool(std::string*)>& read_line,
-                       ProtocolOutput& output) {
+                       ProtocolOutput& output, const std::function<void(Engine&)>& started) {
   std::string first;
   const std::string* pending = nullptr;
   if (choice == ProtocolChoice::FIRST_COMMAND) {
@@ -41,9 +41,11 @@ int run_engine_session(ProtocolChoice choice, const std::function<bool(std::stri
   }
   if (choice == ProtocolChoice::UCI) {
     UciSession session(output);
+    if (started) started(session.engine());
     return run(session, read_line, pending);
   }
   UcciSession session(output);
+  if (started) started(session.engine());
   return run(session, read_line, pending);
 }
 

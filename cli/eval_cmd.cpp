@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "engine/eval/endgame.h"
 #include "engine/eval/evaluate.h"
-#include "engine/game_interface.h"
 
 namespace {
 
@@ -44,7 +43,8 @@ int run_eval(int argc, char** argv) {
   if (fen.empty()) fen = START_FEN;
 
   // The refusal tests read the board tables.
-  if (!engine_initialize()) {
+  Engine engine;
+  if (!engine.ready()) {
     std::fprintf(stderr, "tervalo eval: not enough memory for the engine's tables\n");
     return 1;
   }
@@ -52,17 +52,18 @@ int run_eval(int argc, char** argv) {
   if (const char* reason = parse_fen(fen, &position)) return fen_error(reason);
   if (const char* reason = position_refusal(position.board, position.side))
     return fen_error(reason);
-  set_board(position.board);
+  engine.set_board(position.board);
+  const Position& pos = engine.position();
 
   EvalBreakdown parts;
-  const int value = evaluate_breakdown(main_tree, position.side, &parts);
+  const int value = evaluate_breakdown(&engine.main_worker().eval, &pos, position.side, &parts);
   std::printf("%s\n", format_fen(position.board, position.side).c_str());
   if (parts.endgame) {
-    std::printf("endgame terms (major-piece weights %d + %d)\n", main_tree->major_weight[0],
-                main_tree->major_weight[1]);
+    std::printf("endgame terms (major-piece weights %d + %d)\n", pos.major_weight[0],
+                pos.major_weight[1]);
   } else {
     std::printf("middle-game terms, stage %d (major-piece weights %d + %d)\n", parts.stage,
-                main_tree->major_weight[0], main_tree->major_weight[1]);
+                pos.major_weight[0], pos.major_weight[1]);
   }
   std::printf("groups, Red's point of view:\n");
   print_group("structure", parts.structure);

@@ -9,11 +9,8 @@
 
 #include "cli/game_setup.h"
 #include "cli/go_limits.h"
-#include "cli/reported_search.h"
 #include "engine/board/fen.h"
-#include "engine/book/book_file.h"
 #include "engine/engine.h"
-#include "engine/search/tt.h"
 #include "game/gui_move.h"
 #include "game/notation.h"
 
@@ -103,12 +100,16 @@ std::string chinese_text(const Move* moves, int count, int side) {
   return text;
 }
 
-void print_pv(const PvInfo& info) {
-  const int score = info.side == SIDE_RED ? info.score : -info.score;
-  std::printf("depth %d score %d pv %s (%s)\n", info.depth, score,
-              moves_text(info.moves, info.count).c_str(),
-              chinese_text(info.moves, info.count, info.side).c_str());
-}
+// The search's lines as they come (the search runs on this thread).
+class LinePrinter : public EngineObserver {
+ public:
+  void line(const PvInfo& info) override {
+    const int score = info.side == SIDE_RED ? info.score : -info.score;
+    std::printf("depth %d score %d pv %s (%s)\n", info.depth, score,
+                moves_text(info.moves, info.count).c_str(),
+                chinese_text(info.moves, info.count, info.side).c_str());
+  }
+};
 
 GoLimits go_limits(const GoOptions& options) {
   GoLimits limits;
@@ -128,37 +129,40 @@ GoLimits go_limits(const GoOptions& options) {
 int run_go(int argc, char** argv) {
   GoOptions options;
   if (const char* reason = parse_options(argc, argv, &options)) return usage_error(reason);
-  if (!engine_initialize()) {
+  Engine engine;
+  if (!engine.ready()) {
     std::fprintf(stderr, "tervalo go: not enough memory for the engine's tables\n");
     return 1;
   }
   GameSetup game;
   std::string reason;
-  if (!set_up_game(options.fen, options.moves, &game, &reason)) return usage_error(reason);
+  if (!set_up_game(engine, options.fen, options.moves, &game, &reason)) return usage_error(reason);
 
-  tt_clear();
-  set_use_book(options.book ? 1 : 0);
-  set_ponder_enabled(0);
-  reset_search_memory();
-  apply_go_limits(go_limits(options));
+  LinePrinter printer;
+  engine.set_observer(&printer);
+  engine.set_use_book(options.book ? 1 : 0);
+  engine.set_ponder_enabled(0);
+  engine.forget_searches();
+  apply_go_limits(engine, go_limits(options));
 
   const int side = game.side_to_move;
   Move best = NO_MOVE;
   const auto start = std::chrono::steady_clock::now();
-  const int score = search_with_reports(side, &best, print_pv);
+  const int score = engine.choose_move(side, &best);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const PvRecord& line = main_tree->pv[0];
-  if (search_state.book_move_flag && best != NO_MOVE) {
+  const PvRecord& line = engine.main_worker().stack.pv[0];
+  if (engine.shared().memory.book_move_flag && best != NO_MOVE) {
     std::printf("book move %s (%s) from %s\n", move_to_iccs(best).c_str(),
-                chinese_text(&best, 1, side).c_str(), book_file_path(MAIN_BOOK).c_str());
+                chinese_text(&best, 1, side).c_str(),
+                engine.books().book_file_path(MAIN_BOOK).c_str());
     std::printf("bestmove %s\n", move_to_iccs(best).c_str());
     return 0;
   }
-  const unsigned long long nodes = main_tree->nodes;
+  const unsigned long long nodes = engine.nodes();
   std::printf("searched %d plies, score %d, %llu nodes in %.2f s, %.0f nodes per second\n",
-              search_state.iteration_depth, score, nodes, seconds,
+              engine.main_worker().iteration_depth, score, nodes, seconds,
               seconds > 0 ? nodes / seconds : 0.0);
   if (best != NO_MOVE) {
     std::printf("line %s (%s)\n", moves_text(&line.path[1], line.path_length).c_str(),

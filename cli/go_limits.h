@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "engine/engine.h"
+
 struct GoLimits {
   int depth = 0;                    // iterations at most; 0: as deep as time or nodes allow
   uint64_t nodes = 0;               // 0: no node limit
@@ -16,8 +18,8 @@ struct GoLimits {
   int moves_to_go = 0;  // own moves to the next time control; 0: the clock is for the game
 };
 
-// Sets the search limits and the time control for the next search. Without a clock or a move
-// time the search is untimed: it ends at its depth or node limit, or when it is stopped; with
-// no limit at all it ends after UNLIMITED_SEARCH_DEPTH iterations. Leaves
-// the banned moves and the report depth of the search limits alone.
-void apply_go_limits(const GoLimits& limits);
+// Sets the engine's search limits and time control for the next search. Without a clock or a
+// move time the search is untimed: it ends at its depth or node limit, or when it is stopped;
+// with no limit at all it ends after UNLIMITED_SEARCH_DEPTH iterations. Leaves the banned moves
+// and the report depth of the search limits alone.
+void apply_go_limits(Engine& engine, const GoLimits& limits);

@@ -195,10 +195,7 @@ int run_match(int argc, char** argv) {
   MatchOptions options;
   std::string error;
   if (!parse_match_options(argc, argv, &options, &error)) return usage_error(error);
-  if (!engine_initialize()) {
-    std::fprintf(stderr, "tervalo match: not enough memory for the engine\n");
-    return 1;
-  }
+  initialize_engine_tables();  // the referee's rules read them
   // An engine that dies while we write to it must not end the match.
   signal(SIGPIPE, SIG_IGN);
 

@@ -31,7 +31,7 @@ bool parse_depth(const char* text, int* depth) {
 }
 
 // The count under each root move, in generation order.
-uint64_t divide(SearchTree* tree, int side, int depth) {
+uint64_t divide(Position* tree, int side, int depth) {
   Move moves[MAX_MOVES];
   Move* end = generate_captures(tree, 0, side, moves);
   end = generate_quiet_moves(tree, 0, side, end);
@@ -72,28 +72,24 @@ int run_perft(int argc, char** argv) {
   }
   if (fen.empty()) fen = START_FEN;
 
-  if (!engine_initialize()) {
-    std::fprintf(stderr, "tervalo perft: not enough memory for the engine\n");
-    return 1;
-  }
+  initialize_engine_tables();
   FenPosition position;
   const char* reason = parse_fen(fen, &position);
   if (!reason) reason = position_refusal(position.board, position.side);
   if (reason) {
     std::fprintf(stderr, "tervalo perft: bad FEN: %s\n", reason);
-    engine_shutdown();
     return 2;
   }
-  set_board(position.board);
+  Position pos;
+  set_up_position(&pos, position.board);
 
   const auto start = std::chrono::steady_clock::now();
-  const uint64_t leaves = show_divide && depth > 0 ? divide(main_tree, position.side, depth)
-                                                   : perft(main_tree, 0, position.side, depth);
+  const uint64_t leaves = show_divide && depth > 0 ? divide(&pos, position.side, depth)
+                                                   : perft(&pos, 0, position.side, depth);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("leaves: %llu\n", static_cast<unsigned long long>(leaves));
   std::printf("time: %.3f s\n", seconds);
   std::printf("nodes per second: %.0f\n", seconds > 0 ? leaves / seconds : 0.0);
-  engine_shutdown();
   return 0;
 }

@@ -79,12 +79,13 @@ int run_pgn(int argc, char** argv) {
   if (path == nullptr) {
     return usage();
   }
-  if (!engine_initialize()) {
+  Engine engine;
+  if (!engine.ready()) {
     std::fprintf(stderr, "tervalo pgn: not enough memory for the engine's tables\n");
     return 1;
   }
 
-  GameRecord record;
+  GameRecord record(&engine);
   const LoadResult result = LoadGame(record, path);
   if (!result.loaded) {
     std::fprintf(stderr, "tervalo pgn: %s: %s\n", path, result.error.c_str());

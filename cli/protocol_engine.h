@@ -1,24 +1,23 @@
 #pragma once
-// What UCCI and UCI have in common: the game position, the search on a thread of its own, and
-// stop, ponderhit and the best move. The input loop keeps reading while a search runs, so that
-// stop, ponderhit and isready are answered at once; the search thread prints the engine's lines
-// and finally the best move.
+// What UCCI and UCI have in common: the engine with its game position, the search on the
+// engine's own thread, and stop, ponderhit and the best move. The input loop keeps reading while
+// a search runs, so that stop, ponderhit and isready are answered at once; the search thread
+// prints the engine's lines and finally the best move.
 //
 // A command that changes the position or the settings while a search runs first stops that
 // search (its best move is printed as usual): the GUI always gets one answer per go.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/game_setup.h"
 #include "cli/go_limits.h"
 #include "cli/protocol_output.h"
-#include "engine/board/types.h"
-#include "engine/search/mailbox.h"
+#include "engine/engine.h"
 
 // What a protocol's go asks for.
 struct GoCommand {
@@ -53,9 +52,9 @@ class ProtocolReports {
   virtual std::string best_move(Move move, Move ponder) const = 0;
 };
 
-class ProtocolEngine {
+class ProtocolEngine : private EngineObserver {
  public:
-  // Starts the engine (tables, the initial position) if that has not been done.
+  // Starts an engine of its own (tables, the initial position).
   ProtocolEngine(ProtocolOutput& output, const ProtocolReports& reports);
   // Stops a search and waits for it.
   ~ProtocolEngine();
@@ -82,6 +81,9 @@ class ProtocolEngine {
   void set_debug(bool on);
   // How many best lines the searches report (MultiPV), 1 to MAX_MULTI_PV.
   void set_lines(int lines);
+  // Search threads (Threads, threads), MIN_THREADS to MAX_THREADS; a message when fewer could be
+  // had.
+  void set_threads(int threads);
 
   void go(const GoCommand& command);
   // The ponder search becomes the real, timed search; the time spent pondering counts.
@@ -90,18 +92,23 @@ class ProtocolEngine {
   // search was running (the best move of the last one is already out).
   bool stop();
 
+  // The engine itself, for a caller that looks at its state between commands (a test).
+  Engine& engine() { return engine_; }
+
  private:
-  void search_main(int side, long long started_ms);
-  void report(const PvInfo& info, long long started_ms);
+  void line(const PvInfo& info) override;
+  void searched(int side, const SearchResult& result);
 
   ProtocolOutput& output_;
   const ProtocolReports& reports_;
+  Engine engine_;
   bool ready_ = false;
   GameSetup game_{};
   std::vector<Move> banned_;
   int lines_ = 1;
+  std::atomic<long long> started_ms_{0};  // when the running search started
+  std::atomic<bool> debug_{false};        // the engine's log goes to the GUI
 
-  std::thread worker_;
   std::mutex mutex_;  // guards the flags below
   std::condition_variable changed_;
   bool answered_ = true;   // the best move of the last go is out

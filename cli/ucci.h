@@ -26,6 +26,7 @@ class UcciSession {
   explicit UcciSession(ProtocolOutput& output);
   // One input line; false once it was quit.
   bool handle(const std::string& line);
+  Engine& engine() { return engine_.engine(); }
 
  private:
   void set_option(const std::vector<std::string>& words);

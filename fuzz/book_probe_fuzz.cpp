@@ -34,42 +34,47 @@ std::string book_bytes(const uint8_t* data, size_t size) {
 }
 
 // Probes the game position of `side` to move and checks what the book gives.
-void probe(int side) {
+void probe(Engine& engine, int side) {
+  const BookFiles& books = engine.books();
+  Worker& worker = engine.main_worker();
+  worker.pos = engine.position();
   std::vector<BookRecord> records;
-  read_book_cluster(MAIN_BOOK, main_tree->hash_key, &records);
-  read_book_cluster(START_BOOK, main_tree->hash_key, &records);
-  if (book_move(main_tree, side, 0)) {
-    const PvRecord& line = main_tree->pv[ROOT_PLY];
-    if (line.path_length < 1 || check_human_move(side, line.path[1]) == MoveVerdict::ILLEGAL)
+  books.read_book_cluster(MAIN_BOOK, worker.pos.hash_key, &records);
+  books.read_book_cluster(START_BOOK, worker.pos.hash_key, &records);
+  RandomStream draws;
+  const BookAccess book{&books, &engine.book_settings(), &draws, &engine.log()};
+  if (book_move(&worker, book, side, RootList::BUILD)) {
+    const PvRecord& line = worker.stack.pv[ROOT_PLY];
+    if (line.path_length < 1 || engine.check_human_move(side, line.path[1]) == MoveVerdict::ILLEGAL)
       fuzz::fail("the book gives a move that is not legal");
   }
-  (void)book_ponder_move(main_tree, side);
+  (void)book_ponder_move(books, &worker.pos, side);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
+  Engine& engine = fuzz::engine();
   fuzz::write_file(MAIN_BOOK_NAME, book_bytes(data, size));
-  open_book(MAIN_BOOK, MAIN_BOOK_NAME);
-  open_book(START_BOOK, MAIN_BOOK_NAME);
+  engine.books().open_book(MAIN_BOOK, MAIN_BOOK_NAME);
+  engine.books().open_book(START_BOOK, MAIN_BOOK_NAME);
 
   // set_board rather than set_game: the hash tables need no clearing for book probes.
-  set_board(initial_position);
+  engine.set_board(initial_position);
   int side = SIDE_RED;
-  probe(side);
+  probe(engine, side);
   // 炮二平五 马８进７ 马二进三 车９平８ and the mirrored 炮八平五: main lines most books hold.
   for (const char* text : {"h2e2", "h9g7", "h0g2", "i9h9"}) {
-    const Move move = legal_move_from_text(side, text);
+    const Move move = legal_move_from_text(engine, side, text);
     if (!move) fuzz::fail("a line of the probe is not legal");
-    make_move_both(move, side);
+    engine.make_game_move(move, side);
     side ^= 1;
-    probe(side);
+    probe(engine, side);
   }
-  set_board(initial_position);
-  const Move mirrored = legal_move_from_text(SIDE_RED, "b2e2");
-  make_move_both(mirrored, SIDE_RED);
-  probe(SIDE_BLACK);
-  close_books();
+  engine.set_board(initial_position);
+  const Move mirrored = legal_move_from_text(engine, SIDE_RED, "b2e2");
+  engine.make_game_move(mirrored, SIDE_RED);
+  probe(engine, SIDE_BLACK);
+  engine.books().close_books();
   return 0;
 }

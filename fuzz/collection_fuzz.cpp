@@ -43,7 +43,7 @@ Counts read_pass(const std::string& path, int pass) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
+  Engine& engine = fuzz::engine();
   const std::string collection = "collection.pgn";
   fuzz::write_file(collection, std::string_view(reinterpret_cast<const char*>(data), size));
 
@@ -60,14 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.max_ply = 200;
   request.win_lose_percent = 0;
   request.buffer_records = 7;
+  request.log = &engine.log();
   BookBuildStats stats;
   const int built = build_book(request, &stats);
   if (built == BOOK_BUILD_EMPTY) return 0;
   if (built != BOOK_BUILT) fuzz::fail("book building failed on a readable collection");
   if (stats.moves != first.moves) fuzz::fail("the builder stored other moves than read");
-  if (!open_book(MAIN_BOOK, "fuzzbook.bin")) fuzz::fail("the built book cannot be opened");
+  BookFiles books;
+  if (!books.open_book(MAIN_BOOK, "fuzzbook.bin")) fuzz::fail("the built book cannot be opened");
   std::vector<BookRecord> records;
-  read_book_cluster(MAIN_BOOK, main_tree->hash_key, &records);
-  close_book(MAIN_BOOK);
+  books.read_book_cluster(MAIN_BOOK, engine.position().hash_key, &records);
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "game/pgn_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
+  Engine& engine = fuzz::engine();
   const std::string text(reinterpret_cast<const char*>(data), size);
 
   FenPosition position{};
@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcmp(again.board, position.board, BOARD_SQUARES) != 0 || again.side != position.side)
       fuzz::fail("a FEN written from a read FEN reads differently");
     if (position_refusal(position.board, position.side) == nullptr) {
-      if (set_board(position.board) != 1) fuzz::fail("an accepted position cannot be set up");
-      (void)game_status(position.side);
-      (void)side_gives_check(position.side);
+      if (engine.set_board(position.board) != 1)
+        fuzz::fail("an accepted position cannot be set up");
+      (void)engine.game_status(position.side);
+      (void)engine.side_gives_check(position.side);
     }
   }
 

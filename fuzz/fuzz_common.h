@@ -14,8 +14,6 @@
 
 namespace fuzz {
 
-inline void drop_log(const char*) {}
-
 // Moves into a new private directory and returns its path; called once per process.
 inline const std::string& work_directory() {
   static const std::string directory = [] {
@@ -29,18 +27,20 @@ inline const std::string& work_directory() {
   return directory;
 }
 
-// The engine in a directory without books, quiet; aborts when it cannot start.
-inline void start_engine() {
-  static const bool started = [] {
+// The fuzz run's engine, started once in a directory without books, quiet; aborts when it
+// cannot start.
+inline Engine& engine() {
+  static Engine* const started = [] {
     work_directory();
-    set_engine_log_sink(drop_log);
-    if (engine_initialize() != 1) {
+    auto* engine = new Engine;
+    if (!engine->ready()) {
       std::fprintf(stderr, "hanborel fuzz: the engine could not start\n");
       std::abort();
     }
-    return true;
+    engine->set_log_sink([](const char*) {});
+    return engine;
   }();
-  (void)started;
+  return *started;
 }
 
 // Writes `bytes` to `path` whole; aborts when that fails (the fuzz run itself is broken then).

@@ -15,15 +15,15 @@ namespace {
 
 // LoadGameText sets the engine's position itself when it loads a game.
 void fresh_game(GameRecord& record) {
-  set_game_start_position(initial_position);
+  record.GameEngine().set_game_start_position(initial_position);
   record.NewGame(SIDE_RED);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
-  GameRecord record;
+  Engine& engine = fuzz::engine();
+  GameRecord record(&engine);
   fresh_game(record);
   const LoadResult result =
       LoadGameText(record, std::string_view(reinterpret_cast<const char*>(data), size));
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int first_side = record.FirstSide();
   const std::string saved = utf8_to_gbk(GameFileText(record, "2024.5.6"));
 
-  GameRecord again;
+  GameRecord again(&engine);
   fresh_game(again);
   const LoadResult back = LoadGameText(again, saved);
   if (!back.loaded) fuzz::fail("a saved game does not load");

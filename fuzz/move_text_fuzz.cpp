@@ -29,7 +29,7 @@ bool same(GuiMove a, GuiMove b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
+  fuzz::engine();  // the board tables
   if (size < 2) return 0;
   const int side = data[0] & 1;
   size_t changes = data[1];

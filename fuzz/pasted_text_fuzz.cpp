@@ -15,23 +15,24 @@
 namespace {
 
 void fresh_game(GameRecord& record) {
-  set_game_start_position(initial_position);
+  Engine& engine = record.GameEngine();
+  engine.set_game_start_position(initial_position);
   record.NewGame(SIDE_RED);
-  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, SIDE_RED);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
-  GameRecord record;
+  Engine& engine = fuzz::engine();
+  GameRecord record(&engine);
   fresh_game(record);
   const LoadResult result =
       LoadPastedText(record, std::string_view(reinterpret_cast<const char*>(data), size));
   (void)load_message(result);
   if (!result.loaded) {
     if (record.MoveCount() != 0 || record.FirstSide() != SIDE_RED ||
-        std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES) != 0) {
+        std::memcmp(engine.settings().game_start_position, initial_position, BOARD_SQUARES) != 0) {
       fuzz::fail("refused text changed the game");
     }
     return 0;
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.moves_read != record.MoveCount()) fuzz::fail("moves_read differs from the record");
 
   const std::string copied = GameFileText(record, "2024.5.6");
-  GameRecord again;
+  GameRecord again(&engine);
   fresh_game(again);
   const LoadResult back = LoadPastedText(again, copied);
   if (!back.loaded || back.stop != LoadStop::NONE) fuzz::fail("a copied game does not paste");

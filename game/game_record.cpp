@@ -21,7 +21,7 @@ bool on_board(int square) {
 
 }  // namespace
 
-void MoveList::Clear() {
+void MoveList::FreeNodes() {
   while (first_ != nullptr) {
     MoveNode* next = first_->next;
     delete first_;
@@ -29,7 +29,11 @@ void MoveList::Clear() {
   }
   last_ = nullptr;
   count_ = 0;
-  std::memcpy(start_.squares, engine_settings.game_start_position, BOARD_SQUARES);
+}
+
+void MoveList::Clear(const int8_t start[BOARD_SQUARES]) {
+  FreeNodes();
+  std::memcpy(start_.squares, start, BOARD_SQUARES);
 }
 
 bool MoveList::Append(GuiMove move, int time) {
@@ -54,17 +58,17 @@ GuiMove MoveList::RemoveLast() {
   return move;
 }
 
-GameRecord::GameRecord() {
-  moves_.Clear();
-  std::memcpy(board_.squares, engine_settings.game_start_position, BOARD_SQUARES);
+GameRecord::GameRecord(Engine* engine) : engine_(engine) {
+  moves_.Clear(engine_->settings().game_start_position);
+  std::memcpy(board_.squares, engine_->settings().game_start_position, BOARD_SQUARES);
 }
 
 void GameRecord::NewGame(int first_side) {
   side_to_move_ = first_side_ = first_side == SIDE_BLACK ? SIDE_BLACK : SIDE_RED;
   move_count_ = 0;
   last_move_word_ = NO_MOVE;
-  moves_.Clear();
-  std::memcpy(board_.squares, engine_settings.game_start_position, BOARD_SQUARES);
+  moves_.Clear(engine_->settings().game_start_position);
+  std::memcpy(board_.squares, engine_->settings().game_start_position, BOARD_SQUARES);
   game_over_ = false;
   red_name_ = black_name_ = DEFAULT_NAME;
   remaining_time_ = 0;
@@ -153,8 +157,9 @@ void GameRecord::TakeBack(int side) {
   // The side to move is the human's: with Black to move the engine plays Red, whose moves
   // mode 1 charges to the engine's own clock.
   if (listener_ != nullptr) listener_->EnginePositionChanging();
-  set_game(words.data(), times.data(), static_cast<int>(words.size()), side == SIDE_BLACK ? 1 : 0,
-           first_side_);
+  engine_->set_game(words.data(), times.data(), static_cast<int>(words.size()),
+                    side == SIDE_BLACK ? ChargeMode::ENGINE_RED : ChargeMode::ENGINE_BLACK,
+                    first_side_);
 
   // The allowance never takes a clock below zero that its side did not play into.
   const int waiting = side_to_move_ ^ 1;
@@ -171,7 +176,7 @@ void GameRecord::GoTo(const TreeNode* node, EngineSync sync) {
     tip_ = const_cast<TreeNode*>(line_end(node));
   }
   current_ = const_cast<TreeNode*>(node);
-  moves_.Clear();
+  moves_.Clear(engine_->settings().game_start_position);
   board_ = moves_.start();
   std::vector<Move> words;
   std::vector<int> times;
@@ -188,11 +193,11 @@ void GameRecord::GoTo(const TreeNode* node, EngineSync sync) {
   last_move_word_ = words.empty() ? NO_MOVE : words.back();
   if (listener_ != nullptr) listener_->EnginePositionChanging();
   if (sync == EngineSync::GAME) {
-    set_game(words.data(), times.data(), move_count_, -1, first_side_);
+    engine_->set_game(words.data(), times.data(), move_count_, ChargeMode::NONE, first_side_);
   } else {
-    set_board(board_.squares);
+    engine_->set_board(board_.squares);
   }
-  game_over_ = node == over_node_ || game_status(side_to_move_) != GameStatus::PLAYING;
+  game_over_ = node == over_node_ || engine_->game_status(side_to_move_) != GameStatus::PLAYING;
   Changed();
 }
 

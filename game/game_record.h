@@ -13,6 +13,8 @@
 #include "game/gui_move.h"
 #include "game/move_tree.h"
 
+class Engine;
+
 // What the record tells the windows; the desktop program implements it, tests record it.
 class GameListener {
  public:
@@ -52,10 +54,10 @@ class MoveList {
   MoveList() = default;
   MoveList(const MoveList&) = delete;
   MoveList& operator=(const MoveList&) = delete;
-  ~MoveList() { Clear(); }
+  ~MoveList() { FreeNodes(); }
 
-  // Frees every node and takes a fresh copy of the process-wide start position.
-  void Clear();
+  // Frees every node and starts the list from `start`.
+  void Clear(const int8_t start[BOARD_SQUARES]);
   // False when the node cannot be allocated.
   bool Append(GuiMove move, int time);
   // Unlinks and frees the last node; the list must not be empty.
@@ -67,6 +69,7 @@ class MoveList {
   const GuiBoard& start() const { return start_; }
 
  private:
+  void FreeNodes();
   MoveNode* first_ = nullptr;
   MoveNode* last_ = nullptr;
   int count_ = 0;
@@ -75,14 +78,17 @@ class MoveList {
 
 class GameRecord {
  public:
-  GameRecord();
+  // The record keeps `engine`'s game position equal to the position it shows, and asks it whether
+  // moves are legal and whether the game goes on; games start from its start position.
+  explicit GameRecord(Engine* engine);
   GameRecord(const GameRecord&) = delete;
   GameRecord& operator=(const GameRecord&) = delete;
 
   void SetListener(GameListener* listener) { listener_ = listener; }
   GameListener* Listener() const { return listener_; }
+  Engine& GameEngine() const { return *engine_; }
 
-  // A new game from the process-wide start position, `first_side` to move.
+  // A new game from the engine's start position, `first_side` to move.
   void NewGame(int first_side);
   // Appends a move played on the board; `time` in hundredths of a second. False (and nothing
   // changed) when there is no memory for it.
@@ -174,6 +180,7 @@ class GameRecord {
   Move last_move_word_ = NO_MOVE;
   int first_side_ = SIDE_RED;
   GameListener* listener_ = nullptr;
+  Engine* engine_;
 };
 
 extern GameRecord* game_record;

@@ -106,9 +106,10 @@ Form read_position(const std::vector<std::string>& words, PastedPosition* pasted
 
 void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult& result) {
   const int first_side = pasted.position.side;
-  set_game_start_position(pasted.position.board);
+  Engine& engine = record.GameEngine();
+  engine.set_game_start_position(pasted.position.board);
   record.NewGame(first_side);
-  set_game(nullptr, nullptr, 0, -1, first_side);
+  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, first_side);
   result.loaded = true;
   GameListener* listener = record.Listener();
   if (listener != nullptr) {
@@ -124,7 +125,7 @@ void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult&
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
     const bool own = side == SIDE_RED ? move.piece > 0 : move.piece < 0;
-    if (!own || check_human_move(side, engine_move_of(move)) == MoveVerdict::ILLEGAL) {
+    if (!own || engine.check_human_move(side, engine_move_of(move)) == MoveVerdict::ILLEGAL) {
       result.stop = LoadStop::ILLEGAL;
     } else if (!record.AddMove(move, 0)) {
       result.stop = LoadStop::NO_MEMORY;
@@ -136,11 +137,11 @@ void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult&
       result.stop_side = side;
       break;
     }
-    make_move_both(engine_move_of(move), side);
+    engine.make_game_move(engine_move_of(move), side);
     ++result.moves_read;
     if (listener != nullptr) listener->MoveAdded(move);
   }
-  if (game_status(record.SideToMove()) != GameStatus::PLAYING) record.MarkGameOver();
+  if (engine.game_status(record.SideToMove()) != GameStatus::PLAYING) record.MarkGameOver();
 }
 
 }  // namespace

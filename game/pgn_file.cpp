@@ -508,9 +508,10 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
     return result;
   }
 
-  set_game_start_position(game.start.squares);
+  Engine& engine = record.GameEngine();
+  engine.set_game_start_position(game.start.squares);
   record.NewGame(game.first_side);
-  set_game(nullptr, nullptr, 0, -1, game.first_side);
+  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, game.first_side);
   result.loaded = true;
   GameListener* listener = record.Listener();
   if (listener != nullptr) {
@@ -569,7 +570,7 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
         // The first reading that is legal; the engine is never handed any other.
         const std::vector<GuiMove> readings = ParseMoveCandidates(record.Board(), item.text, side);
         const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
-          return check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL;
+          return engine.check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL;
         });
         if (readings.empty()) {
           result.stop = LoadStop::UNREADABLE;
@@ -578,7 +579,7 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
         } else if (!record.AddMove(*legal, 0)) {
           result.stop = LoadStop::NO_MEMORY;
         } else {
-          make_move_both(engine_move_of(*legal), side);
+          engine.make_game_move(engine_move_of(*legal), side);
           if (returns.empty()) {
             ++result.moves_read;
             if (listener != nullptr) {
@@ -607,7 +608,7 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
     result.stop_move_number = ply / 2 + 1;
     result.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
   }
-  if (game_status(record.SideToMove()) != GameStatus::PLAYING) {
+  if (engine.game_status(record.SideToMove()) != GameStatus::PLAYING) {
     record.MarkGameOver();
   }
   return result;

@@ -19,7 +19,6 @@
 #include <cmath>
 
 #include "app/message_box.h"
-#include "engine/book/book_file.h"
 
 namespace {
 
@@ -183,16 +182,8 @@ bool CMatchDlg::EngineOf(const QComboBox* box, EngineConfig* config, QString* er
 
 bool CMatchDlg::BookOpenings(const std::string& path, int count,
                              std::vector<MatchOpening>* openings, std::string* error) const {
-  // The walks read the book as the engine's main book; the engine gets its own back after.
-  const std::string engine_book = book_file_path(MAIN_BOOK);
-  const bool read = book_openings(path, plies_->value(), count,
-                                  QRandomGenerator::global()->generate64() | 1, openings, error);
-  if (engine_book.empty()) {
-    close_book(MAIN_BOOK);
-  } else {
-    open_book(MAIN_BOOK, engine_book);
-  }
-  return read;
+  return book_openings(path, plies_->value(), count, QRandomGenerator::global()->generate64() | 1,
+                       openings, error);
 }
 
 bool CMatchDlg::Settings(MatchSettings* settings, QString* error) const {

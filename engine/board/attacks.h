@@ -2,7 +2,7 @@
 // Attack and check tests: fixed sequences of table lookups with early exits, no loops over the
 // board. A rook, cannon, knight or pawn is "of side" when it has that side's signed code.
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
 // 1 when a rook, cannon, knight or pawn of `side` attacks `square`. Kings, advisors and
 // elephants are not looked at (the facing-kings test covers the kings).

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
 constexpr const char* START_FEN =
     "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1";

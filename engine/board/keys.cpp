@@ -18,52 +18,48 @@ constexpr uint32_t seed_table[LAG_WORDS] = {
     1421733266u, 2017105031u, 3882325900u, 810735053u,  384606609u,  2393861397u,
 };
 
-struct LaggedGenerator {
-  uint32_t x[LAG_WORDS];
-  int j, k;
-};
-
-LaggedGenerator restarted() {
-  LaggedGenerator g;
-  std::memcpy(g.x, seed_table, sizeof g.x);
-  g.j = 23;
-  g.k = 54;
-  return g;
-}
-
-LaggedGenerator generator = restarted();
-
-}  // namespace
-
-uint32_t random32() {
-  LaggedGenerator& g = generator;
-  const uint32_t result = g.x[g.k] += g.x[g.j];
-  g.j = g.j == 0 ? LAG_WORDS - 1 : g.j - 1;
-  g.k = g.k == 0 ? LAG_WORDS - 1 : g.k - 1;
-  return result;
-}
-
-uint64_t random64() {
-  const uint64_t low = random32();
-  const uint64_t high = random32();
-  return low | high << 32;
-}
-
-void random_restart() {
-  generator = restarted();
-}
-
-void keys_initialize() {
+// Draws the keys from `stream` in their fixed order.
+void draw_keys(RandomStream& stream, KeyTables* keys) {
   // The order in which the keys of one square are drawn.
   static const int draw_order[14] = {PAWN,     -PAWN, KNIGHT, -KNIGHT,  CANNON,    -CANNON, ADVISOR,
                                      -ADVISOR, ROOK,  -ROOK,  ELEPHANT, -ELEPHANT, KING,    -KING};
-  random_restart();
-  std::memset(&key_tables, 0, sizeof key_tables);
+  std::memset(keys, 0, sizeof *keys);
   for (int s = 0; s < BOARD_SQUARES; ++s) {
-    for (int code : draw_order) key_tables.piece[code + 7][s] = random64();
+    for (int code : draw_order) keys->piece[code + 7][s] = stream.next64();
   }
-  key_tables.side[SIDE_BLACK] = random64();
-  key_tables.side[SIDE_RED] = random64();
+  keys->side[SIDE_BLACK] = stream.next64();
+  keys->side[SIDE_RED] = stream.next64();
+}
+
+}  // namespace
+
+RandomStream::RandomStream() {
+  std::memcpy(x_, seed_table, sizeof x_);
+}
+
+uint32_t RandomStream::next32() {
+  const uint32_t result = x_[k_] += x_[j_];
+  j_ = j_ == 0 ? LAG_WORDS - 1 : j_ - 1;
+  k_ = k_ == 0 ? LAG_WORDS - 1 : k_ - 1;
+  return result;
+}
+
+uint64_t RandomStream::next64() {
+  const uint64_t low = next32();
+  const uint64_t high = next32();
+  return low | high << 32;
+}
+
+RandomStream stream_after_keys() {
+  RandomStream stream;
+  KeyTables keys;
+  draw_keys(stream, &keys);
+  return stream;
+}
+
+void keys_initialize() {
+  RandomStream stream;
+  draw_keys(stream, &key_tables);
   for (int code = -PAWN; code <= PAWN; ++code) {
     const int kind = code < 0 ? -code : code;
     const bool structural = kind == KING || kind == ADVISOR || kind == ELEPHANT || kind == PAWN;

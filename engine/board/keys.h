@@ -7,10 +7,20 @@
 
 #include "engine/board/types.h"
 
-// An additive lagged generator of 55 words; the book's random choices continue its stream.
-uint32_t random32();
-uint64_t random64();    // low half first
-void random_restart();  // back to the seed table, as before the first call
+// An additive lagged generator of 55 words. The keys are drawn from it as it starts; each
+// engine's book choices continue the stream from where the keys left it.
+class RandomStream {
+ public:
+  RandomStream();  // at the seed table
+  uint32_t next32();
+  uint64_t next64();  // low half first
+
+ private:
+  static constexpr int LAG_WORDS = 55;
+  uint32_t x_[LAG_WORDS];
+  int j_ = 23;
+  int k_ = 54;
+};
 
 struct KeyTables {
   uint64_t piece[15][BOARD_SQUARES];      // by signed code + 7; the row of code 0 is all zero
@@ -20,8 +30,10 @@ struct KeyTables {
 };
 extern KeyTables key_tables;
 
-// Restarts the generator and draws every key.
+// Draws every key from a fresh stream (once, with the other start-up tables).
 void keys_initialize();
+// The stream as keys_initialize leaves it.
+RandomStream stream_after_keys();
 
 inline uint64_t piece_key(int code, int square) {
   return key_tables.piece[code + 7][square];

@@ -5,7 +5,7 @@
 // fixed (rooks, knights, cannons, pawns, advisors, elephants, king; each piece's targets in
 // table order) because the search hands out equal-valued moves in that order.
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
 // Both write the moves from `out` on and return the end of the list; `ply` is not used.
 Move* generate_captures(const Position* pos, int ply, int side, Move* out);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
 // Leaves `depth` plies below the position `pos` with `side` to move. Every move is made and
 // unmade with make_move/unmake_move from `ply` on and kept when move_was_legal says so.

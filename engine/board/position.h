@@ -47,24 +47,3 @@ void set_up_position(Position* pos, const int8_t board[BOARD_SQUARES]);
 // did not), and the move that was played from it then (NO_MOVE when it did not).
 int repeat_distance(const Position& pos);
 Move repeated_move(const Position& pos);
-
-// The search's record: the position it works on and every per-ply table of the search.
-struct alignas(128) SearchTree : Position {
-  uint64_t nodes;
-  StructureEntry structure_entry;
-  NextStatus next_status[MAX_PLY];
-  PvRecord pv[MAX_PLY];
-  Move current_move[MAX_PLY];
-  Move hash_move[MAX_PLY];
-  Move* move_list_end[MAX_PLY + 1];  // moves of ply p: [move_list_end[p], move_list_end[p + 1])
-  int next_time_check;
-  uint64_t evaluation_count;
-  uint64_t structure_hits;
-  Move killers[MAX_PLY][2];
-  int history[2][HISTORY_SIZE];  // Black's table, then Red's, by move & FROM_TO_MASK
-  Move move_list[MOVE_LIST_SIZE];
-  int sort_values[MAX_MOVES];
-  uint8_t in_check[MAX_PLY + 1];
-  uint8_t phase_of_move[MAX_PLY];
-  int root_move_index;
-};

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int NO_CAPTURE_LIMIT = 100;
 constexpr int TRIAL_PLY = 63;  // the ruling's trial moves are made at this ply of the copy
 constexpr int THREATS_MAX = 15;
 

@@ -15,25 +15,29 @@ int square_at(int file, int rank) {
   return file * 10 + rank;
 }
 
-// Quiet lists are shared: many occupancy words give the same list.
-std::map<std::vector<uint8_t>, uint16_t> list_offsets;
-int lists_used = 0;
+// Quiet lists are shared: many occupancy words give the same list. The filling of line_lists,
+// while the line tables are built.
+struct ListStore {
+  std::map<std::vector<uint8_t>, uint16_t> offsets;
+  int used = 0;
 
-uint16_t store_list(const std::vector<uint8_t>& points) {
-  auto found = list_offsets.find(points);
-  if (found != list_offsets.end()) return found->second;
-  if (lists_used + static_cast<int>(points.size()) + 1 > LINE_LISTS_SIZE) std::abort();
-  const uint16_t offset = static_cast<uint16_t>(lists_used);
-  for (uint8_t p : points) line_lists[lists_used++] = p;
-  line_lists[lists_used++] = LINE_NONE;
-  list_offsets.emplace(points, offset);
-  return offset;
-}
+  uint16_t store(const std::vector<uint8_t>& points) {
+    auto found = offsets.find(points);
+    if (found != offsets.end()) return found->second;
+    if (used + static_cast<int>(points.size()) + 1 > LINE_LISTS_SIZE) std::abort();
+    const uint16_t offset = static_cast<uint16_t>(used);
+    for (uint8_t p : points) line_lists[used++] = p;
+    line_lists[used++] = LINE_NONE;
+    offsets.emplace(points, offset);
+    return offset;
+  }
+};
 
 // One line of `length` points; `scale` turns a point into its offset along the line. A word in
 // which the point's own bit is clear (an empty square asked about) reads as if it were set: what
 // is seen from a square does not depend on what stands on it.
-void build_line(int length, int scale, LineEntry* entries, LineReach* reach, int point) {
+void build_line(ListStore& lists, int length, int scale, LineEntry* entries, LineReach* reach,
+                int point) {
   for (int any_word = 0; any_word < (1 << length); ++any_word) {
     LineEntry& e = entries[any_word];
     LineReach& r = reach[any_word];
@@ -63,20 +67,18 @@ void build_line(int length, int scale, LineEntry* entries, LineReach* reach, int
         }
       }
     }
-    e.quiet = store_list(quiet);
+    e.quiet = lists.store(quiet);
     r = LineReach{rook, cannon};
   }
 }
 
 void build_line_tables() {
-  list_offsets.clear();
-  lists_used = 0;
-  store_list({});  // offset 0: the empty list
+  ListStore lists;
+  lists.store({});  // offset 0: the empty list
   for (int rank = 0; rank < RANKS; ++rank)
-    build_line(RANKS, 1, file_lines[rank], file_reach[rank], rank);
+    build_line(lists, RANKS, 1, file_lines[rank], file_reach[rank], rank);
   for (int file = 0; file < FILES; ++file)
-    build_line(FILES, 10, rank_lines[file], rank_reach[file], file);
-  list_offsets.clear();
+    build_line(lists, FILES, 10, rank_lines[file], rank_reach[file], file);
 }
 
 void build_between_masks() {

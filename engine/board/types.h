@@ -57,8 +57,9 @@ constexpr int HISTORY_SIZE = 16384;
 constexpr int MAX_MOVES = 256;  // moves of one position, with room to spare
 
 constexpr int MATE_SCORE = 32768;
-constexpr int MATE_BOUND = 32468;    // scores beyond this magnitude are mate scores
-constexpr int RULING_SCORE = 29000;  // repetition rulings score +-(29000 - ply)
+constexpr int MATE_BOUND = 32468;      // scores beyond this magnitude are mate scores
+constexpr int RULING_SCORE = 29000;    // repetition rulings score +-(29000 - ply)
+constexpr int NO_CAPTURE_LIMIT = 100;  // plies without a capture that draw the game
 
 constexpr Move NO_MOVE = 0;
 constexpr Move CAPTURE_MASK = 0x3c0000;
@@ -66,7 +67,7 @@ constexpr Move KING_CAPTURE = 0x40000;
 constexpr Move FROM_TO_MASK = 0x3fff;
 constexpr Move MOVE_BITS_MASK = 0x3fffff;  // from, to, piece and captured
 
-// The answers of the game's questions to the engine (game_interface.h).
+// The answers of the game's questions to the engine (legal_moves.h, Engine).
 // A move the human tries: not legal, legal, or legal and giving check.
 enum class MoveVerdict { ILLEGAL, LEGAL, GIVES_CHECK };
 // Whether the game goes on with a side to move. A side without a legal move has lost, in check
@@ -112,43 +113,5 @@ inline void square_set_toggle(SquareSet& set, int square) {
   set.words[square >> 5] ^= 1u << (square & 31);
 }
 
-// State of the move selector of one ply.
-struct NextStatus {
-  int phase;
-  int remaining;
-  Move* next;
-};
-
-// A principal variation: path[ply .. path_length] is the line below the node at ply.
-struct PvRecord {
-  Move path[MAX_PLY];
-  uint8_t path_hash;    // 1: the line ends on an exact transposition-table hit
-  uint8_t path_length;  // ply of the last move of the line
-  uint8_t path_depth;   // iteration depth at which the line was found
-};
-
-// One structure-table entry; also the evaluation's one-entry cache in the tree.
-struct StructureEntry {
-  uint32_t key_low;
-  uint32_t key_high;
-  int32_t score;
-  uint8_t red_pawns;
-  uint8_t black_pawns;
-  uint8_t red_advisors;
-  uint8_t black_advisors;
-  uint8_t red_elephants;
-  uint8_t black_elephants;
-  uint8_t red_defenders;
-  uint8_t black_defenders;
-  uint8_t red_eye;
-  uint8_t black_eye;
-  uint8_t red_open_corner;
-  uint8_t black_open_corner;
-};
-static_assert(sizeof(StructureEntry) == 24);
-
 // Board of 90 signed codes in square order, the format of every position set-up.
 using Board90 = int8_t[BOARD_SQUARES];
-
-// The position and the search's record build on the names above.
-#include "engine/board/position.h"

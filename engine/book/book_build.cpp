@@ -15,13 +15,11 @@
 #include <vector>
 
 #include "engine/book/book_file.h"
-#include "engine/book/book_probe.h"
 #include "engine/book/pgn_reader.h"
 #include "engine/search/log.h"
 
 namespace {
 
-constexpr int LOG_BOOK = 0x80;
 constexpr int SORT_RECORD_BYTES = 10;
 constexpr int MERGE_BUFFER_RECORDS = 1000;
 constexpr int MOVER_RED = 128;
@@ -60,6 +58,7 @@ bool same_file(const std::string& a, const std::string& b) {
 // the sort files, their directory and an unfinished book.
 struct BookBuild {
   const BookBuildRequest* request = nullptr;
+  const EngineLog* log = nullptr;
   BookBuildStats stats;
   BookBuildStats* stats_out = nullptr;
   FILE* pgn = nullptr;
@@ -103,13 +102,13 @@ struct BookBuild {
     const std::string path = sort_path(sort_files + 1);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-      engine_log(LOG_BOOK, "ERROR.  unable to open sort output file\n");
+      log->print(LOG_BOOK, "ERROR.  unable to open sort output file\n");
       return false;
     }
     ++sort_files;
     const bool written = std::fwrite(buffer, SORT_RECORD_BYTES, buffer_count, file) == buffer_count;
     if (std::fclose(file) != 0 || !written) {
-      engine_log(LOG_BOOK, "ERROR!  write failed, disk probably full.\n");
+      log->print(LOG_BOOK, "ERROR!  write failed, disk probably full.\n");
       return false;
     }
     buffer_count = 0;
@@ -126,9 +125,9 @@ struct BookBuild {
     record.bytes[9] = static_cast<uint8_t>((move.side ? MOVER_RED : 0) | move.percentage);
     ++build->records;
     if (build->records % DOT_RECORDS == 0) {
-      engine_log(LOG_BOOK, ".");
+      build->log->print(LOG_BOOK, ".");
       if (build->records % LINE_RECORDS == 0)
-        engine_log(LOG_BOOK, " (%dk)\n", static_cast<int>(build->records / 1000));
+        build->log->print(LOG_BOOK, " (%dk)\n", static_cast<int>(build->records / 1000));
       build->report(BOOK_PHASE_PARSING, 0);
     }
     if (build->buffer_count == build->buffer_capacity && !build->write_sort_file())
@@ -304,11 +303,14 @@ const char* request_refusal(const BookBuildRequest& request) {
 }  // namespace
 
 int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
+  const EngineLog standard_output;
+  const EngineLog& log = request.log ? *request.log : standard_output;
   if (const char* refusal = request_refusal(request)) {
-    engine_log(LOG_BOOK, "ERROR.  book request refused: %s\n", refusal);
+    log.print(LOG_BOOK, "ERROR.  book request refused: %s\n", refusal);
     return BOOK_BUILD_BAD_REQUEST;
   }
-  set_book_width(request.width);
+  if (request.engine_book_settings && request.width > 0)
+    request.engine_book_settings->width = request.width;
   std::string target = request.book_name;
   if (target.find(".bin") == std::string::npos) target += ".bin";
   const bool start_book = target.find(MAIN_BOOK_NAME) == std::string::npos;
@@ -317,17 +319,18 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
 
   BookBuild build;
   build.request = &request;
+  build.log = &log;
   build.stats_out = stats_out;
   build.pgn = std::fopen(collection, "rb");
   if (!build.pgn) {
-    engine_log(LOG_BOOK, "file %s does not exist.\n", collection);
+    log.print(LOG_BOOK, "file %s does not exist.\n", collection);
     return BOOK_BUILD_NO_INPUT;
   }
 
   // The sort files go into a directory of their own beside the book.
   std::string directory = directory_of(target) + "/.book-sort-XXXXXX";
   if (!mkdtemp(directory.data())) {
-    engine_log(LOG_BOOK, "ERROR.  unable to open sort output file\n");
+    log.print(LOG_BOOK, "ERROR.  unable to open sort output file\n");
     return BOOK_BUILD_FAILED;
   }
   build.sort_directory = directory;
@@ -336,17 +339,18 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
   build.buffer_capacity = std::max<size_t>(request.buffer_records, 1);
   build.buffer = static_cast<SortRecord*>(std::malloc(build.buffer_capacity * SORT_RECORD_BYTES));
   if (!build.buffer) {
-    engine_log(LOG_BOOK, "out of memory.  aborting. \n");
+    log.print(LOG_BOOK, "out of memory.  aborting. \n");
     return BOOK_BUILD_FAILED;
   }
 
-  engine_log(LOG_BOOK, "parsing pgn move file (100k moves/dot)\n");
+  log.print(LOG_BOOK, "parsing pgn move file (100k moves/dot)\n");
   PgnReader reader;
   build.reader = &reader;
   reader.max_plies = request.max_ply;
   reader.sink = &BookBuild::store;
   reader.sink_context = &build;
   reader.cancelled = request.cancelled;
+  reader.log = log;
   build.report(BOOK_PHASE_PARSING, 0);
   for (int pass = 0; pass < 2 && !build.failed && !build.cancelled(); ++pass) {
     pgn_reset(&reader, nullptr);
@@ -354,13 +358,13 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
     // The mirrored pass meets the same games and the same errors again.
     reader.report_errors = pass == 0;
     if (pass == 1 && std::fseek(build.pgn, 0, SEEK_SET) != 0) {
-      engine_log(LOG_BOOK, "ERROR.  %s cannot be read a second time\n", collection);
+      log.print(LOG_BOOK, "ERROR.  %s cannot be read a second time\n", collection);
       return BOOK_BUILD_NO_INPUT;
     }
     pgn_read_games(&reader, build.pgn);
     // A collection cut off by a read error would give a book that quietly lacks its end.
     if (std::ferror(build.pgn)) {
-      engine_log(LOG_BOOK, "ERROR.  unable to read %s: %s\n", collection, std::strerror(errno));
+      log.print(LOG_BOOK, "ERROR.  unable to read %s: %s\n", collection, std::strerror(errno));
       return BOOK_BUILD_NO_INPUT;
     }
     if (pass == 0) {
@@ -372,43 +376,43 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
   }
   if (build.failed) return BOOK_BUILD_FAILED;
   if (build.cancelled()) {
-    engine_log(LOG_BOOK, "book building cancelled\n");
+    log.print(LOG_BOOK, "book building cancelled\n");
     return BOOK_BUILD_CANCELLED;
   }
   if (build.buffer_count > 0 && !build.write_sort_file()) return BOOK_BUILD_FAILED;
-  engine_log(LOG_BOOK, "S  <done>\n");
+  log.print(LOG_BOOK, "S  <done>\n");
   if (build.records == 0) {
-    engine_log(LOG_BOOK, "ERROR - empty input PGN file\n");
+    log.print(LOG_BOOK, "ERROR - empty input PGN file\n");
     return BOOK_BUILD_EMPTY;
   }
   std::free(build.buffer);
   build.buffer = nullptr;
   build.stats.sort_files = build.sort_files;
 
-  engine_log(LOG_BOOK, "merging sorted files (%d) (100k/dot)\n", build.sort_files);
+  log.print(LOG_BOOK, "merging sorted files (%d) (100k/dot)\n", build.sort_files);
   build.report(BOOK_PHASE_MERGING, 0);
   std::vector<std::unique_ptr<SortFileReader>> inputs;
   for (int i = 1; i <= build.sort_files; ++i) {
     auto input = std::unique_ptr<SortFileReader>(new (std::nothrow) SortFileReader());
     if (!input) {
-      engine_log(LOG_BOOK, "out of memory.  aborting. \n");
+      log.print(LOG_BOOK, "out of memory.  aborting. \n");
       return BOOK_BUILD_FAILED;
     }
     input->file = std::fopen(build.sort_path(i).c_str(), "rb");
     if (!input->file) {
-      engine_log(LOG_BOOK, "unable to open sort.%d file, may be too many files open.\n", i);
+      log.print(LOG_BOOK, "unable to open sort.%d file, may be too many files open.\n", i);
       return BOOK_BUILD_FAILED;
     }
     inputs.push_back(std::move(input));
   }
   build.book = create_beside(target, &build.temporary_book);
   if (!build.book) {
-    engine_log(LOG_BOOK, "ERROR.  unable to create book file %s\n", target.c_str());
+    log.print(LOG_BOOK, "ERROR.  unable to create book file %s\n", target.c_str());
     return BOOK_BUILD_FAILED;
   }
   auto writer = std::unique_ptr<BookWriter>(new (std::nothrow) BookWriter(build.book));
   if (!writer) {
-    engine_log(LOG_BOOK, "Unable to malloc() index block, aborting\n");
+    log.print(LOG_BOOK, "Unable to malloc() index block, aborting\n");
     return BOOK_BUILD_FAILED;
   }
 
@@ -450,10 +454,10 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
     entry.key = smallest_key;
     entry.add(record);
     if (++merged % DOT_RECORDS == 0) {
-      engine_log(LOG_BOOK, ".");
+      log.print(LOG_BOOK, ".");
       build.report(BOOK_PHASE_MERGING, merged);
       if (build.cancelled()) {
-        engine_log(LOG_BOOK, "book building cancelled\n");
+        log.print(LOG_BOOK, "book building cancelled\n");
         return BOOK_BUILD_CANCELLED;
       }
     }
@@ -461,8 +465,8 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
   flush_entry();
   for (size_t i = 0; i < inputs.size(); ++i) {
     if (inputs[i]->read_error) {
-      engine_log(LOG_BOOK, "unable to open sort.%d file, may be too many files open.\n",
-                 static_cast<int>(i) + 1);
+      log.print(LOG_BOOK, "unable to open sort.%d file, may be too many files open.\n",
+                static_cast<int>(i) + 1);
       return BOOK_BUILD_FAILED;
     }
   }
@@ -470,16 +474,15 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
   const int closed = std::fclose(build.book);
   build.book = nullptr;
   if (!written || closed != 0) {
-    engine_log(LOG_BOOK, "ERROR!  write failed, disk probably full.\n");
+    log.print(LOG_BOOK, "ERROR!  write failed, disk probably full.\n");
     return BOOK_BUILD_FAILED;
   }
   if (build.cancelled()) {
-    engine_log(LOG_BOOK, "book building cancelled\n");
+    log.print(LOG_BOOK, "book building cancelled\n");
     return BOOK_BUILD_CANCELLED;
   }
   if (std::rename(build.temporary_book.c_str(), target.c_str()) != 0) {
-    engine_log(LOG_BOOK, "ERROR.  unable to replace %s: %s\n", target.c_str(),
-               std::strerror(errno));
+    log.print(LOG_BOOK, "ERROR.  unable to replace %s: %s\n", target.c_str(), std::strerror(errno));
     return BOOK_BUILD_FAILED;
   }
   build.temporary_book.clear();
@@ -488,21 +491,22 @@ int build_book(const BookBuildRequest& request, BookBuildStats* stats_out) {
   // book it had (a bundled one included) at once.
   const std::string main_path = std::string(BOOK_DIRECTORY) + "/" + MAIN_BOOK_NAME;
   const std::string start_path = std::string(BOOK_DIRECTORY) + "/" + START_BOOK_NAME;
-  if (same_file(target, main_path) || same_file(target, start_path)) open_books();
+  if (request.engine_books && (same_file(target, main_path) || same_file(target, start_path)))
+    request.engine_books->open_books();
 
-  engine_log(LOG_BOOK, "\n\nparsed %d moves (%d games).\n", static_cast<int>(stats.moves),
-             stats.games);
-  engine_log(LOG_BOOK, "found %d errors during parsing.\n", stats.errors);
-  engine_log(LOG_BOOK, "discarded %d moves (maxply=%d).\n",
-             static_cast<int>(stats.discarded_maxply), request.max_ply);
-  engine_log(LOG_BOOK, "discarded %d moves (minplayed=%d).\n",
-             static_cast<int>(stats.discarded_minplay), request.min_play);
-  engine_log(LOG_BOOK, "discarded %d moves (win/lose=%.1f%%).\n",
-             static_cast<int>(stats.discarded_win_lose), request.win_lose_percent);
-  engine_log(LOG_BOOK, "book contains %d unique positions.\n",
-             static_cast<int>(stats.unique_positions));
-  engine_log(LOG_BOOK, "deepest book line was %d plies.\n", stats.deepest_line);
-  engine_log(LOG_BOOK, "longest cluster of moves was %d.\n", stats.longest_cluster);
+  log.print(LOG_BOOK, "\n\nparsed %d moves (%d games).\n", static_cast<int>(stats.moves),
+            stats.games);
+  log.print(LOG_BOOK, "found %d errors during parsing.\n", stats.errors);
+  log.print(LOG_BOOK, "discarded %d moves (maxply=%d).\n", static_cast<int>(stats.discarded_maxply),
+            request.max_ply);
+  log.print(LOG_BOOK, "discarded %d moves (minplayed=%d).\n",
+            static_cast<int>(stats.discarded_minplay), request.min_play);
+  log.print(LOG_BOOK, "discarded %d moves (win/lose=%.1f%%).\n",
+            static_cast<int>(stats.discarded_win_lose), request.win_lose_percent);
+  log.print(LOG_BOOK, "book contains %d unique positions.\n",
+            static_cast<int>(stats.unique_positions));
+  log.print(LOG_BOOK, "deepest book line was %d plies.\n", stats.deepest_line);
+  log.print(LOG_BOOK, "longest cluster of moves was %d.\n", stats.longest_cluster);
   build.report(BOOK_PHASE_DONE, merged);
   return BOOK_BUILT;
 }

@@ -15,6 +15,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/book/book_file.h"
+#include "engine/book/book_probe.h"
+#include "engine/search/log.h"
+
 enum BookBuildPhase : int { BOOK_PHASE_PARSING, BOOK_PHASE_MERGING, BOOK_PHASE_DONE };
 
 struct BookBuildProgress {
@@ -68,8 +72,15 @@ struct BookBuildRequest {
   // (asked between games and blocks of records; true stops the build, the old book stays).
   std::function<void(const BookBuildProgress&)> progress;
   std::function<bool()> cancelled;
+
+  // The engine the book is built for, when there is one: its book files, where the new book is
+  // opened in place of the one it replaces, and its book settings, which take the width. Its
+  // owner keeps it from searching while the build runs.
+  BookFiles* engine_books = nullptr;
+  BookSettings* engine_book_settings = nullptr;
+  const EngineLog* log = nullptr;  // progress and statistics; nullptr: standard output
 };
 
-// Builds the book; progress and statistics go to the engine log, and the figures to `stats`
+// Builds the book; progress and statistics go to the request's log, and the figures to `stats`
 // when given, however the build ends. Returns a BookBuildResult.
 int build_book(const BookBuildRequest& request, BookBuildStats* stats = nullptr);

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 #include "engine/board/keys.h"
 #include "engine/book/book_search.h"
@@ -14,16 +13,6 @@
 static_assert(std::numeric_limits<float>::is_iec559, "the learn field is an IEEE single");
 
 namespace {
-
-struct OpenBook {
-  int fd = -1;
-  int64_t size = 0;
-  std::string path;  // as it was opened, for the user to see which file answers
-};
-
-// The think thread reads the books while the book builder may put a new main book in place.
-std::mutex books_mutex;
-OpenBook books[2];
 
 bool read_exactly(int fd, void* buffer, size_t bytes, int64_t offset) {
   auto* out = static_cast<uint8_t*>(buffer);
@@ -37,12 +26,18 @@ bool read_exactly(int fd, void* buffer, size_t bytes, int64_t offset) {
   return true;
 }
 
-void close_locked(BookId book) {
-  if (books[book].fd >= 0) ::close(books[book].fd);
-  books[book] = OpenBook{};
+}  // namespace
+
+BookFiles::BookFiles() = default;
+
+BookFiles::~BookFiles() {
+  close_books();
 }
 
-}  // namespace
+void BookFiles::close_locked(BookId book) {
+  if (books_[book].fd >= 0) ::close(books_[book].fd);
+  books_[book] = OpenBook{};
+}
 
 uint64_t book_key(uint64_t child_hash, uint64_t parent_hash, int mover) {
   constexpr uint64_t high16 = 0xffffull << 48;
@@ -70,7 +65,7 @@ BookRecord decode_book_record(const uint8_t in[BOOK_RECORD_BYTES]) {
   return record;
 }
 
-bool open_book(BookId book, const std::string& path) {
+bool BookFiles::open_book(BookId book, const std::string& path) {
   // Opened for update when allowed, as the book format foresees learning; nothing writes yet.
   int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -79,33 +74,34 @@ bool open_book(BookId book, const std::string& path) {
     ::close(fd);
     fd = -1;
   }
-  std::lock_guard<std::mutex> lock(books_mutex);
+  std::lock_guard<std::mutex> lock(mutex_);
   close_locked(book);
   if (fd < 0) return false;
-  books[book].fd = fd;
-  books[book].size = info.st_size;
-  books[book].path = path;
+  books_[book].fd = fd;
+  books_[book].size = info.st_size;
+  books_[book].path = path;
   return true;
 }
 
-void close_book(BookId book) {
-  std::lock_guard<std::mutex> lock(books_mutex);
+void BookFiles::close_book(BookId book) {
+  std::lock_guard<std::mutex> lock(mutex_);
   close_locked(book);
 }
 
-bool book_is_open(BookId book) {
-  std::lock_guard<std::mutex> lock(books_mutex);
-  return books[book].fd >= 0;
+bool BookFiles::book_is_open(BookId book) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return books_[book].fd >= 0;
 }
 
-std::string book_file_path(BookId book) {
-  std::lock_guard<std::mutex> lock(books_mutex);
-  return books[book].path;
+std::string BookFiles::book_file_path(BookId book) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return books_[book].path;
 }
 
-void open_books() {
+void BookFiles::open_books(const std::string& program_folder) {
   for (const BookId book : {MAIN_BOOK, START_BOOK}) {
-    const std::string path = find_book_file(book == MAIN_BOOK ? MAIN_BOOK_NAME : START_BOOK_NAME);
+    const std::string path =
+        find_book_file(book == MAIN_BOOK ? MAIN_BOOK_NAME : START_BOOK_NAME, program_folder);
     if (path.empty()) {
       close_book(book);
     } else {
@@ -114,15 +110,16 @@ void open_books() {
   }
 }
 
-void close_books() {
+void BookFiles::close_books() {
   close_book(MAIN_BOOK);
   close_book(START_BOOK);
 }
 
-void read_book_cluster(BookId book, uint64_t parent_hash, std::vector<BookRecord>* records) {
+void BookFiles::read_book_cluster(BookId book, uint64_t parent_hash,
+                                  std::vector<BookRecord>* records) const {
   records->clear();
-  std::lock_guard<std::mutex> lock(books_mutex);
-  const OpenBook& open = books[book];
+  std::lock_guard<std::mutex> lock(mutex_);
+  const OpenBook& open = books_[book];
   // The clusters lie between the index and the version word.
   const int64_t clusters_end = open.size - 4;
   if (open.fd < 0 || clusters_end < BOOK_INDEX_BYTES) return;

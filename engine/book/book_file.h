@@ -9,6 +9,7 @@
 // and one read fetches every book move of a position.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,21 +76,43 @@ BookRecord decode_book_record(const uint8_t in[BOOK_RECORD_BYTES]);
 // Which of the engine's two books.
 enum BookId : int { MAIN_BOOK = 0, START_BOOK = 1 };
 
-// Opens both books (at engine start-up), each from the first folder of the book search
-// (book_search.h) that holds it: the working folder, the installed data folder, the program's
-// folder. A book found nowhere, or that cannot be opened, is absent and the engine plays without
-// it.
-void open_books();
-void close_books();
-// Opens `path` as one of the books in place of the file it had (closed first). Returns false and
-// leaves the book absent when the file cannot be opened.
-bool open_book(BookId book, const std::string& path);
-void close_book(BookId book);
-bool book_is_open(BookId book);
-// The path the book was opened from, "" when it is not open.
-std::string book_file_path(BookId book);
+// An engine's two book files, open for reading. The searching thread reads them while the owner
+// of the engine may put a new main book in place (the book builder), so every call takes the
+// lock.
+class BookFiles {
+ public:
+  BookFiles();
+  ~BookFiles();  // closes both
+  BookFiles(const BookFiles&) = delete;
+  BookFiles& operator=(const BookFiles&) = delete;
 
-// Reads the cluster of the position with hash `parent_hash`. Offsets and counts are checked
-// against the file's size before anything is read, so a truncated or damaged file yields no
-// records for the positions it cannot answer; records.size() is then 0.
-void read_book_cluster(BookId book, uint64_t parent_hash, std::vector<BookRecord>* records);
+  // Opens both books (at engine start-up), each from the first folder of the book search
+  // (book_search.h, from `program_folder` or the running program's folder when it is empty)
+  // that holds it: the working folder, the installed data folder, the program's folder. A book
+  // found nowhere, or that cannot be opened, is absent and the engine plays without it.
+  void open_books(const std::string& program_folder = "");
+  void close_books();
+  // Opens `path` as one of the books in place of the file it had (closed first). Returns false
+  // and leaves the book absent when the file cannot be opened.
+  bool open_book(BookId book, const std::string& path);
+  void close_book(BookId book);
+  bool book_is_open(BookId book) const;
+  // The path the book was opened from, "" when it is not open.
+  std::string book_file_path(BookId book) const;
+
+  // Reads the cluster of the position with hash `parent_hash`. Offsets and counts are checked
+  // against the file's size before anything is read, so a truncated or damaged file yields no
+  // records for the positions it cannot answer; records.size() is then 0.
+  void read_book_cluster(BookId book, uint64_t parent_hash, std::vector<BookRecord>* records) const;
+
+ private:
+  struct OpenBook {
+    int fd = -1;
+    int64_t size = 0;
+    std::string path;  // as it was opened, for the user to see which file answers
+  };
+  void close_locked(BookId book);
+
+  mutable std::mutex mutex_;
+  OpenBook books_[2];
+};

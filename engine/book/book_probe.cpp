@@ -6,26 +6,13 @@
 #include <cstdlib>
 
 #include "engine/board/fen.h"
-#include "engine/board/keys.h"
 #include "engine/board/make_move.h"
 #include "engine/board/movegen.h"
 #include "engine/board/repetition.h"
-#include "engine/book/book_file.h"
 #include "engine/eval/evaluate.h"
-#include "engine/search/iterate.h"
-#include "engine/search/log.h"
-#include "engine/search/mailbox.h"
-#include "engine/search/search_state.h"
-
-BookSettings book_settings;
-
-void set_book_width(int width) {
-  if (width > 0) book_settings.width = width;
-}
 
 namespace {
 
-constexpr int LOG_BOOK = 0x80;
 constexpr int ROOT_PLY = 1;
 constexpr int MAX_OUT_OF_BOOK = 3;  // engine moves in a row outside the book before it is left
 constexpr int GOOD_FLAGS = BOOK_GOOD | BOOK_EXCELLENT;
@@ -64,7 +51,7 @@ int share(int played, int total) {
 }
 
 // Marks good and bad candidates.
-void screen(std::vector<BookCandidate>& candidates, int side) {
+void screen(std::vector<BookCandidate>& candidates, int side, const BookSettings& settings) {
   int max_played = 0;
   for (const BookCandidate& c : candidates)
     if (!(c.flags & BOOK_MISTAKE)) max_played = std::max(max_played, c.played);
@@ -74,7 +61,7 @@ void screen(std::vector<BookCandidate>& candidates, int side) {
     const bool from_start_book = c.percentage > 0;
     if (c.learn <= -80 && !from_start_book && !good) c.flags |= BOOK_MISTAKE;
     if (!(c.flags & won_flag(side)) && !from_start_book && !good) c.flags |= BOOK_MISTAKE;
-    if (c.played < max_played / 10 && !from_start_book && book_settings.random && !good &&
+    if (c.played < max_played / 10 && !from_start_book && settings.random && !good &&
         c.cap == BOOK_NO_CAP)
       c.flags |= BOOK_MISTAKE;
     if (c.learn > 99 && !bad) c.flags |= BOOK_GOOD;
@@ -86,7 +73,7 @@ void screen(std::vector<BookCandidate>& candidates, int side) {
 
 // Sort values from the played share, learned score, cap and static score, scaled over the
 // candidates that are not bad; then the bonus for "!" moves, and the ranking.
-void value_and_sort(std::vector<BookCandidate>& candidates) {
+void value_and_sort(std::vector<BookCandidate>& candidates, const BookSettings& s) {
   int min_learn = 0, max_learn = 0, min_score = 0, max_score = 0, max_played = 0;
   int min_cap = BOOK_NO_CAP, max_cap = BOOK_NO_CAP;
   bool first = true;
@@ -109,7 +96,6 @@ void value_and_sort(std::vector<BookCandidate>& candidates) {
   }
   if (min_cap == BOOK_NO_CAP) min_cap = 0;
   if (max_cap < 0) max_cap = 0;
-  const BookSettings& s = book_settings;
   for (BookCandidate& c : candidates) {
     double value = static_cast<double>(c.played) / (max_played + 1) * s.played_weight * 1000 + 1;
     if (min_learn < max_learn)
@@ -138,7 +124,7 @@ void value_and_sort(std::vector<BookCandidate>& candidates) {
                    });
 }
 
-void print_candidate(const BookCandidate& c, int total, int side, bool full) {
+void print_candidate(const EngineLog& log, const BookCandidate& c, int total, int side, bool full) {
   std::string line = "  " + move_to_iccs(c.move) + " " + book_mark(c.flags);
   char buffer[160];
   if (full) {
@@ -150,7 +136,7 @@ void print_candidate(const BookCandidate& c, int total, int side, bool full) {
                   share(c.played, total), format_score(c.score, side).c_str(), c.sort_value,
                   c.percentage, playable_mark(c, side));
   }
-  engine_log(LOG_BOOK, "%s%s", line.c_str(), buffer);
+  log.print(LOG_BOOK, "%s%s", line.c_str(), buffer);
 }
 
 }  // namespace
@@ -183,29 +169,31 @@ std::string format_score(int score, int side) {
   return text;
 }
 
-bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, bool guessing,
+bool book_candidates(const BookAccess& book, Evaluator* eval, Position* pos, int side,
+                     const Move* moves, int count, bool guessing,
                      std::vector<BookCandidate>* candidates, int* total_played) {
+  const BookFiles& files = *book.files;
   candidates->clear();
   *total_played = 0;
-  const uint64_t parent = tree->hash_key;
+  const uint64_t parent = pos->hash_key;
 
   // Start-book records of the moves, found by their keys.
   std::vector<BookRecord> start_records, collected;
-  if (book_is_open(START_BOOK)) {
-    read_book_cluster(START_BOOK, parent, &start_records);
+  if (files.book_is_open(START_BOOK)) {
+    files.read_book_cluster(START_BOOK, parent, &start_records);
     for (int i = 0; i < count; ++i) {
-      make_move(tree, ROOT_PLY, moves[i], side);
-      const bool repeats = position_repeats(tree, ROOT_PLY + 1);
-      const uint64_t key = book_key(tree->hash_key, parent, side);
-      unmake_move(tree, ROOT_PLY, moves[i], side);
+      make_move(pos, ROOT_PLY, moves[i], side);
+      const bool repeats = position_repeats(pos, ROOT_PLY + 1);
+      const uint64_t key = book_key(pos->hash_key, parent, side);
+      unmake_move(pos, ROOT_PLY, moves[i], side);
       if (repeats) return false;
       if (const BookRecord* record = find_record(start_records, key)) collected.push_back(*record);
     }
   }
 
-  if (!book_is_open(MAIN_BOOK)) return true;
+  if (!files.book_is_open(MAIN_BOOK)) return true;
   std::vector<BookRecord> records;
-  read_book_cluster(MAIN_BOOK, parent, &records);
+  files.read_book_cluster(MAIN_BOOK, parent, &records);
   if (records.empty() && collected.empty()) return true;
   for (BookRecord record : collected) {
     if (find_record(records, record.key)) continue;
@@ -216,14 +204,14 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
   int64_t total = 0;  // played values reach 2^24 each
   for (int i = 0; i < count; ++i) {
     const Move move = moves[i];
-    make_move(tree, ROOT_PLY, move, side);
-    if (position_repeats(tree, ROOT_PLY + 1)) {
-      unmake_move(tree, ROOT_PLY, move, side);
+    make_move(pos, ROOT_PLY, move, side);
+    if (position_repeats(pos, ROOT_PLY + 1)) {
+      unmake_move(pos, ROOT_PLY, move, side);
       candidates->clear();
       *total_played = 0;
       return false;
     }
-    const uint64_t key = book_key(tree->hash_key, parent, side);
+    const uint64_t key = book_key(pos->hash_key, parent, side);
     if (const BookRecord* record = find_record(records, key)) {
       BookCandidate c{};
       c.move = move;
@@ -232,7 +220,7 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
       c.learn = book_score(record->learn);
       if (side == SIDE_BLACK) c.learn = -c.learn;
       c.cap = book_cap(record->cap);
-      c.score = evaluate(tree, side) - (side == SIDE_RED ? tree->material : -tree->material);
+      c.score = evaluate(eval, pos, side) - (side == SIDE_RED ? pos->material : -pos->material);
       if (const BookRecord* start = find_record(collected, key)) {
         c.flags |= book_flags(*start);
         c.percentage = std::min(book_played(*start), 100);
@@ -240,18 +228,19 @@ bool book_candidates(SearchTree* tree, int side, const Move* moves, int count, b
       total += c.played;
       candidates->push_back(c);
     }
-    unmake_move(tree, ROOT_PLY, move, side);
+    unmake_move(pos, ROOT_PLY, move, side);
   }
   *total_played = static_cast<int>(std::min<int64_t>(total, INT_MAX));
   if (!candidates->empty()) {
-    screen(*candidates, side);
-    value_and_sort(*candidates);
+    screen(*candidates, side, *book.settings);
+    value_and_sort(*candidates, *book.settings);
   }
   return true;
 }
 
-std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candidates, bool guessing,
-                                        bool show) {
+std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candidates,
+                                        const BookSettings& settings, bool guessing, bool show,
+                                        const EngineLog& log) {
   // The playable candidates, best first; a "??" move only while nothing better came first.
   std::vector<BookCandidate> kept;
   for (const BookCandidate& c : candidates) {
@@ -262,7 +251,7 @@ std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candid
   if (!guessing && show) {
     std::string text = "book moves (";
     for (size_t i = 0; i < kept.size(); ++i) text += (i ? ", " : "") + move_to_iccs(kept[i].move);
-    engine_log(LOG_BOOK, "%s)\n", text.c_str());
+    log.print(LOG_BOOK, "%s)\n", text.c_str());
   }
 
   // Preference rounds: "!!", then "!", then "=", then moves without annotation, then all.
@@ -276,13 +265,13 @@ std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candid
     take([](const BookCandidate& c) { return (c.flags & BOOK_EXCELLENT) != 0; });
     take([](const BookCandidate& c) { return (c.flags & BOOK_GOOD) != 0; });
     take([](const BookCandidate& c) { return (c.flags & BOOK_EVEN) != 0; });
-    take([](const BookCandidate& c) { return (c.flags & book_settings.accept_mask) == 0; });
+    take([&](const BookCandidate& c) { return (c.flags & settings.accept_mask) == 0; });
   }
   take([](const BookCandidate&) { return true; });
   int n = static_cast<int>(chosen.size());
   const int good = static_cast<int>(std::count_if(
       chosen.begin(), chosen.end(), [](const BookCandidate& c) { return c.flags & BOOK_GOOD; }));
-  n = std::min(n, book_settings.width) <= good ? good : std::min(n, book_settings.width);
+  n = std::min(n, settings.width) <= good ? good : std::min(n, settings.width);
   if (n <= 0) return {};
   chosen.resize(n);
 
@@ -301,24 +290,26 @@ std::vector<BookCandidate> book_choices(const std::vector<BookCandidate>& candid
   return chosen;
 }
 
-int book_move(SearchTree* tree, int side, int root_list_ready) {
-  if (search_state.out_of_book_moves.load() > MAX_OUT_OF_BOOK) return 0;
-  if (!root_list_ready) build_root_move_list(side);
-  const bool guessing = search_state.puzzling.load() != 0;
-  const bool show = book_settings.show != 0;
+int book_move(Worker* w, const BookAccess& book, int side, RootList list) {
+  const SearchControl& control = w->shared->control;
+  const EngineLog& log = *book.log;
+  if (control.out_of_book_moves.load() > MAX_OUT_OF_BOOK) return 0;
+  if (list == RootList::BUILD) build_root_move_list(w, side);
+  const bool guessing = control.puzzling.load() != 0;
+  const bool show = book.settings->show != 0;
   Move moves[MAX_MOVES];
-  for (int i = 0; i < search_state.root_move_count; ++i) moves[i] = search_state.root_moves[i].move;
+  for (int i = 0; i < w->root_move_count; ++i) moves[i] = w->root_moves[i].move;
 
   std::vector<BookCandidate> candidates;
   int total = 0;
-  if (!book_candidates(tree, side, moves, search_state.root_move_count, guessing, &candidates,
-                       &total))
+  if (!book_candidates(book, &w->eval, &w->pos, side, moves, w->root_move_count, guessing,
+                       &candidates, &total))
     return 0;
-  if (!book_is_open(MAIN_BOOK)) return 0;
-  if (show) engine_log(LOG_BOOK, "%d \n", static_cast<int>(candidates.size()));
+  if (!book.files->book_is_open(MAIN_BOOK)) return 0;
+  if (show) log.print(LOG_BOOK, "%d \n", static_cast<int>(candidates.size()));
   if (candidates.empty()) return 0;
 
-  {
+  if (EngineObserver* observer = w->shared->observer) {
     const int count = std::min(static_cast<int>(candidates.size()), BOOK_LIST_SIZE);
     uint8_t status[BOOK_LIST_SIZE];
     Move listed[BOOK_LIST_SIZE];
@@ -328,24 +319,26 @@ int book_move(SearchTree* tree, int side, int root_list_ready) {
       listed[i] = candidates[i].move;
       played[i] = candidates[i].played;
     }
-    publish_book_list(status, listed, played, count, total, side);
+    observer->book_list(make_book_list(status, listed, played, count, total, side));
   }
   if (show) {
-    engine_log(LOG_BOOK, "  after screening, the following moves can be played\n");
-    engine_log(LOG_BOOK, "  move     played    %%  score    learn     CAP     sortv   P%%  P\n");
-    for (const BookCandidate& c : candidates) print_candidate(c, total, side, true);
+    log.print(LOG_BOOK, "  after screening, the following moves can be played\n");
+    log.print(LOG_BOOK, "  move     played    %%  score    learn     CAP     sortv   P%%  P\n");
+    for (const BookCandidate& c : candidates) print_candidate(log, c, total, side, true);
   }
 
-  const std::vector<BookCandidate> chosen = book_choices(candidates, guessing, show);
+  const std::vector<BookCandidate> chosen =
+      book_choices(candidates, *book.settings, guessing, show, log);
   if (chosen.empty()) return 0;
   if (show) {
-    engine_log(LOG_BOOK, "  move     played    %%  score     sortv  P%%  P\n");
-    for (const BookCandidate& c : chosen) print_candidate(c, total, side, false);
+    log.print(LOG_BOOK, "  move     played    %%  score     sortv  P%%  P\n");
+    for (const BookCandidate& c : chosen) print_candidate(log, c, total, side, false);
   }
 
   // The draw continues the random stream that made the hash keys.
-  uint32_t r = random32();
-  for (uint64_t extra = random64() / 100 % 7; extra > 0; --extra) r = random32();
+  RandomStream& random = *book.random;
+  uint32_t r = random.next32();
+  for (uint64_t extra = random.next64() / 100 % 7; extra > 0; --extra) r = random.next32();
   int64_t weight = 0;
   for (const BookCandidate& c : chosen) weight += static_cast<int>(c.sort_value);
   weight = std::max<int64_t>(weight, 1);
@@ -359,41 +352,41 @@ int book_move(SearchTree* tree, int side, int root_list_ready) {
     }
   }
 
-  PvRecord& line = tree->pv[ROOT_PLY];
+  PvRecord& line = w->stack.pv[ROOT_PLY];
   line.path[1] = pick->move;
   line.path_length = 1;
   line.path_depth = 0;
   line.path_hash = 0;
-  make_move(tree, ROOT_PLY, pick->move, side);
-  if (const Move reply = book_ponder_move(tree, side ^ 1)) {
+  make_move(&w->pos, ROOT_PLY, pick->move, side);
+  if (const Move reply = book_ponder_move(*book.files, &w->pos, side ^ 1)) {
     line.path[2] = reply;
     line.path_length = 2;
   }
-  unmake_move(tree, ROOT_PLY, pick->move, side);
+  unmake_move(&w->pos, ROOT_PLY, pick->move, side);
   if (show)
-    engine_log(LOG_BOOK, "               book   0.0s    %3d%%   %s\n", share(pick->played, total),
-               book_mark(pick->flags & book_settings.accept_mask));
+    log.print(LOG_BOOK, "               book   0.0s    %3d%%   %s\n", share(pick->played, total),
+              book_mark(pick->flags & book.settings->accept_mask));
   return 1;
 }
 
-Move book_ponder_move(SearchTree* tree, int side) {
+Move book_ponder_move(const BookFiles& files, Position* pos, int side) {
   std::vector<BookRecord> records;
-  read_book_cluster(MAIN_BOOK, tree->hash_key, &records);
+  files.read_book_cluster(MAIN_BOOK, pos->hash_key, &records);
   if (records.empty()) return NO_MOVE;
-  const uint64_t parent = tree->hash_key;
+  const uint64_t parent = pos->hash_key;
   Move moves[MAX_MOVES];
-  Move* end = generate_captures(tree, ROOT_PLY + 1, side, moves);
-  end = generate_quiet_moves(tree, ROOT_PLY + 1, side, end);
+  Move* end = generate_captures(pos, ROOT_PLY + 1, side, moves);
+  end = generate_quiet_moves(pos, ROOT_PLY + 1, side, end);
   Move best = NO_MOVE;
   int best_played = -1;
   for (const Move* m = moves; m != end; ++m) {
-    make_move(tree, ROOT_PLY + 1, *m, side);
-    const BookRecord* record = find_record(records, book_key(tree->hash_key, parent, side));
+    make_move(pos, ROOT_PLY + 1, *m, side);
+    const BookRecord* record = find_record(records, book_key(pos->hash_key, parent, side));
     if (record && book_played(*record) > best_played) {
       best = *m;
       best_played = book_played(*record);
     }
-    unmake_move(tree, ROOT_PLY + 1, *m, side);
+    unmake_move(pos, ROOT_PLY + 1, *m, side);
   }
   return best;
 }

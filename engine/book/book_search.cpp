@@ -5,14 +5,10 @@
 
 #include <climits>
 #include <cstdlib>
-#include <mutex>
 
 #include "engine/book/book_file.h"
 
 namespace {
-
-std::mutex folder_mutex;
-std::string program_folder_override;
 
 std::string running_program_folder() {
   char path[PATH_MAX];
@@ -23,11 +19,6 @@ std::string running_program_folder() {
   return slash == std::string::npos ? "" : program.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string program_folder() {
-  std::lock_guard<std::mutex> lock(folder_mutex);
-  return program_folder_override.empty() ? running_program_folder() : program_folder_override;
-}
-
 bool is_regular_file(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -35,9 +26,9 @@ bool is_regular_file(const std::string& path) {
 
 }  // namespace
 
-std::vector<std::string> book_folders() {
+std::vector<std::string> book_folders(const std::string& program_folder) {
   std::vector<std::string> folders{BOOK_DIRECTORY};
-  const std::string program = program_folder();
+  const std::string program = program_folder.empty() ? running_program_folder() : program_folder;
   if (!program.empty()) {
     folders.push_back(program + "/" + INSTALLED_BOOK_FOLDER);
     folders.push_back(program);
@@ -45,17 +36,12 @@ std::vector<std::string> book_folders() {
   return folders;
 }
 
-std::string find_book_file(const std::string& name) {
-  for (const std::string& folder : book_folders()) {
+std::string find_book_file(const std::string& name, const std::string& program_folder) {
+  for (const std::string& folder : book_folders(program_folder)) {
     const std::string path = folder + "/" + name;
     if (!is_regular_file(path)) continue;
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
   }
   return "";
-}
-
-void set_book_program_folder(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(folder_mutex);
-  program_folder_override = folder;
 }

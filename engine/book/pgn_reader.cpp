@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int LOG_BOOK = 0x80;
 constexpr size_t BLOCK_BYTES = 256 * 1024;
 constexpr int RUNAWAY_LINES = 100;
 
@@ -281,8 +280,8 @@ void skip_bracketed(PgnReader* reader) {
     }
     if (reader->line_count - start_line >= RUNAWAY_LINES - 1) {
       if (reader->report_errors)
-        engine_log(LOG_BOOK, "ERROR.  comment spans over 100 lines, starting at line %d\n",
-                   start_line);
+        reader->log.print(LOG_BOOK, "ERROR.  comment spans over 100 lines, starting at line %d\n",
+                          start_line);
       ++reader->errors;
       reader->line_pos = 0;
       reader->line_fresh = true;
@@ -375,8 +374,8 @@ int start_game(PgnReader* reader) {
   if (!reason) reason = position_refusal(position.board, position.side);
   if (reason) {
     if (reader->report_errors)
-      engine_log(LOG_BOOK, "ERROR!  line %d: FEN \"%s\" refused: %s\n", reader->line_count,
-                 reader->fen.c_str(), reason);
+      reader->log.print(LOG_BOOK, "ERROR!  line %d: FEN \"%s\" refused: %s\n", reader->line_count,
+                        reader->fen.c_str(), reason);
     ++reader->errors;
     return -1;
   }
@@ -507,8 +506,8 @@ Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, i
   }
   if (move == NO_MOVE) {
     if (reader->report_errors)
-      engine_log(LOG_BOOK, "ERROR!  move %d: %.*s is illegal \n", move_number,
-                 static_cast<int>(text.size()), text.data());
+      reader->log.print(LOG_BOOK, "ERROR!  move %d: %.*s is illegal \n", move_number,
+                        static_cast<int>(text.size()), text.data());
     return NO_MOVE;
   }
   // The move is made; follow it on the mirror image.
@@ -611,6 +610,6 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
       side ^= 1;
     }
   }
-  if (reader->report_errors) engine_log(LOG_BOOK, "end-of-file reached\n");
+  if (reader->report_errors) reader->log.print(LOG_BOOK, "end-of-file reached\n");
   return games;
 }

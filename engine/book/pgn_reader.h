@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/board/position.h"
+#include "engine/search/log.h"
 
 // What the tags of the game being read said.
 struct PgnGameInfo {
@@ -38,7 +39,8 @@ struct PgnReader {
   // Settings of a read, set before pgn_read_games.
   int max_plies = 40;         // plies stored per game; the rest of the game is skipped
   int pass = 0;               // 1: every move is mirrored left to right (file f becomes 8 - f)
-  bool report_errors = true;  // print the reader's error lines
+  bool report_errors = true;  // print the reader's error lines to `log`
+  EngineLog log;
   PgnMoveSink sink = nullptr;
   void* sink_context = nullptr;
   std::function<bool()> cancelled;  // asked between games; true stops the read

@@ -5,23 +5,23 @@
 #include <array>
 #include <initializer_list>
 
+#include "engine/board/position.h"
 #include "engine/board/tables.h"
-#include "engine/board/types.h"
 
 // The piece index of the first piece of a kind for `side` (1 Red, 0 Black).
 constexpr int side_index(int black_index, int side) {
   return black_index + side * SIDE_INDEX_OFFSET;
 }
 
-inline int piece_square_of(const SearchTree* tree, int index) {
-  return tree->piece_square[index];
+inline int piece_square_of(const Position* pos, int index) {
+  return pos->piece_square[index];
 }
-inline bool present(const SearchTree* tree, int index) {
-  return tree->piece_square[index] != NO_SQUARE;
+inline bool present(const Position* pos, int index) {
+  return pos->piece_square[index] != NO_SQUARE;
 }
 
-inline int king_of(const SearchTree* tree, int side) {
-  return tree->king_square[red_first(side)];
+inline int king_of(const Position* pos, int side) {
+  return pos->king_square[red_first(side)];
 }
 
 // across_river[side][square]: a piece of `side` on the square has crossed the river; false for
@@ -36,8 +36,8 @@ inline constexpr auto across_river = [] {
 }();
 
 // The signed code on `square`, 0 for NO_SQUARE.
-inline int piece_on(const SearchTree* tree, int square) {
-  return square == NO_SQUARE ? 0 : tree->board[square];
+inline int piece_on(const Position* pos, int square) {
+  return square == NO_SQUARE ? 0 : pos->board[square];
 }
 
 // The signed code of a piece kind for `side`.

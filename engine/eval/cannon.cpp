@@ -53,11 +53,11 @@ struct View {
   }
   // The code of the n-th occupied square from `square` toward the attacker's back rank, or
   // toward the defender's; 0 when there is none.
-  static int back_code(const SearchTree* tree, int square, int n) {
-    return Attacker == SIDE_RED ? down_code(tree, square, n) : up_code(tree, square, n);
+  static int back_code(const Position* pos, int square, int n) {
+    return Attacker == SIDE_RED ? down_code(pos, square, n) : up_code(pos, square, n);
   }
-  static int ahead_code(const SearchTree* tree, int square, int n) {
-    return Attacker == SIDE_RED ? up_code(tree, square, n) : down_code(tree, square, n);
+  static int ahead_code(const Position* pos, int square, int n) {
+    return Attacker == SIDE_RED ? up_code(pos, square, n) : down_code(pos, square, n);
   }
   // The point next to `square` toward the attacker's back rank.
   static constexpr int back_step(int square) {
@@ -68,8 +68,8 @@ struct View {
 };
 
 template <int Attacker>
-int square_of(const SearchTree* tree, int black_index, int i) {
-  return piece_square_of(tree, side_index(black_index, Attacker) + i);
+int square_of(const Position* pos, int black_index, int i) {
+  return piece_square_of(pos, side_index(black_index, Attacker) + i);
 }
 
 // The corner areas of the defender's palace wings (left, right), by attacking side.
@@ -88,38 +88,37 @@ struct KnightLines {
   int files = 0;  // bit f: a knight stands on file f
 };
 
-KnightLines knight_lines(const SearchTree* tree) {
+KnightLines knight_lines(const Position* pos) {
   KnightLines lines;
   // A captured knight sets bit 10, which belongs to no rank or file.
   const auto add = [&lines](int square) {
     lines.ranks |= 1 << rank_of[square];
     lines.files |= 1 << file_of[square];
   };
-  add(square_of<SIDE_BLACK>(tree, BLACK_KNIGHT_INDEX, 0));
-  add(square_of<SIDE_BLACK>(tree, BLACK_KNIGHT_INDEX, 1));
-  add(square_of<SIDE_RED>(tree, BLACK_KNIGHT_INDEX, 0));
-  add(square_of<SIDE_RED>(tree, BLACK_KNIGHT_INDEX, 1));
+  add(square_of<SIDE_BLACK>(pos, BLACK_KNIGHT_INDEX, 0));
+  add(square_of<SIDE_BLACK>(pos, BLACK_KNIGHT_INDEX, 1));
+  add(square_of<SIDE_RED>(pos, BLACK_KNIGHT_INDEX, 0));
+  add(square_of<SIDE_RED>(pos, BLACK_KNIGHT_INDEX, 1));
   return lines;
 }
 
 // The gain of `Attacker` from its cannons' threats (its point of view).
 template <int Attacker, bool Endgame>
-int cannon_threats(const SearchTree* tree, KnightLines knights) {
+int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines knights) {
   using V = View<Attacker>;
-  const StructureEntry& entry = tree->structure_entry;
-  const int king = king_of(tree, Attacker ^ 1);
+  const int king = king_of(pos, Attacker ^ 1);
   const int corner = Attacker == SIDE_RED ? entry.black_open_corner : entry.red_open_corner;
   int gain = 0;
 
   // A rook behind the open palace corner.
   bool rook_at_corner = false;
-  if (corner != 0 && V::back_code(tree, corner, 0) == V::mine(ROOK)) {
+  if (corner != 0 && V::back_code(pos, corner, 0) == V::mine(ROOK)) {
     gain += 8;
     rook_at_corner = true;
   }
 
-  const int cannon1 = square_of<Attacker>(tree, BLACK_CANNON_INDEX, 0);
-  const int cannon2 = square_of<Attacker>(tree, BLACK_CANNON_INDEX, 1);
+  const int cannon1 = square_of<Attacker>(pos, BLACK_CANNON_INDEX, 0);
+  const int cannon2 = square_of<Attacker>(pos, BLACK_CANNON_INDEX, 1);
   // A captured cannon stands on no file or rank.
   const bool cannon_on_king_file =
       file_of[cannon1] == file_of[king] || file_of[cannon2] == file_of[king];
@@ -127,19 +126,19 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
       rank_of[cannon1] == rank_of[king] || rank_of[cannon2] == rank_of[king];
 
   const bool cannon_behind_two =
-      cannon_on_king_file && V::back_code(tree, king, 2) == V::mine(CANNON);
+      cannon_on_king_file && V::back_code(pos, king, 2) == V::mine(CANNON);
 
   if (cannon_behind_two && file_of[king] == 4) {
     // The central cannon through two screens.
-    const int m1 = V::back_code(tree, king, 0);
-    const int m2 = V::back_code(tree, king, 1);
+    const int m1 = V::back_code(pos, king, 0);
+    const int m2 = V::back_code(pos, king, 1);
     if (m2 == V::mine(ROOK)) gain += 320;
     if (m2 == V::theirs(ROOK)) gain += 150;
     if (m2 == V::theirs(KNIGHT)) gain += 100;
     if (m2 == V::theirs(CANNON)) gain += 50;
     const int centre = V::own(E8);
-    if (m1 == V::theirs(KNIGHT) && tree->board[centre] != V::theirs(KNIGHT)) gain += 100;
-    if (tree->board[centre] == 0) {
+    if (m1 == V::theirs(KNIGHT) && pos->board[centre] != V::theirs(KNIGHT)) gain += 100;
+    if (pos->board[centre] == 0) {
       gain += 25;
     } else {
       gain += 45;
@@ -148,15 +147,15 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
         const int wing = wing_of_file(corner_file);
         if (rook_at_corner) {
           gain += 80;
-          const int rook1 = square_of<Attacker>(tree, BLACK_ROOK_INDEX, 0);
-          const int rook2 = square_of<Attacker>(tree, BLACK_ROOK_INDEX, 1);
+          const int rook1 = square_of<Attacker>(pos, BLACK_ROOK_INDEX, 0);
+          const int rook2 = square_of<Attacker>(pos, BLACK_ROOK_INDEX, 1);
           if (rook1 != NO_SQUARE && rook2 != NO_SQUARE && file_of[rook1] == corner_file &&
               file_of[rook2] == corner_file) {
             gain += Attacker == SIDE_RED && corner == D9 ? 150 : 120;
           }
-          if (file_of[king_of(tree, Attacker)] == corner_file) gain += 80;
+          if (file_of[king_of(pos, Attacker)] == corner_file) gain += 80;
           for (int i = 0; i < 2; ++i) {
-            const int knight = square_of<Attacker>(tree, BLACK_KNIGHT_INDEX, i);
+            const int knight = square_of<Attacker>(pos, BLACK_KNIGHT_INDEX, i);
             if (knight == NO_SQUARE || V::rank(knight) < 5) continue;
             const int knight_wing = wing_of_file(file_of[knight]);
             if (knight_wing == wing) {
@@ -171,23 +170,23 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
           bool wing_rook = false;
           bool wing_knight = false;
           for (int i = 0; i < 2; ++i) {
-            const int rook = square_of<Attacker>(tree, BLACK_ROOK_INDEX, i);
+            const int rook = square_of<Attacker>(pos, BLACK_ROOK_INDEX, i);
             if (rook != NO_SQUARE && wing_of_file(file_of[rook]) == wing && V::rank(rook) >= 5) {
               wing_rook = true;
             }
-            const int knight = square_of<Attacker>(tree, BLACK_KNIGHT_INDEX, i);
+            const int knight = square_of<Attacker>(pos, BLACK_KNIGHT_INDEX, i);
             if (knight != NO_SQUARE && wing_of_file(file_of[knight]) == wing &&
                 V::rank(knight) >= 5) {
               wing_knight = true;
             }
           }
-          const bool rook_behind = V::back_code(tree, corner, 1) == V::mine(ROOK);
+          const bool rook_behind = V::back_code(pos, corner, 1) == V::mine(ROOK);
           if (Endgame) {
             if (rook_behind || wing_rook) gain += 40;
           } else if (wing_rook) {
             // A pawn of ours in the enemy corner area of that wing.
             const bool pawn_in_corner = square_sets_meet(
-                tree->pawns[Attacker], enemy_corner_area[Attacker][wing < 0 ? 0 : 1]);
+                pos->pawns[Attacker], enemy_corner_area[Attacker][wing < 0 ? 0 : 1]);
             if (wing_knight) {
               gain += pawn_in_corner ? 200 : 150;
             } else {
@@ -201,18 +200,18 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
     }
   } else if (cannon_behind_two) {
     // A cannon behind two screens on the king's side file.
-    const int m2 = V::back_code(tree, king, 1);
-    if (m2 == V::mine(ROOK) && tree->board[V::back_step(king)] != 0) gain += 320;
+    const int m2 = V::back_code(pos, king, 1);
+    if (m2 == V::mine(ROOK) && pos->board[V::back_step(king)] != 0) gain += 320;
     if (m2 == V::theirs(ROOK)) gain += 150;
     if (m2 == V::theirs(KNIGHT) || m2 == V::theirs(CANNON)) gain += 100;
-    if (V::back_code(tree, king, 0) == V::theirs(KNIGHT)) gain += 100;
+    if (V::back_code(pos, king, 0) == V::theirs(KNIGHT)) gain += 100;
   }
 
   // Cannons along the king's back rank.
   if (cannon_on_king_rank && V::rank(king) == 9) {
     for (int direction = 0; direction < 2; ++direction) {
       auto along = [&](int n) {
-        return direction == 0 ? left_code(tree, king, n) : right_code(tree, king, n);
+        return direction == 0 ? left_code(pos, king, n) : right_code(pos, king, n);
       };
       if (along(2) != V::mine(CANNON)) continue;
       if (along(0) == V::theirs(KNIGHT)) gain += 100;
@@ -224,27 +223,27 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
 
   // Cannons in line with knights.
   for (int i = 0; i < 2; ++i) {
-    const int cannon = square_of<Attacker>(tree, BLACK_CANNON_INDEX, i);
+    const int cannon = square_of<Attacker>(pos, BLACK_CANNON_INDEX, i);
     if (cannon == NO_SQUARE) continue;
     if (knights.ranks >> rank_of[cannon] & 1) {
       for (int direction = 0; direction < 2; ++direction) {
-        const int code = direction == 0 ? left_code(tree, cannon, 1) : right_code(tree, cannon, 1);
+        const int code = direction == 0 ? left_code(pos, cannon, 1) : right_code(pos, cannon, 1);
         if (code == V::mine(KNIGHT)) gain += 32;
         if (code == V::theirs(KNIGHT)) {
           const int beyond =
-              direction == 0 ? left_code(tree, cannon, 2) : right_code(tree, cannon, 2);
+              direction == 0 ? left_code(pos, cannon, 2) : right_code(pos, cannon, 2);
           if (beyond == V::theirs(ROOK)) gain += 160;
         }
       }
     }
     if (knights.files >> file_of[cannon] & 1) {
-      const int ahead = V::ahead_code(tree, cannon, 1);
+      const int ahead = V::ahead_code(pos, cannon, 1);
       if (ahead == V::mine(KNIGHT)) gain += 15;
       if (ahead == V::theirs(KNIGHT)) {
-        gain += V::ahead_code(tree, cannon, 2) == V::theirs(ROOK) ? 135 : 15;
+        gain += V::ahead_code(pos, cannon, 2) == V::theirs(ROOK) ? 135 : 15;
       }
-      if (V::back_code(tree, cannon, 1) == V::theirs(KNIGHT) &&
-          V::back_code(tree, cannon, 2) == V::theirs(ROOK)) {
+      if (V::back_code(pos, cannon, 1) == V::theirs(KNIGHT) &&
+          V::back_code(pos, cannon, 2) == V::theirs(ROOK)) {
         gain += 120;
       }
     }
@@ -253,24 +252,25 @@ int cannon_threats(const SearchTree* tree, KnightLines knights) {
 }
 
 template <bool Endgame>
-int cannons(const SearchTree* tree, const SquareTable& red_table, const SquareTable& black_table) {
+int cannons(const Position* pos, const StructureEntry& structure, const SquareTable& red_table,
+            const SquareTable& black_table) {
   int score = 0;
   for (int i = 0; i < 2; ++i) {
-    const int red = square_of<SIDE_RED>(tree, BLACK_CANNON_INDEX, i);
+    const int red = square_of<SIDE_RED>(pos, BLACK_CANNON_INDEX, i);
     if (red != NO_SQUARE) score += red_table[red];
-    const int black = square_of<SIDE_BLACK>(tree, BLACK_CANNON_INDEX, i);
+    const int black = square_of<SIDE_BLACK>(pos, BLACK_CANNON_INDEX, i);
     if (black != NO_SQUARE) score -= black_table[black];
   }
-  const KnightLines knights = knight_lines(tree);
-  return score + cannon_threats<SIDE_RED, Endgame>(tree, knights) -
-         cannon_threats<SIDE_BLACK, Endgame>(tree, knights);
+  const KnightLines knights = knight_lines(pos);
+  return score + cannon_threats<SIDE_RED, Endgame>(pos, structure, knights) -
+         cannon_threats<SIDE_BLACK, Endgame>(pos, structure, knights);
 }
 
 }  // namespace
 
-int evaluate_cannons(SearchTree* tree) {
-  return cannons<false>(tree, red_middle_table, black_middle_table);
+int evaluate_cannons(const Position* pos, const StructureEntry& structure) {
+  return cannons<false>(pos, structure, red_middle_table, black_middle_table);
 }
-int evaluate_cannons_end(SearchTree* tree) {
-  return cannons<true>(tree, red_end_table, black_end_table);
+int evaluate_cannons_end(const Position* pos, const StructureEntry& structure) {
+  return cannons<true>(pos, structure, red_end_table, black_end_table);
 }

@@ -3,7 +3,8 @@
 // lined up with the king on another file or along its back rank, a rook behind the open palace
 // corner, and cannons in line with knights. Red minus Black.
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
+#include "engine/eval/structure_table.h"
 
-int evaluate_cannons(SearchTree* tree);
-int evaluate_cannons_end(SearchTree* tree);
+int evaluate_cannons(const Position* pos, const StructureEntry& structure);
+int evaluate_cannons_end(const Position* pos, const StructureEntry& structure);

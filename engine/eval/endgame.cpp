@@ -15,14 +15,13 @@ struct Army {
   bool full_defenders() const { return advisors == 2 && elephants == 2; }
 };
 
-Army army_of(const SearchTree* tree, int side) {
-  const StructureEntry& entry = tree->structure_entry;
+Army army_of(const Position* pos, const StructureEntry& entry, int side) {
   auto count = [&](int black_index) {
     const int index = side_index(black_index, side);
-    return present(tree, index) + present(tree, index + 1);
+    return present(pos, index) + present(pos, index + 1);
   };
   Army army{};
-  army.weight = tree->major_weight[side ^ 1];
+  army.weight = pos->major_weight[side ^ 1];
   army.rooks = count(BLACK_ROOK_INDEX);
   army.knights = count(BLACK_KNIGHT_INDEX);
   army.cannons = count(BLACK_CANNON_INDEX);
@@ -91,9 +90,9 @@ Verdict against_defenders(const Army& strong, const Army& weak, Verdict better) 
 
 }  // namespace
 
-Verdict endgame_verdict(const SearchTree* tree) {
-  const Army red = army_of(tree, SIDE_RED);
-  const Army black = army_of(tree, SIDE_BLACK);
+Verdict endgame_verdict(const Position* pos, const StructureEntry& structure) {
+  const Army red = army_of(pos, structure, SIDE_RED);
+  const Army black = army_of(pos, structure, SIDE_BLACK);
   if (red.weight == 0 && black.weight == 0) return pawns_only(red, black);
 
   if (red.weight == 0) {

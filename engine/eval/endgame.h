@@ -2,7 +2,8 @@
 // Verdicts on well-known endings in which one side has no rook, knight or cannon left, read from
 // the material alone.
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
+#include "engine/eval/structure_table.h"
 
 enum Verdict : int {
   VERDICT_NONE = 0,
@@ -12,5 +13,5 @@ enum Verdict : int {
 };
 
 // Asked only when at least one side's major-piece weight is 0; reads the counts that the
-// structure evaluation left in structure_entry.
-Verdict endgame_verdict(const SearchTree* tree);
+// structure evaluation left in its entry.
+Verdict endgame_verdict(const Position* pos, const StructureEntry& structure);

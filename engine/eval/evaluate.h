@@ -6,15 +6,35 @@
 // structure (kings, advisors, elephants, pawns; cached), material, the piece terms (knights,
 // cannons, rooks, the elephant eye and, in the endgame, the verdict) and king safety.
 
-#include "engine/board/types.h"
+#include <cstdint>
 
-// Builds the evaluation's own line tables; called once by engine_initialize.
+#include "engine/board/position.h"
+#include "engine/eval/structure_table.h"
+
+// Builds the evaluation's own line tables; called once, with the other start-up tables.
 void eval_initialize();
 
-int evaluate(SearchTree* tree, int side);
-// The same value, with the groups other than the structure looked up in a cache first; for the
-// search, which meets many positions again.
-int evaluate_cached(SearchTree* tree, int side);
+// The search meets many positions more than once (transposed captures, null-window re-searches),
+// so it keeps the sums of the groups other than the structure by a key of the piece list: 16384
+// entries (128 KB) stay in the second-level cache, where a larger table would find more sums but
+// wait longer for each.
+constexpr int PIECE_CACHE_BITS = 14;
+
+// One search thread's evaluation state: the structure result of the last position evaluated
+// (which the other groups read), the engine's structure table it probes and fills, its own cache
+// of the piece groups, and counts.
+struct Evaluator {
+  StructureEntry structure{};
+  StructureTable* table = nullptr;
+  uint64_t piece_cache[1 << PIECE_CACHE_BITS] = {};
+  uint64_t evaluations = 0;
+  uint64_t structure_hits = 0;
+};
+
+int evaluate(Evaluator* eval, const Position* pos, int side);
+// The same value, with the groups other than the structure looked up in the piece cache first;
+// for the search.
+int evaluate_cached(Evaluator* eval, const Position* pos, int side);
 
 // Middle-game stage by the sum of both major-piece weights (0-16): 1 with most pieces on the
 // board, 4 in the endgame.
@@ -38,8 +58,8 @@ struct EvalBreakdown {
 };
 
 // The same evaluation as `evaluate`, with its groups written to `parts`.
-int evaluate_breakdown(SearchTree* tree, int side, EvalBreakdown* parts);
+int evaluate_breakdown(Evaluator* eval, const Position* pos, int side, EvalBreakdown* parts);
 
 // The two core groups on their own (the benchmark compares them with the full evaluation).
-int structure_group(SearchTree* tree, int endgame);
-int material_group(const SearchTree* tree, int endgame);
+int structure_group(Evaluator* eval, const Position* pos, int endgame);
+int material_group(const Position* pos, const StructureEntry& structure, int endgame);

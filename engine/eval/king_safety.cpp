@@ -24,16 +24,15 @@ class Palace {
  public:
   static constexpr int attacker = Defender ^ 1;
 
-  explicit Palace(SearchTree* tree) : tree_(tree) {
-    king_ = king_of(tree, Defender);
+  Palace(const Position* pos, const StructureEntry& entry) : pos_(pos) {
+    king_ = king_of(pos, Defender);
     key_ = own(king_);
-    const StructureEntry& entry = tree->structure_entry;
     advisors_ = Defender == SIDE_BLACK ? entry.black_advisors : entry.red_advisors;
     elephants_ = Defender == SIDE_BLACK ? entry.black_elephants : entry.red_elephants;
     for (int i = 0; i < 2; ++i) {
-      rook_[i] = piece_square_of(tree, side_index(BLACK_ROOK_INDEX, attacker) + i);
-      knight_[i] = piece_square_of(tree, side_index(BLACK_KNIGHT_INDEX, attacker) + i);
-      cannon_[i] = piece_square_of(tree, side_index(BLACK_CANNON_INDEX, attacker) + i);
+      rook_[i] = piece_square_of(pos, side_index(BLACK_ROOK_INDEX, attacker) + i);
+      knight_[i] = piece_square_of(pos, side_index(BLACK_KNIGHT_INDEX, attacker) + i);
+      cannon_[i] = piece_square_of(pos, side_index(BLACK_CANNON_INDEX, attacker) + i);
       rooks_over_ += across_river[attacker][rook_[i]];
     }
   }
@@ -126,7 +125,7 @@ class Palace {
       Defender == SIDE_BLACK ? area(5, 8, 7, 9) : area(5, 8, 0, 2)};
 
   bool attacker_pawn_in(const SquareSet& squares) const {
-    return square_sets_meet(tree_->pawns[attacker], squares);
+    return square_sets_meet(pos_->pawns[attacker], squares);
   }
   bool pawn_in_corner(int wing) const { return attacker_pawn_in(corner_area[wing]); }
 
@@ -153,7 +152,7 @@ class Palace {
   bool wing_rook(int wing) const { return on_wing(rook_, wing, 5); }
   bool guarding_rook(int wing) const {
     for (int i = 0; i < 2; ++i) {
-      if (single_on_wing(piece_square_of(tree_, side_index(BLACK_ROOK_INDEX, Defender) + i), wing,
+      if (single_on_wing(piece_square_of(pos_, side_index(BLACK_ROOK_INDEX, Defender) + i), wing,
                          5)) {
         return true;
       }
@@ -177,7 +176,7 @@ class Palace {
     int count = 0;
     for (int i = 0; i < 2; ++i) {
       if (rook_[i] != NO_SQUARE && wing_of(file_of[rook_[i]]) == wing &&
-          reaches(tree_, rook_[i], rank_bit)) {
+          reaches(pos_, rook_[i], rank_bit)) {
         ++count;
       }
     }
@@ -188,8 +187,8 @@ class Palace {
     for (int i = 0; i < 2; ++i) {
       // A captured cannon stands on no file.
       if (file_of[cannon_[i]] != file_of[king_]) continue;
-      const int next = Defender == SIDE_BLACK ? up_square(tree_, cannon_[i], 0)
-                                              : down_square(tree_, cannon_[i], 0);
+      const int next = Defender == SIDE_BLACK ? up_square(pos_, cannon_[i], 0)
+                                              : down_square(pos_, cannon_[i], 0);
       if (next == king_) return true;
     }
     return false;
@@ -208,7 +207,7 @@ class Palace {
     if (!cannon_faces_king()) return 0;
     return rooks_over_ ? -150 : -100;
   }
-  bool occupied(int black_square) const { return tree_->board[own(black_square)] != 0; }
+  bool occupied(int black_square) const { return pos_->board[own(black_square)] != 0; }
 
   // The bottom cannon: the attacker's first cannon when it stands on one of the two corner
   // points, else its second cannon when that one does. Returns 0 or 1 (the cannon's list
@@ -222,7 +221,7 @@ class Palace {
   }
   // The n-th piece met from `square` along its rank toward the king's side of the board.
   int along_rank(int square, int wing, int n) const {
-    return wing == LEFT ? right_square(tree_, square, n) : left_square(tree_, square, n);
+    return wing == LEFT ? right_square(pos_, square, n) : left_square(pos_, square, n);
   }
 
   int middle_side_file(int wing, int k_square, int k_value, int x1, int x2, int y,
@@ -279,7 +278,7 @@ class Palace {
         }
       }
     }
-    if (knight_reach(tree_, own(E9), attacker)) score += cannon_facing(80);
+    if (knight_reach(pos_, own(E9), attacker)) score += cannon_facing(80);
     return score;
   }
 
@@ -332,10 +331,10 @@ class Palace {
         score -= 330;
       }
     } else if (along_rank(cannon, wing, 2) == king_) {
-      if (piece_on(tree_, along_rank(cannon, wing, 0)) == code_of(ROOK, attacker)) {
+      if (piece_on(pos_, along_rank(cannon, wing, 0)) == code_of(ROOK, attacker)) {
         score -= 340;
       } else {
-        if (tree_->board[own(advisor_square)] == code_of(ADVISOR, Defender) &&
+        if (pos_->board[own(advisor_square)] == code_of(ADVISOR, Defender) &&
             rook_[0] != NO_SQUARE && rook_[1] != NO_SQUARE && rank(rook_[0]) == 8 &&
             rank(rook_[1]) == 8) {
           const int a = wing_of(file_of[rook_[0]]);
@@ -436,7 +435,7 @@ class Palace {
            end_cannon_facing();
   }
 
-  SearchTree* tree_;
+  const Position* pos_;
   int king_;
   int key_;  // the king's square in Black's terms
   int advisors_;
@@ -453,17 +452,17 @@ constexpr int red_side_file_knight_value[4] = {80, 80, 80, 80};
 
 }  // namespace
 
-int king_safety(SearchTree* tree) {
-  const Palace<SIDE_RED> red(tree);
-  const Palace<SIDE_BLACK> black(tree);
+int king_safety(const Position* pos, const StructureEntry& structure) {
+  const Palace<SIDE_RED> red(pos, structure);
+  const Palace<SIDE_BLACK> black(pos, structure);
   return red.defender_penalties<false>() + red.middle_patterns(red_side_file_knight_value) -
          black.defender_penalties<false>() - black.middle_patterns(black_side_file_knight_value);
 }
 
-int king_safety_end(SearchTree* tree) {
-  if (tree->major_weight[0] > 3 || tree->major_weight[1] > 3) return king_safety(tree);
-  const Palace<SIDE_RED> red(tree);
-  const Palace<SIDE_BLACK> black(tree);
+int king_safety_end(const Position* pos, const StructureEntry& structure) {
+  if (pos->major_weight[0] > 3 || pos->major_weight[1] > 3) return king_safety(pos, structure);
+  const Palace<SIDE_RED> red(pos, structure);
+  const Palace<SIDE_BLACK> black(pos, structure);
   return red.defender_penalties<true>() + red.endgame_patterns() -
          black.defender_penalties<true>() - black.endgame_patterns();
 }

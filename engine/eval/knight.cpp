@@ -74,37 +74,37 @@ constexpr SquareSet right_crowd[2] = {square_set({F6, F5, G6, G5, H6, H5}),
 // the mirror image). Forced inline into the two knight groups, which every evaluation runs: GCC
 // keeps it out of line otherwise.
 template <int Side>
-[[gnu::always_inline]] inline int side_knights(const SearchTree* tree, const SquareTable& table,
+[[gnu::always_inline]] inline int side_knights(const Position* pos, const SquareTable& table,
                                                const SquareTable& leg_table) {
   constexpr int enemy = Side ^ 1;
   constexpr int forward = Side == SIDE_RED ? 1 : -1;
   const int enemy_rook = code_of(ROOK, enemy);
-  const int enemy_king = king_of(tree, Side ^ 1);
+  const int enemy_king = king_of(pos, Side ^ 1);
   const int own_elephant = code_of(ELEPHANT, Side);
   const int first = side_index(BLACK_KNIGHT_INDEX, Side);
   int score = 0;
 
   for (int index = first; index < first + 2; ++index) {
-    const int s = piece_square_of(tree, index);
+    const int s = piece_square_of(pos, index);
     if (s == NO_SQUARE) continue;
     const int file = file_of[s];
     const int rank = own_rank<Side>(s);
     score += table[s];
 
     if (rank == 0) {
-      int front = tree->board[s + forward];
+      int front = pos->board[s + forward];
       if (front != 0) score -= front == enemy_rook ? back_rank_rook_penalty[file] : 60;
     } else if (rank == 9) {
-      int behind = tree->board[s - forward];
+      int behind = pos->board[s - forward];
       if (behind != 0) score -= behind == enemy_rook ? 200 : 60;
     } else {
       if (file == 0 || file == 8) {
-        const int beside = tree->board[file == 0 ? s + 10 : s - 10];
+        const int beside = pos->board[file == 0 ? s + 10 : s - 10];
         // The knight on the elephant's wing point next to its elephant is well placed.
         const bool guarded =
             (file == 0
-                 ? s == own_square<Side>(A2) && tree->board[own_square<Side>(C0)] == own_elephant
-                 : s == own_square<Side>(I2) && tree->board[own_square<Side>(G0)] == own_elephant);
+                 ? s == own_square<Side>(A2) && pos->board[own_square<Side>(C0)] == own_elephant
+                 : s == own_square<Side>(I2) && pos->board[own_square<Side>(G0)] == own_elephant);
         if (beside == enemy_rook) {
           score -= guarded ? 40 : 100;
         } else if (beside != 0) {
@@ -112,47 +112,47 @@ template <int Side>
         }
         if (guarded) score += 8;
       }
-      if (rank <= 6 && tree->board[s + forward] != 0) score -= leg_table[s];
-      if (rank >= 6 && tree->board[s - forward] != 0) score -= 16;
+      if (rank <= 6 && pos->board[s + forward] != 0) score -= leg_table[s];
+      if (rank >= 6 && pos->board[s - forward] != 0) score -= 16;
     }
 
     if (rank <= 2) {
-      const SquareSet& enemy_pawns = tree->pawns[enemy];
+      const SquareSet& enemy_pawns = pos->pawns[enemy];
       const int enemy_pawn = code_of(PAWN, enemy);
       if (file <= 3 && square_sets_meet(enemy_pawns, left_crowd[Side])) {
         score -=
-            s == own_square<Side>(A1) && tree->board[own_square<Side>(C3)] == enemy_pawn ? 40 : 20;
+            s == own_square<Side>(A1) && pos->board[own_square<Side>(C3)] == enemy_pawn ? 40 : 20;
       }
       if (file >= 5 && square_sets_meet(enemy_pawns, right_crowd[Side])) {
         score -=
-            s == own_square<Side>(I1) && tree->board[own_square<Side>(G3)] == enemy_pawn ? 40 : 20;
+            s == own_square<Side>(I1) && pos->board[own_square<Side>(G3)] == enemy_pawn ? 40 : 20;
       }
     }
 
     // Our knight stands in the way of a check by an enemy piece behind it.
     const int leg = knight_leg[s][enemy_king];
     if (leg != NO_SQUARE) {
-      const int blocker = tree->board[leg];
+      const int blocker = pos->board[leg];
       if (blocker == enemy_rook) score += 60;
       if (blocker == code_of(CANNON, enemy) || blocker == code_of(KNIGHT, enemy)) score += 100;
     }
   }
 
-  const int a = piece_square_of(tree, first);
-  const int b = piece_square_of(tree, first + 1);
+  const int a = piece_square_of(pos, first);
+  const int b = piece_square_of(pos, first + 1);
   if (a != NO_SQUARE && b != NO_SQUARE) {
     const int leg_ab = knight_leg[a][b];
-    if (leg_ab != NO_SQUARE && tree->board[leg_ab] == 0 && tree->board[knight_leg[b][a]] == 0) {
+    if (leg_ab != NO_SQUARE && pos->board[leg_ab] == 0 && pos->board[knight_leg[b][a]] == 0) {
       score += own_rank<Side>(a) <= 1 || own_rank<Side>(b) <= 1 ? 9 : 18;
     }
   }
   return score;
 }
 
-bool rook_on_file(const SearchTree* tree, int side, int file) {
+bool rook_on_file(const Position* pos, int side, int file) {
   const int first = side_index(BLACK_ROOK_INDEX, side);
   for (int index = first; index < first + 2; ++index) {
-    int s = piece_square_of(tree, index);
+    int s = piece_square_of(pos, index);
     if (s != NO_SQUARE && file_of[s] == file) return true;
   }
   return false;
@@ -160,34 +160,34 @@ bool rook_on_file(const SearchTree* tree, int side, int file) {
 
 // A knight on the central file just in front of its king, with an enemy rook or cannon on the
 // file: the knight cannot move without exposing the king.
-int central_pins(const SearchTree* tree) {
+int central_pins(const Position* pos, const StructureEntry& structure) {
   int score = 0;
-  const int black_king = tree->king_square[1];
-  const int red_king = tree->king_square[0];
-  if (tree->board[E8] == -KNIGHT && black_king == E9) {
-    if (down_code(tree, E8, 0) == ROOK) {
-      score += tree->structure_entry.black_advisors == 0 ? 250 : 100;
-    } else if (down_code(tree, E8, 1) == CANNON) {
-      score += rook_on_file(tree, SIDE_RED, 3) || rook_on_file(tree, SIDE_RED, 5) ? 415 : 335;
+  const int black_king = pos->king_square[1];
+  const int red_king = pos->king_square[0];
+  if (pos->board[E8] == -KNIGHT && black_king == E9) {
+    if (down_code(pos, E8, 0) == ROOK) {
+      score += structure.black_advisors == 0 ? 250 : 100;
+    } else if (down_code(pos, E8, 1) == CANNON) {
+      score += rook_on_file(pos, SIDE_RED, 3) || rook_on_file(pos, SIDE_RED, 5) ? 415 : 335;
     }
-    if (tree->board[D8] == ROOK || tree->board[F8] == ROOK) score += 40;
+    if (pos->board[D8] == ROOK || pos->board[F8] == ROOK) score += 40;
   }
-  if (tree->board[E1] == KNIGHT && red_king == E0) {
-    if (up_code(tree, E1, 0) == -ROOK) {
-      score -= tree->structure_entry.red_eye == 0 ? 250 : 100;
-    } else if (up_code(tree, E1, 1) == -CANNON) {
-      score -= rook_on_file(tree, SIDE_BLACK, 3) || rook_on_file(tree, SIDE_BLACK, 5) ? 415 : 335;
+  if (pos->board[E1] == KNIGHT && red_king == E0) {
+    if (up_code(pos, E1, 0) == -ROOK) {
+      score -= structure.red_eye == 0 ? 250 : 100;
+    } else if (up_code(pos, E1, 1) == -CANNON) {
+      score -= rook_on_file(pos, SIDE_BLACK, 3) || rook_on_file(pos, SIDE_BLACK, 5) ? 415 : 335;
     }
-    if (tree->board[D1] == -ROOK || tree->board[F1] == -ROOK) score -= 40;
+    if (pos->board[D1] == -ROOK || pos->board[F1] == -ROOK) score -= 40;
   }
   return score;
 }
 
 // In the endgame a knight alone between the two kings is tied to the file.
-int knight_between_kings(const SearchTree* tree) {
-  const int red_king = tree->king_square[0];
-  if (up_square(tree, red_king, 1) != tree->king_square[1]) return 0;
-  const int between = up_code(tree, red_king, 0);
+int knight_between_kings(const Position* pos) {
+  const int red_king = pos->king_square[0];
+  if (up_square(pos, red_king, 1) != pos->king_square[1]) return 0;
+  const int between = up_code(pos, red_king, 0);
   if (between == KNIGHT) return -50;
   if (between == -KNIGHT) return 50;
   return 0;
@@ -195,13 +195,14 @@ int knight_between_kings(const SearchTree* tree) {
 
 }  // namespace
 
-int evaluate_knights(SearchTree* tree) {
-  return side_knights<SIDE_RED>(tree, red_middle_table, red_leg_blocked) -
-         side_knights<SIDE_BLACK>(tree, black_middle_table, black_leg_blocked) + central_pins(tree);
+int evaluate_knights(const Position* pos, const StructureEntry& structure) {
+  return side_knights<SIDE_RED>(pos, red_middle_table, red_leg_blocked) -
+         side_knights<SIDE_BLACK>(pos, black_middle_table, black_leg_blocked) +
+         central_pins(pos, structure);
 }
 
-int evaluate_knights_end(SearchTree* tree) {
-  return side_knights<SIDE_RED>(tree, red_end_table, red_leg_blocked) -
-         side_knights<SIDE_BLACK>(tree, black_end_table, black_leg_blocked) +
-         knight_between_kings(tree) + central_pins(tree);
+int evaluate_knights_end(const Position* pos, const StructureEntry& structure) {
+  return side_knights<SIDE_RED>(pos, red_end_table, red_leg_blocked) -
+         side_knights<SIDE_BLACK>(pos, black_end_table, black_leg_blocked) +
+         knight_between_kings(pos) + central_pins(pos, structure);
 }

@@ -3,7 +3,8 @@
 // crowding a knight at home, a knight blocking a check on the enemy king, two knights guarding
 // each other and a knight pinned on the central file in front of its king. Red minus Black.
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
+#include "engine/eval/structure_table.h"
 
-int evaluate_knights(SearchTree* tree);
-int evaluate_knights_end(SearchTree* tree);
+int evaluate_knights(const Position* pos, const StructureEntry& structure);
+int evaluate_knights_end(const Position* pos, const StructureEntry& structure);

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "engine/board/position.h"
 #include "engine/board/tables.h"
-#include "engine/board/types.h"
 
 // Bits of LineFacts::reach (file lines only): the piece's file is open up to the named rank, or
 // the piece already stands on it or beyond.
@@ -32,52 +32,52 @@ extern LineFacts rank_facts[FILES][RANK_WORDS];
 
 void build_line_facts();
 
-inline const LineFacts& file_facts_of(const SearchTree* tree, int square) {
-  return file_facts[rank_of[square]][tree->file_occupancy[file_of[square]]];
+inline const LineFacts& file_facts_of(const Position* pos, int square) {
+  return file_facts[rank_of[square]][pos->file_occupancy[file_of[square]]];
 }
-inline const LineFacts& rank_facts_of(const SearchTree* tree, int square) {
-  return rank_facts[file_of[square]][tree->rank_occupancy[rank_of[square]]];
+inline const LineFacts& rank_facts_of(const Position* pos, int square) {
+  return rank_facts[file_of[square]][pos->rank_occupancy[rank_of[square]]];
 }
 
 // The n-th (0 = first) occupied square met from `square` in one direction, or NO_SQUARE.
-inline int up_square(const SearchTree* tree, int square, int n) {  // toward rank 9
-  return line_square(file_base(square), file_facts_of(tree, square).higher[n]);
+inline int up_square(const Position* pos, int square, int n) {  // toward rank 9
+  return line_square(file_base(square), file_facts_of(pos, square).higher[n]);
 }
-inline int down_square(const SearchTree* tree, int square, int n) {
-  return line_square(file_base(square), file_facts_of(tree, square).lower[n]);
+inline int down_square(const Position* pos, int square, int n) {
+  return line_square(file_base(square), file_facts_of(pos, square).lower[n]);
 }
-inline int right_square(const SearchTree* tree, int square, int n) {  // toward file 8
-  return line_square(rank_base(square), rank_facts_of(tree, square).higher[n]);
+inline int right_square(const Position* pos, int square, int n) {  // toward file 8
+  return line_square(rank_base(square), rank_facts_of(pos, square).higher[n]);
 }
-inline int left_square(const SearchTree* tree, int square, int n) {
-  return line_square(rank_base(square), rank_facts_of(tree, square).lower[n]);
+inline int left_square(const Position* pos, int square, int n) {
+  return line_square(rank_base(square), rank_facts_of(pos, square).lower[n]);
 }
 
 // The signed code of the n-th (0 = first) occupied square met from `square` in one direction, 0
 // when there is none. Cheaper than asking piece_on about the square: the point is tested once.
-inline int code_at_point(const SearchTree* tree, int base, uint8_t point) {
-  return point == LINE_NONE ? 0 : tree->board[base + point];
+inline int code_at_point(const Position* pos, int base, uint8_t point) {
+  return point == LINE_NONE ? 0 : pos->board[base + point];
 }
-inline int up_code(const SearchTree* tree, int square, int n) {
-  return code_at_point(tree, file_base(square), file_facts_of(tree, square).higher[n]);
+inline int up_code(const Position* pos, int square, int n) {
+  return code_at_point(pos, file_base(square), file_facts_of(pos, square).higher[n]);
 }
-inline int down_code(const SearchTree* tree, int square, int n) {
-  return code_at_point(tree, file_base(square), file_facts_of(tree, square).lower[n]);
+inline int down_code(const Position* pos, int square, int n) {
+  return code_at_point(pos, file_base(square), file_facts_of(pos, square).lower[n]);
 }
-inline int right_code(const SearchTree* tree, int square, int n) {
-  return code_at_point(tree, rank_base(square), rank_facts_of(tree, square).higher[n]);
+inline int right_code(const Position* pos, int square, int n) {
+  return code_at_point(pos, rank_base(square), rank_facts_of(pos, square).higher[n]);
 }
-inline int left_code(const SearchTree* tree, int square, int n) {
-  return code_at_point(tree, rank_base(square), rank_facts_of(tree, square).lower[n]);
+inline int left_code(const Position* pos, int square, int n) {
+  return code_at_point(pos, rank_base(square), rank_facts_of(pos, square).lower[n]);
 }
 
 // Empty squares reachable along the file (rank), up and down (both ways), captures not counted.
-inline int file_freedom(const SearchTree* tree, int square) {
-  return file_facts_of(tree, square).freedom;
+inline int file_freedom(const Position* pos, int square) {
+  return file_facts_of(pos, square).freedom;
 }
-inline int rank_empty_count(const SearchTree* tree, int square) {
-  return rank_facts_of(tree, square).freedom;
+inline int rank_empty_count(const Position* pos, int square) {
+  return rank_facts_of(pos, square).freedom;
 }
-inline bool reaches(const SearchTree* tree, int square, uint8_t rank_bit) {
-  return (file_facts_of(tree, square).reach & rank_bit) != 0;
+inline bool reaches(const Position* pos, int square, uint8_t rank_bit) {
+  return (file_facts_of(pos, square).reach & rank_bit) != 0;
 }

@@ -26,18 +26,18 @@ constexpr int low_mobility_penalty[6] = {60, 40, 20, 20, 20, 12};
 
 // One side's rooks on their own; `totals` receives each rook's mobility total (0 when absent).
 template <int Side>
-int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) {
+int side_rooks(const Position* pos, const SquareTable& table, int totals[2]) {
   const int first = side_index(BLACK_ROOK_INDEX, Side);
   int score = 0;
   for (int i = 0; i < 2; ++i) {
     totals[i] = 0;
-    const int s = piece_square_of(tree, first + i);
+    const int s = piece_square_of(pos, first + i);
     if (s == NO_SQUARE) continue;
     score += table[s];
-    const int file_free = file_freedom(tree, s);
+    const int file_free = file_freedom(pos, s);
     // Captures count along the rank but not along the file.
-    const int rank_free = rank_empty_count(tree, s) + is_enemy(left_code(tree, s, 0), Side) +
-                          is_enemy(right_code(tree, s, 0), Side);
+    const int rank_free = rank_empty_count(pos, s) + is_enemy(left_code(pos, s, 0), Side) +
+                          is_enemy(right_code(pos, s, 0), Side);
     const int total = file_free + rank_free;
     totals[i] = total;
     if (file_free > 4) score += 24;
@@ -52,8 +52,8 @@ int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) 
       if (rank <= 2 || rank >= 7) score -= 20;
     }
   }
-  const int a = piece_square_of(tree, first);
-  const int b = piece_square_of(tree, first + 1);
+  const int a = piece_square_of(pos, first);
+  const int b = piece_square_of(pos, first + 1);
   if (a != NO_SQUARE && b != NO_SQUARE && rank_of[a] == rank_of[b] &&
       (Side == SIDE_RED ? rank_of[a] <= 4 : rank_of[a] >= 5) && totals[0] > 5 && totals[1] > 5) {
     score -= 24;
@@ -64,35 +64,35 @@ int side_rooks(const SearchTree* tree, const SquareTable& table, int totals[2]) 
 // A Red rook and a Black rook on one file with exactly one knight or cannon between them. Red's
 // view. red_partner_total is the total of the Red rook with the Black rook's list position,
 // black_partner_total that of the Black rook with the Red rook's list position.
-int rooks_on_file(SearchTree* tree, int red, int black, int red_total, int black_total,
+int rooks_on_file(const Position* pos, int red, int black, int red_total, int black_total,
                   int red_partner_total, int black_partner_total) {
-  if (up_square(tree, red, 1) == black) {
-    const int m = up_square(tree, red, 0);
-    switch (tree->board[m]) {
+  if (up_square(pos, red, 1) == black) {
+    const int m = up_square(pos, red, 0);
+    switch (pos->board[m]) {
       case KNIGHT:
         return -80;
       case CANNON:
-        if (knight_reach(tree, red, SIDE_RED)) return 0;
+        if (knight_reach(pos, red, SIDE_RED)) return 0;
         return rank_of[m] <= 4 && rank_of[black] <= 4 ? -160 : -44;
       case -CANNON:
-        if (knight_reach(tree, black, SIDE_BLACK)) return 0;
+        if (knight_reach(pos, black, SIDE_BLACK)) return 0;
         return rank_of[m] <= 4 || rank_of[red] <= 4 ? 44 : 160;
       case -KNIGHT:
         return 80;
     }
     return 0;
   }
-  if (down_square(tree, red, 1) == black) {
-    const int m = down_square(tree, red, 0);
-    switch (tree->board[m]) {
+  if (down_square(pos, red, 1) == black) {
+    const int m = down_square(pos, red, 0);
+    switch (pos->board[m]) {
       case KNIGHT:
         return red_total >= 5 ? -80 : -120;
       case CANNON:
-        if (knight_reach(tree, red, SIDE_RED)) return 0;
+        if (knight_reach(pos, red, SIDE_RED)) return 0;
         if (rank_of[m] >= 5) return -80;
         return black_partner_total > 6 ? -44 : 0;
       case -CANNON:
-        if (knight_reach(tree, black, SIDE_BLACK)) return 0;
+        if (knight_reach(pos, black, SIDE_BLACK)) return 0;
         if (rank_of[m] <= 4) return 80;
         return red_partner_total > 6 ? 44 : 0;
       case -KNIGHT:
@@ -103,14 +103,14 @@ int rooks_on_file(SearchTree* tree, int red, int black, int red_total, int black
 }
 
 // The same on one rank, fewer than five files apart.
-int rooks_on_rank(const SearchTree* tree, int red, int black) {
+int rooks_on_rank(const Position* pos, int red, int black) {
   int m = NO_SQUARE;
-  if (right_square(tree, red, 1) == black && file_of[black] - file_of[red] < 5) {
-    m = right_square(tree, red, 0);
-  } else if (left_square(tree, red, 1) == black && file_of[red] - file_of[black] < 5) {
-    m = left_square(tree, red, 0);
+  if (right_square(pos, red, 1) == black && file_of[black] - file_of[red] < 5) {
+    m = right_square(pos, red, 0);
+  } else if (left_square(pos, red, 1) == black && file_of[red] - file_of[black] < 5) {
+    m = left_square(pos, red, 0);
   }
-  switch (piece_on(tree, m)) {
+  switch (piece_on(pos, m)) {
     case KNIGHT:
       return -80;
     case CANNON:
@@ -125,22 +125,22 @@ int rooks_on_rank(const SearchTree* tree, int red, int black) {
 
 }  // namespace
 
-int evaluate_rooks(SearchTree* tree) {
+int evaluate_rooks(const Position* pos) {
   int red_totals[2];
   int black_totals[2];
-  int score = side_rooks<SIDE_RED>(tree, red_rook_table, red_totals) -
-              side_rooks<SIDE_BLACK>(tree, black_rook_table, black_totals);
+  int score = side_rooks<SIDE_RED>(pos, red_rook_table, red_totals) -
+              side_rooks<SIDE_BLACK>(pos, black_rook_table, black_totals);
   for (int i = 0; i < 2; ++i) {
-    const int red = piece_square_of(tree, side_index(BLACK_ROOK_INDEX, SIDE_RED) + i);
+    const int red = piece_square_of(pos, side_index(BLACK_ROOK_INDEX, SIDE_RED) + i);
     if (red == NO_SQUARE) continue;
     for (int j = 0; j < 2; ++j) {
-      const int black = piece_square_of(tree, BLACK_ROOK_INDEX + j);
+      const int black = piece_square_of(pos, BLACK_ROOK_INDEX + j);
       if (black == NO_SQUARE) continue;
       if (file_of[red] == file_of[black]) {
-        score += rooks_on_file(tree, red, black, red_totals[i], black_totals[j], red_totals[j],
+        score += rooks_on_file(pos, red, black, red_totals[i], black_totals[j], red_totals[j],
                                black_totals[i]);
       } else if (rank_of[red] == rank_of[black]) {
-        score += rooks_on_rank(tree, red, black);
+        score += rooks_on_rank(pos, red, black);
       }
     }
   }

@@ -3,6 +3,6 @@
 // and a rook facing the enemy rook across a single knight or cannon. The same rules serve the
 // middle game and the endgame. Red minus Black.
 
-#include "engine/board/types.h"
+#include "engine/board/position.h"
 
-int evaluate_rooks(SearchTree* tree);
+int evaluate_rooks(const Position* pos);

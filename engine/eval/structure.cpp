@@ -6,7 +6,6 @@
 #include "engine/eval/board_questions.h"
 #include "engine/eval/square_names.h"
 #include "engine/eval/square_tables.h"
-#include "engine/eval/structure_table.h"
 
 namespace {
 
@@ -101,23 +100,23 @@ struct SideCounts {
 };
 
 template <int Side>
-SideCounts count_defenders(const SearchTree* tree) {
+SideCounts count_defenders(const Position* pos) {
   SideCounts counts{};
   int a1 = side_index(BLACK_ADVISOR_INDEX, Side);
   int e1 = side_index(BLACK_ELEPHANT_INDEX, Side);
-  counts.advisors = present(tree, a1) + present(tree, a1 + 1);
-  counts.elephants = present(tree, e1) + present(tree, e1 + 1);
+  counts.advisors = present(pos, a1) + present(pos, a1 + 1);
+  counts.elephants = present(pos, e1) + present(pos, e1 + 1);
   if (counts.advisors == 2) {
     // One advisor on the palace centre and the other in a home corner leaves the other corner
     // open.
-    int sum = piece_square_of(tree, a1) + piece_square_of(tree, a1 + 1);
+    int sum = piece_square_of(pos, a1) + piece_square_of(pos, a1 + 1);
     if (sum == own_square<Side>(D0) + own_square<Side>(E1))
       counts.open_corner = own_square<Side>(F0);
     if (sum == own_square<Side>(F0) + own_square<Side>(E1))
       counts.open_corner = own_square<Side>(D0);
   }
   if (counts.elephants == 2) {
-    int sum = piece_square_of(tree, e1) + piece_square_of(tree, e1 + 1);
+    int sum = piece_square_of(pos, e1) + piece_square_of(pos, e1 + 1);
     counts.elephant_square_sum = sum;
     // Told by the sum of the two squares: mostly the centre elephant with a neighbour, the eye
     // being the point between them.
@@ -133,26 +132,26 @@ SideCounts count_defenders(const SearchTree* tree) {
 // The score of one side's king, advisors, elephants and pawns; `enemy_advisors` and
 // `enemy_open_corner` describe the other palace.
 template <int Side>
-int side_score(const SearchTree* tree, const SideTables& tables, const DistanceTables& distance,
+int side_score(const Position* pos, const SideTables& tables, const DistanceTables& distance,
                int start, int enemy_advisors, int enemy_open_corner, int* pawn_count) {
-  int score = start + tables.king[king_of(tree, Side)];
+  int score = start + tables.king[king_of(pos, Side)];
   for (int i = 0; i < 2; ++i) {
-    int advisor = piece_square_of(tree, side_index(BLACK_ADVISOR_INDEX, Side) + i);
+    int advisor = piece_square_of(pos, side_index(BLACK_ADVISOR_INDEX, Side) + i);
     if (advisor != NO_SQUARE) score += tables.advisor[advisor];
-    int elephant = piece_square_of(tree, side_index(BLACK_ELEPHANT_INDEX, Side) + i);
+    int elephant = piece_square_of(pos, side_index(BLACK_ELEPHANT_INDEX, Side) + i);
     if (elephant != NO_SQUARE) score += tables.elephant[elephant];
   }
 
   const int own_pawn = code_of(PAWN, Side);
-  const int enemy_king = king_of(tree, Side ^ 1);
+  const int enemy_king = king_of(pos, Side ^ 1);
   const int king_file = file_of[enemy_king];
   const int king_rank = own_rank<Side>(enemy_king);
-  const bool elephant_on_centre = tree->board[own_square<Side>(E2)] == code_of(ELEPHANT, Side);
+  const bool elephant_on_centre = pos->board[own_square<Side>(E2)] == code_of(ELEPHANT, Side);
   int deep_left = 0, deep_right = 0, deep_centre = 0;
   int pawns = 0;
 
   for (int i = 0; i < 5; ++i) {
-    int pawn = piece_square_of(tree, side_index(BLACK_PAWN_INDEX, Side) + i);
+    int pawn = piece_square_of(pos, side_index(BLACK_PAWN_INDEX, Side) + i);
     if (pawn == NO_SQUARE) continue;
     ++pawns;
     score += tables.pawn[pawn];
@@ -167,7 +166,7 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
       int d = std::min(files_apart + king_rank - rank, 15);
       if (enemy_advisors == 1) score += distance.approach_one[d];
       if (enemy_advisors == 0) score += distance.approach_none[d];
-      if (pawn + 10 < BOARD_SQUARES && tree->board[pawn + 10] == own_pawn) score += 30;
+      if (pawn + 10 < BOARD_SQUARES && pos->board[pawn + 10] == own_pawn) score += 30;
       if (enemy_king == own_square<Side>(E9) && rank >= 7 &&
           ((enemy_open_corner == own_square<Side>(D9) && file <= 3) ||
            (enemy_open_corner == own_square<Side>(F9) && file >= 5))) {
@@ -197,20 +196,17 @@ int side_score(const SearchTree* tree, const SideTables& tables, const DistanceT
   return score;
 }
 
-int compute(SearchTree* tree, bool endgame) {
-  StructureEntry& entry = tree->structure_entry;
-  StructureEntry& slot =
-      structure_table[static_cast<uint32_t>(tree->structure_key) & (STRUCTURE_ENTRIES - 1)];
-  const uint32_t key_low = static_cast<uint32_t>(tree->structure_key);
-  const uint32_t key_high = static_cast<uint32_t>(tree->structure_key >> 32);
-  if (slot.key_low == key_low && slot.key_high == key_high) {
-    entry = slot;
-    ++tree->structure_hits;
+int compute(Evaluator* eval, const Position* pos, bool endgame) {
+  StructureEntry& entry = eval->structure;
+  if (eval->table->probe(pos->structure_key, &entry)) {
+    ++eval->structure_hits;
     return entry.score;
   }
+  const uint32_t key_low = static_cast<uint32_t>(pos->structure_key);
+  const uint32_t key_high = static_cast<uint32_t>(pos->structure_key >> 32);
 
-  const SideCounts red = count_defenders<SIDE_RED>(tree);
-  const SideCounts black = count_defenders<SIDE_BLACK>(tree);
+  const SideCounts red = count_defenders<SIDE_RED>(pos);
+  const SideCounts black = count_defenders<SIDE_BLACK>(pos);
   // In the middle game, elephants that cannot cover each other cost their side: on C0 and G4,
   // or on G0 and C4, which give the same sum (Black's: C9 and G5, or G9 and C5).
   const int red_start = !endgame && red.elephant_square_sum == C0 + G4 ? -50 : 0;
@@ -218,9 +214,9 @@ int compute(SearchTree* tree, bool endgame) {
   const DistanceTables& distance = endgame ? end_distances : middle_distances;
 
   int red_pawns = 0, black_pawns = 0;
-  int score = side_score<SIDE_RED>(tree, red_tables, distance, red_start, black.advisors,
+  int score = side_score<SIDE_RED>(pos, red_tables, distance, red_start, black.advisors,
                                    black.open_corner, &red_pawns) -
-              side_score<SIDE_BLACK>(tree, black_tables, distance, black_start, red.advisors,
+              side_score<SIDE_BLACK>(pos, black_tables, distance, black_start, red.advisors,
                                      red.open_corner, &black_pawns);
 
   entry.key_low = key_low;
@@ -238,15 +234,15 @@ int compute(SearchTree* tree, bool endgame) {
   entry.black_eye = static_cast<uint8_t>(black.eye);
   entry.red_open_corner = static_cast<uint8_t>(red.open_corner);
   entry.black_open_corner = static_cast<uint8_t>(black.open_corner);
-  slot = entry;
+  eval->table->store(entry);
   return score;
 }
 
 }  // namespace
 
-int evaluate_structure(SearchTree* tree) {
-  return compute(tree, false);
+int evaluate_structure(Evaluator* eval, const Position* pos) {
+  return compute(eval, pos, false);
 }
-int evaluate_structure_end(SearchTree* tree) {
-  return compute(tree, true);
+int evaluate_structure_end(Evaluator* eval, const Position* pos) {
+  return compute(eval, pos, true);
 }

@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-int (*read_clock_hook)(ClockKind kind) = nullptr;
-
-int read_clock(ClockKind kind) {
-  if (read_clock_hook) return read_clock_hook(kind);
+int system_clock(ClockKind kind) {
   timespec now;
   clock_gettime(kind == ClockKind::THREAD_CPU ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &now);
   const int64_t hundredths = static_cast<int64_t>(now.tv_sec) * 100 + now.tv_nsec / 10000000;

@@ -1,9 +1,12 @@
 #pragma once
-// The engine's clock: the searches time themselves with it, the game control charges moves by
-// it.
+// The clocks the engine reads: the searches time themselves with them, the game control charges
+// moves by them. An engine may be given a hook in their place (tests drive the clock with one).
+
+#include <functional>
 
 #include "engine/board/types.h"
 
-int read_clock(ClockKind kind);  // hundredths of a second
-// When set, read_clock returns what it returns (tests drive the clock with it).
-extern int (*read_clock_hook)(ClockKind kind);
+using ClockHook = std::function<int(ClockKind kind)>;
+
+// The real clocks, in hundredths of a second.
+int system_clock(ClockKind kind);

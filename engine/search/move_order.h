@@ -5,7 +5,7 @@
 // generation order. A side in check gets only its legal evasions. Cutoffs feed the history
 // tables and the killers.
 
-#include "engine/board/types.h"
+#include "engine/search/worker.h"
 
 // Phase codes: what delivered a move (kept in phase_of_move[ply]).
 constexpr int PHASE_DONE = 0;
@@ -24,23 +24,23 @@ constexpr int STATE_GENERATE_QUIET = 6;
 
 // A node may generate its moves only while this many entries of the move list are left.
 constexpr int MOVE_LIST_ROOM = MAX_MOVES;
-inline bool move_list_has_room(const SearchTree* tree, int ply) {
-  return tree->move_list + MOVE_LIST_SIZE - tree->move_list_end[ply] >= MOVE_LIST_ROOM;
+inline bool move_list_has_room(const SearchStack* ss, int ply) {
+  return ss->move_list + MOVE_LIST_SIZE - ss->move_list_end[ply] >= MOVE_LIST_ROOM;
 }
 
 // Sorts moves with their keys by descending key; equal keys keep their order.
 void sort_by_key(Move* moves, int* keys, int count);
 
 // Both history tables and every killer to zero (done at every position set-up).
-void clear_history(SearchTree* tree);
-void clear_killers(SearchTree* tree);
+void clear_history(SearchStack* ss);
+void clear_killers(SearchStack* ss);
 
 // The next move for `side` at `ply` in current_move[ply], returning its phase code, or
 // PHASE_DONE when there is none left. The caller sets next_status[ply].phase to
 // PHASE_HASH_MOVE first.
-int select_next_move(SearchTree* tree, int ply, int side);
+int select_next_move(Worker* w, int ply, int side);
 // The same for a side in check: its legal moves only, in generation order.
-int select_next_evasion(SearchTree* tree, int ply, int side);
+int select_next_evasion(Worker* w, int ply, int side);
 // A quiet move caused a cutoff: it gains depth * depth in the history and becomes the first
 // killer of the ply. Captures are not recorded.
-void record_cutoff(SearchTree* tree, int ply, int depth, int side, Move move);
+void record_cutoff(SearchStack* ss, int ply, int depth, int side, Move move);

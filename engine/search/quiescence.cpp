@@ -7,7 +7,6 @@
 #include "engine/eval/evaluate.h"
 #include "engine/search/move_order.h"
 #include "engine/search/principal_variation.h"
-#include "engine/search/search_state.h"
 #include "engine/search/see.h"
 
 namespace {
@@ -18,9 +17,10 @@ constexpr int WEIGHT_UNIT_VALUE = 400;
 
 // Drops the hopeless captures, scores the others and keeps them at the front of the list;
 // returns the end of the kept ones, or nullptr when a capture takes the king.
-Move* filter_captures(SearchTree* tree, int side, int delta, Move* first, Move* end) {
-  int* keys = tree->sort_values;
-  const int opponent_weight = tree->major_weight[red_first(side ^ 1)];
+Move* filter_captures(Worker* w, int side, int delta, Move* first, Move* end) {
+  const Position* pos = &w->pos;
+  int* keys = w->stack.sort_values;
+  const int opponent_weight = pos->major_weight[red_first(side ^ 1)];
   Move* kept = first;
   for (Move* m = first; m != end; ++m) {
     const Move move = *m;
@@ -35,7 +35,7 @@ Move* filter_captures(SearchTree* tree, int side, int delta, Move* first, Move* 
     if (capturer < victim || (capturer == victim && delta <= 0)) {
       key = victim;
     } else {
-      key = static_exchange(tree, move_from(move), move_to(move), side);
+      key = static_exchange(pos, move_from(move), move_to(move), side);
       if (key < 0) continue;
     }
     keys[kept - first] = key;
@@ -46,42 +46,44 @@ Move* filter_captures(SearchTree* tree, int side, int delta, Move* first, Move* 
 
 }  // namespace
 
-int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
-  ++tree->nodes;
-  --tree->next_time_check;
+int quiescence(Worker* w, int alpha, int beta, int side, int ply) {
+  Position* pos = &w->pos;
+  SearchStack* ss = &w->stack;
+  count_node(w);
+  --w->next_time_check;
   if (ply >= LAST_SEARCH_PLY) return beta;
-  if (kings_facing(tree)) return beta;
-  tree->move_list_end[ply + 1] = tree->move_list_end[ply];
+  if (kings_facing(pos)) return beta;
+  ss->move_list_end[ply + 1] = ss->move_list_end[ply];
 
   const int alpha_in = alpha;
-  const int stand_pat = evaluate_cached(tree, side);
+  const int stand_pat = evaluate_cached(&w->eval, pos, side);
   if (stand_pat > alpha) {
     if (stand_pat >= beta) return stand_pat;
     alpha = stand_pat;
-    PvRecord& pv = tree->pv[ply];
+    PvRecord& pv = ss->pv[ply];
     pv.path_length = static_cast<uint8_t>(ply - 1);
     pv.path_hash = 0;
-    pv.path_depth = static_cast<uint8_t>(search_state.iteration_depth);
+    pv.path_depth = static_cast<uint8_t>(w->iteration_depth);
   }
   // Too deep a line to have room for its captures: the evaluation has to do.
-  if (!move_list_has_room(tree, ply)) return alpha;
+  if (!move_list_has_room(ss, ply)) return alpha;
 
-  Move* first = tree->move_list_end[ply];
-  Move* end = generate_captures(tree, ply, side, first);
-  const int balance = side == SIDE_RED ? tree->material : -tree->material;
-  const int delta = alpha - balance - search_state.max_positional_score;
-  end = filter_captures(tree, side, delta, first, end);
+  Move* first = ss->move_list_end[ply];
+  Move* end = generate_captures(pos, ply, side, first);
+  const int balance = side == SIDE_RED ? pos->material : -pos->material;
+  const int delta = alpha - balance - w->max_positional_score;
+  end = filter_captures(w, side, delta, first, end);
   if (!end) return beta;
   const int count = static_cast<int>(end - first);
-  tree->move_list_end[ply + 1] = end;
-  sort_by_key(first, tree->sort_values, count);
+  ss->move_list_end[ply + 1] = end;
+  sort_by_key(first, ss->sort_values, count);
 
   for (int i = 0; i < count; ++i) {
     const Move move = first[i];
-    tree->current_move[ply] = move;
-    make_move(tree, ply, move, side);
-    const int value = -quiescence(tree, -beta, -alpha, side ^ 1, ply + 1);
-    unmake_move(tree, ply, move, side);
+    ss->current_move[ply] = move;
+    make_move(pos, ply, move, side);
+    const int value = -quiescence(w, -beta, -alpha, side ^ 1, ply + 1);
+    unmake_move(pos, ply, move, side);
     if (value > alpha) {
       if (value >= beta) return value;
       alpha = value;
@@ -89,6 +91,6 @@ int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply) {
   }
   if (alpha == alpha_in) return alpha;
 
-  copy_line_to_parent(tree, ply);
+  copy_line_to_parent(ss, ply);
   return alpha;
 }

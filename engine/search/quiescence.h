@@ -4,7 +4,7 @@
 // drop hopeless captures before they are made. Captures are not tested for legality: one that
 // exposes its own king is refuted a ply later, where the king can be taken.
 
-#include "engine/board/types.h"
+#include "engine/search/worker.h"
 
 // The score of the position for `side` (to move) within the window (alpha, beta).
-int quiescence(SearchTree* tree, int alpha, int beta, int side, int ply);
+int quiescence(Worker* w, int alpha, int beta, int side, int ply);

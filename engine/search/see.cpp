@@ -23,11 +23,11 @@ struct AttackerList {
 
 class Exchange {
  public:
-  Exchange(const SearchTree* tree, int to)
-      : tree_(tree),
+  Exchange(const Position* pos, int to)
+      : pos_(pos),
         to_(to),
-        file_word_(tree->file_occupancy[file_of[to]]),
-        rank_word_(tree->rank_occupancy[rank_of[to]]) {
+        file_word_(pos->file_occupancy[file_of[to]]),
+        rank_word_(pos->rank_occupancy[rank_of[to]]) {
     lists_[0].count = lists_[1].count = 0;
     collect();
   }
@@ -35,9 +35,9 @@ class Exchange {
   int run(int from, int side) {
     int swap[MAX_SWAPS];
     int n = 0;
-    swap[0] = value_of(tree_->board[to_]);
-    int on_square = value_of(tree_->board[from]);
-    const bool king_first = tree_->board[from] == KING || tree_->board[from] == -KING;
+    swap[0] = value_of(pos_->board[to_]);
+    int on_square = value_of(pos_->board[from]);
+    const bool king_first = pos_->board[from] == KING || pos_->board[from] == -KING;
     remove(side, from);
     mark_used(from);
     uncover(from);
@@ -47,7 +47,7 @@ class Exchange {
     while (lists_[mover].count > 0 && n + 2 < MAX_SWAPS) {
       AttackerList& list = lists_[mover];
       const int square = list.square[--list.count];
-      const int code = tree_->board[square];
+      const int code = pos_->board[square];
       ++n;
       swap[n] = on_square - swap[n - 1];
       on_square = value_of(code);
@@ -67,11 +67,11 @@ class Exchange {
   }
 
  private:
-  int code_at(int square) const { return square == NO_SQUARE ? 0 : tree_->board[square]; }
+  int code_at(int square) const { return square == NO_SQUARE ? 0 : pos_->board[square]; }
 
   // Appends in collection order (the collection runs from the most valuable kind down).
   void append(int square) {
-    AttackerList& list = lists_[side_of(tree_->board[square])];
+    AttackerList& list = lists_[side_of(pos_->board[square])];
     list.square[list.count++] = static_cast<uint8_t>(square);
   }
 
@@ -82,7 +82,7 @@ class Exchange {
   // Inserts behind the listed pieces of equal or higher value, so it captures before its equals.
   // A piece already listed, or one that has already captured, is not added again.
   void insert(int square) {
-    const int code = tree_->board[square];
+    const int code = pos_->board[square];
     AttackerList& list = lists_[side_of(code)];
     for (int i = 0; i < list.count; ++i)
       if (list.square[i] == square) return;
@@ -91,7 +91,7 @@ class Exchange {
     if (list.count == MAX_ATTACKERS) return;
     const int value = value_of(code);
     int at = 0;
-    while (at < list.count && value_of(tree_->board[list.square[at]]) >= value) ++at;
+    while (at < list.count && value_of(pos_->board[list.square[at]]) >= value) ++at;
     for (int i = list.count; i > at; --i) list.square[i] = list.square[i - 1];
     list.square[at] = static_cast<uint8_t>(square);
     ++list.count;
@@ -125,7 +125,7 @@ class Exchange {
   }
 
   void collect() {
-    const SearchTree* t = tree_;
+    const Position* t = pos_;
     // Kings one step away inside their palace.
     const int file = file_of[to_], rank = rank_of[to_];
     if (file >= 3 && file <= 5) {
@@ -188,7 +188,7 @@ class Exchange {
   // now attack, and a cannon that used it as a screen no longer does. Forced inline into run(),
   // which calls it for every capture of the exchange (GCC would not).
   [[gnu::always_inline]] void uncover(int from) {
-    const int code = tree_->board[from];
+    const int code = pos_->board[from];
     const int kind = code < 0 ? -code : code;
     LinePoints line{NO_SQUARE, NO_SQUARE};
     if (file_of[from] == file_of[to_]) {
@@ -215,7 +215,7 @@ class Exchange {
   // The other king may capture along an open file once its own king has gone to the target.
   void uncover_flying_king(int king_code) {
     const int other = side_of(king_code) ^ 1;
-    const int king = tree_->king_square[red_first(other)];
+    const int king = pos_->king_square[red_first(other)];
     if (king == NO_SQUARE || file_of[king] != file_of[to_]) return;
     const LinePoints line = on_file(rank_of[king] < rank_of[to_] ? 0 : 1);
     if (line.nearest == king) insert(king);
@@ -226,12 +226,12 @@ class Exchange {
     for (int index :
          {BLACK_KNIGHT_INDEX, BLACK_KNIGHT_INDEX + 1, BLACK_KNIGHT_INDEX + SIDE_INDEX_OFFSET,
           BLACK_KNIGHT_INDEX + SIDE_INDEX_OFFSET + 1}) {
-      const int knight = tree_->piece_square[index];
+      const int knight = pos_->piece_square[index];
       if (knight_leg[knight][to_] == leg) insert(knight);
     }
   }
 
-  const SearchTree* tree_;
+  const Position* pos_;
   int to_;
   int file_word_, rank_word_;
   AttackerList lists_[2];
@@ -241,7 +241,7 @@ class Exchange {
 
 }  // namespace
 
-int static_exchange(const SearchTree* tree, int from, int to, int side) {
-  Exchange exchange(tree, to);
+int static_exchange(const Position* pos, int from, int to, int side) {
+  Exchange exchange(pos, to);
   return exchange.run(from, side);
 }

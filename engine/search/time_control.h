@@ -4,7 +4,6 @@
 // a hard limit at the start of every search. Times are in hundredths of a second unless a name
 // says otherwise.
 
-#include <atomic>
 #include <cstdint>
 
 // The nine time settings in their fixed order, as the game control stores them. Times are in
@@ -32,9 +31,8 @@ constexpr TimeControlSettings NO_TIME_LIMIT_SETTINGS{TIME_STYLE_NONE, 0, 0, 0, 0
 constexpr int INITIAL_CHECK_INTERVAL = 10000;
 constexpr int INITIAL_NODES_PER_SECOND = 10000;
 
-// The engine's clocks and the running search's time limits. The game control sets and charges
-// the clocks between searches (set_time_control, charge_move_time); the search sets and reads
-// the per-search values.
+// The engine's clocks. The game control sets and charges them between searches
+// (set_time_control, charge_move_time); a search plans its time from a copy taken when it starts.
 struct TimeControl {
   int style = TIME_STYLE_NONE;
   int single_period = 0;  // 1: the whole game is one allowance
@@ -48,40 +46,37 @@ struct TimeControl {
   int move_bonus = 0;           // increment per move
   uint32_t operation_time = 0;  // deducted per own move
   uint32_t safety_margin = SAFETY_MARGIN;
-  std::atomic<int> control_reached{0};  // read and cleared by the board's clocks
-
-  // Per-search values.
-  uint32_t time_limit = 0;
-  uint32_t hard_time_limit = 0;
-  uint32_t search_start = 0;
-  int time_check_interval = INITIAL_CHECK_INTERVAL;
-  int nodes_per_second = INITIAL_NODES_PER_SECOND;
+  int control_reached = 0;  // read and cleared by the board's clocks
 };
-extern TimeControl time_control;
 
-void set_time_control(int style, int total_time, int total_moves, int first_time, int first_moves,
-                      int second_time, int second_moves, int increment, int operation);
-// The same from the stored settings.
-void set_time_control_from_settings();
-// Charges `used` hundredths to the engine's own clock when `clock` is 1, else to the opponent's.
-void charge_move_time(int used, int clock);
+// Whose clock a move's time is charged to.
+enum class EngineClock { OPPONENT, OWN };
+
+class EngineLog;
+
+void set_time_control(TimeControl* clocks, const TimeControlSettings& settings);
+// Charges `used` hundredths to the engine's own clock or to the opponent's; reaching a time
+// control is written to `log`.
+void charge_move_time(TimeControl* clocks, int used, EngineClock clock, const EngineLog& log);
 // A protocol's clocks for the coming search, after set_time_control set the style: the engine's
 // own time (also the period's), and the opponent's.
-void set_clock_times(uint32_t own, uint32_t opponent);
-// 1 once when the engine's last move reached a time control (the board's clocks then add the
-// next period's time to both sides), else 0.
-int take_time_control_reached();
+void set_clock_times(TimeControl* clocks, uint32_t own, uint32_t opponent);
 
 // Without a time limit (style 1) every move gets this target, and three times it at most.
 constexpr uint32_t UNLIMITED_STYLE_MOVE_TIME = 1000;
 // When a period's move count is not positive, the allocation plans for this many moves.
 constexpr int PLANNED_MOVES_TO_GO = 40;
 
-// Sets time_limit and hard_time_limit for a search starting now: type 1 for a normal search, 2
-// for the ponder thread's search for a reply to expect (a tenth of the time).
-void allocate_time(int type);
+// What a search is for: a move of the game (also a ponder search and an analysis), or the
+// ponder thread's search for a reply to expect, which gets a tenth of the time.
+enum class SearchKind { NORMAL, PREDICTION };
+
+struct Worker;
+
+// Sets the worker's time_limit and hard_time_limit for a search starting now.
+void allocate_time(Worker* w, SearchKind kind);
 // At a clock look: 1 when the search should stop. `busy` is the answer where the rules leave it
 // open: the search passes 0, the root passes 1 before it starts another root move.
-int check_time(int busy);
+int check_time(Worker* w, int busy);
 // The clock the search is timed with, in hundredths of a second.
-uint32_t search_clock();
+uint32_t search_clock(const Worker* w);

@@ -1,25 +1,14 @@
 #include "engine/search/tt.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "engine/board/large_table.h"
-#include "engine/eval/structure_table.h"
-
-TtBucket* transposition_table = nullptr;
-uint32_t tt_bucket_mask = (1u << TT_DEFAULT_BITS) - 1;
-int tt_age = 0;
-int tt_in_use = 0;
-int tt_stage = 0;
 
 namespace {
 
 constexpr int TT_MIN_BITS = 14;
 constexpr size_t MIB = size_t{1} << 20;
-int tt_bits = TT_DEFAULT_BITS;
-
-uint32_t bucket_count() {
-  return tt_bucket_mask + 1;
-}
 
 constexpr uint32_t EMPTY_ENTRY_W1 = 0xe0000000u;  // age 7, nothing else
 constexpr int SCORE_OFFSET = 65536;
@@ -34,35 +23,7 @@ constexpr int AGES = 8;
 // Repetition rulings score +-(29000 - ply); they depend on the path and must not be stored.
 constexpr int RULING_LOW = 28900, RULING_HIGH = 29100;
 
-// The table's key: the position key, complemented when Black is to move.
-struct TableKey {
-  uint32_t low, high;
-};
-
-TableKey table_key(const SearchTree* tree, int side) {
-  const uint64_t key = side == SIDE_RED ? tree->hash_key : ~tree->hash_key;
-  return TableKey{static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32)};
-}
-
-TtBucket& bucket_of(TableKey key) {
-  return transposition_table[key.low & tt_bucket_mask];
-}
-
-// The always-replace entry a key uses: the key's first bit above the bucket index.
-TtEntry& always_replace_entry(TtBucket& bucket, uint32_t key_low) {
-  return bucket.entries[1 + ((key_low >> tt_bits) & 1)];
-}
-
-bool matches(const TtEntry& e, TableKey key) {
-  return (e.w0 ^ e.w2) == key.low && (e.w1 ^ e.w3) == key.high;
-}
-
-void write_entry(TtEntry& e, TableKey key, uint32_t w0, uint32_t w1) {
-  e.w0 = w0;
-  e.w1 = w1;
-  e.w2 = key.low ^ w0;
-  e.w3 = key.high ^ w1;
-}
+constexpr std::memory_order RELAXED = std::memory_order_relaxed;
 
 int entry_score(const TtEntry& e) {
   return static_cast<int>(e.w0 & SCORE_MASK) - SCORE_OFFSET;
@@ -83,8 +44,8 @@ int entry_threat(const TtEntry& e) {
   return (e.w1 >> INFO_SHIFT) & 1;
 }
 
-int null_move_reduction(const SearchTree* tree, int depth) {
-  return depth <= 360 || tree->major_weight[0] + tree->major_weight[1] < 4 ? 180 : 240;
+int null_move_reduction(const Position* pos, int depth) {
+  return depth <= 360 || pos->major_weight[0] + pos->major_weight[1] < 4 ? 180 : 240;
 }
 
 // The probe rules of one matching entry; PROBE_NONE or PROBE_NO_NULL when it gives no cut.
@@ -112,96 +73,124 @@ int judge_entry(const TtEntry& e, int ply, int depth, int reduction, int* alpha,
 
 }  // namespace
 
-int tt_allocate() {
-  tt_free();
-  transposition_table =
-      static_cast<TtBucket*>(allocate_large_table(sizeof(TtBucket) * bucket_count()));
-  const int structure_allocated = structure_table_allocate();
-  tt_age = 0;
-  if (!transposition_table || !structure_allocated) {
-    tt_free();
-    return 0;
-  }
-  return 1;
+namespace {
+
+// An entry as one read sees it.
+template <class Slot>
+TtEntry load(const Slot& slot) {
+  return TtEntry{slot.w0.load(RELAXED), slot.w1.load(RELAXED), slot.w2.load(RELAXED),
+                 slot.w3.load(RELAXED)};
 }
 
-int tt_resize(int megabytes) {
+template <class Slot>
+void save(Slot& slot, const TtEntry& e) {
+  slot.w0.store(e.w0, RELAXED);
+  slot.w1.store(e.w1, RELAXED);
+  slot.w2.store(e.w2, RELAXED);
+  slot.w3.store(e.w3, RELAXED);
+}
+
+template <class Key>
+bool matches(const TtEntry& e, Key key) {
+  return (e.w0 ^ e.w2) == key.low && (e.w1 ^ e.w3) == key.high;
+}
+
+template <class Slot, class Key>
+void write_entry(Slot& slot, Key key, uint32_t w0, uint32_t w1) {
+  save(slot, TtEntry{w0, w1, key.low ^ w0, key.high ^ w1});
+}
+
+}  // namespace
+
+void TranspositionTable::FreeBuckets::operator()(Bucket* buckets) const {
+  std::free(buckets);
+}
+
+TranspositionTable::TranspositionTable() = default;
+TranspositionTable::~TranspositionTable() = default;
+
+bool TranspositionTable::use(int bits) {
+  const size_t count = size_t{1} << bits;
+  void* memory = allocate_large_table(sizeof(Bucket) * count);
+  if (!memory) return false;
+  auto* buckets = static_cast<Bucket*>(memory);
+  for (size_t b = 0; b < count; ++b) {
+    Bucket* bucket = new (&buckets[b]) Bucket;
+    for (Slot& slot : bucket->entries) save(slot, TtEntry{0, EMPTY_ENTRY_W1, 0, 0});
+  }
+  buckets_.reset(buckets);
+  bits_ = bits;
+  mask_ = static_cast<uint32_t>(count - 1);
+  age_ = 0;
+  in_use_ = 0;
+  stage_ = 0;
+  return true;
+}
+
+bool TranspositionTable::allocate() {
+  buckets_.reset();
+  return use(TT_DEFAULT_BITS);
+}
+
+int TranspositionTable::resize(int megabytes) {
   megabytes = megabytes < TT_MIN_MB ? TT_MIN_MB : megabytes > TT_MAX_MB ? TT_MAX_MB : megabytes;
   int bits = TT_MIN_BITS;
-  while (sizeof(TtBucket) << (bits + 1) <= static_cast<size_t>(megabytes) * MIB) ++bits;
-  auto* table = static_cast<TtBucket*>(allocate_large_table(sizeof(TtBucket) << bits));
-  if (!table) return 0;
-  std::free(transposition_table);
-  transposition_table = table;
-  tt_bits = bits;
-  tt_bucket_mask = (1u << bits) - 1;
-  tt_clear();
-  return tt_size_mb();
+  while (sizeof(Bucket) << (bits + 1) <= static_cast<size_t>(megabytes) * MIB) ++bits;
+  if (!use(bits)) return 0;
+  return size_mb();
 }
 
-int tt_size_mb() {
-  const size_t megabytes = sizeof(TtBucket) * bucket_count() / MIB;
+int TranspositionTable::size_mb() const {
+  const size_t megabytes = sizeof(Bucket) * bucket_count() / MIB;
   return megabytes < 1 ? 1 : static_cast<int>(megabytes);
 }
 
-void tt_free() {
-  std::free(transposition_table);
-  transposition_table = nullptr;
-  structure_table_free();
-}
-
-void tt_clear() {
-  if (transposition_table) {
-    for (uint32_t b = 0; b < bucket_count(); ++b) {
-      for (TtEntry& e : transposition_table[b].entries) e = TtEntry{0, EMPTY_ENTRY_W1, 0, 0};
-    }
+void TranspositionTable::clear() {
+  if (buckets_) {
+    for (uint32_t b = 0; b < bucket_count(); ++b)
+      for (Slot& slot : buckets_[b].entries) save(slot, TtEntry{0, EMPTY_ENTRY_W1, 0, 0});
   }
-  structure_table_clear();
-  tt_age = 0;
-  tt_in_use = 0;
-  tt_stage = 0;
+  age_ = 0;
+  in_use_ = 0;
+  stage_ = 0;
 }
 
-void tt_new_search() {
-  tt_in_use = 1;
-  tt_age = (tt_age + 1) % AGES;
-  if (tt_age == 0) tt_age = 1;
+void TranspositionTable::new_search() {
+  in_use_ = 1;
+  age_ = (age_ + 1) % AGES;
+  if (age_ == 0) age_ = 1;
 }
 
-int tt_probe(SearchTree* tree, int ply, int depth, int side, int* alpha, int beta, int* threat) {
-  tree->hash_move[ply] = NO_MOVE;
-  const int reduction = null_move_reduction(tree, depth);
-  const TableKey key = table_key(tree, side);
-  TtBucket& bucket = bucket_of(key);
+int TranspositionTable::probe(const Position* pos, int ply, int depth, int side, int* alpha,
+                              int beta, int* threat, Move* hash_move) const {
+  *hash_move = NO_MOVE;
+  const int reduction = null_move_reduction(pos, depth);
+  const Key key = key_of(pos, side);
+  Bucket& bucket = bucket_of(key);
 
   int result = PROBE_NONE;
-  const TtEntry& first = bucket.entries[0];
+  const TtEntry first = load(bucket.entries[0]);
   if (matches(first, key)) {
-    tree->hash_move[ply] = entry_move(first);
+    *hash_move = entry_move(first);
     *threat = entry_threat(first);
     result = judge_entry(first, ply, depth, reduction, alpha, beta);
     if (result != PROBE_NONE && result != PROBE_NO_NULL) return result;
   }
-  const TtEntry& second = always_replace_entry(bucket, key.low);
+  const TtEntry second = load(always_replace_slot(bucket, key.low));
   if (matches(second, key)) {
-    if (tree->hash_move[ply] == NO_MOVE) tree->hash_move[ply] = entry_move(second);
+    if (*hash_move == NO_MOVE) *hash_move = entry_move(second);
     *threat = entry_threat(second);
     result = judge_entry(second, ply, depth, reduction, alpha, beta);
   }
   return result;
 }
 
-void tt_store(SearchTree* tree, int ply, int depth, int side, int type, int score, int threat) {
+void TranspositionTable::store(const Position* pos, int ply, int depth, int side, int type,
+                               int score, int threat, Move move) {
   const int magnitude = score < 0 ? -score : score;
   if (magnitude > RULING_LOW && magnitude < RULING_HIGH) return;
 
-  Move move = NO_MOVE;
-  if (type == TT_EXACT) {
-    if (tree->pv[ply].path_length >= ply) move = tree->pv[ply].path[ply];
-  } else if (type == TT_LOWER) {
-    move = tree->current_move[ply];
-  }
-  const uint32_t w1 = static_cast<uint32_t>(threat + 2 * type + 8 * tt_age) << INFO_SHIFT |
+  const uint32_t w1 = static_cast<uint32_t>(threat + 2 * type + 8 * age_) << INFO_SHIFT |
                       static_cast<uint32_t>(move & MOVE_BITS_MASK);
   if (score > MATE_BOUND)
     score += ply - 1;
@@ -212,52 +201,62 @@ void tt_store(SearchTree* tree, int ply, int depth, int side, int type, int scor
   const uint32_t w0 = static_cast<uint32_t>(score + SCORE_OFFSET) |
                       static_cast<uint32_t>(stored_depth) << DEPTH_SHIFT;
 
-  const TableKey key = table_key(tree, side);
-  TtBucket& bucket = bucket_of(key);
-  TtEntry& first = bucket.entries[0];
+  const Key key = key_of(pos, side);
+  Bucket& bucket = bucket_of(key);
+  const TtEntry first = load(bucket.entries[0]);
   const int first_age = entry_age(first);
-  if ((first_age != 0 && first_age != tt_age) || stored_depth >= entry_depth(first)) {
+  if ((first_age != 0 && first_age != age_) || stored_depth >= entry_depth(first)) {
     if (!matches(first, key)) {
       const uint32_t old_low = first.w0 ^ first.w2;
-      always_replace_entry(bucket, old_low) = first;
+      save(always_replace_slot(bucket, old_low), first);
     }
-    write_entry(first, key, w0, w1);
+    write_entry(bucket.entries[0], key, w0, w1);
   } else {
-    write_entry(always_replace_entry(bucket, key.low), key, w0, w1);
+    write_entry(always_replace_slot(bucket, key.low), key, w0, w1);
   }
 }
 
-void tt_store_pv_move(SearchTree* tree, int ply, int side) {
-  const Move move = tree->pv[0].path[ply] & MOVE_BITS_MASK;
-  const TableKey key = table_key(tree, side);
-  TtBucket& bucket = bucket_of(key);
-  TtEntry& first = bucket.entries[0];
-  TtEntry& second = always_replace_entry(bucket, key.low);
+void TranspositionTable::store_pv_move(const Position* pos, int side, Move move) {
+  move &= MOVE_BITS_MASK;
+  const Key key = key_of(pos, side);
+  Bucket& bucket = bucket_of(key);
+  const TtEntry first = load(bucket.entries[0]);
+  Slot& second_slot = always_replace_slot(bucket, key.low);
+  const TtEntry second = load(second_slot);
   const uint32_t move_field = static_cast<uint32_t>(MOVE_BITS_MASK);
   if (matches(first, key) && entry_age(first) != 0) {
-    write_entry(first, key, first.w0, (first.w1 & ~move_field) | static_cast<uint32_t>(move));
+    write_entry(bucket.entries[0], key, first.w0,
+                (first.w1 & ~move_field) | static_cast<uint32_t>(move));
   } else if (matches(second, key)) {
-    write_entry(second, key, second.w0, (second.w1 & ~move_field) | static_cast<uint32_t>(move));
+    write_entry(second_slot, key, second.w0,
+                (second.w1 & ~move_field) | static_cast<uint32_t>(move));
   } else {
-    write_entry(second, key, static_cast<uint32_t>(SCORE_OFFSET),
-                static_cast<uint32_t>(8 * tt_age) << INFO_SHIFT | static_cast<uint32_t>(move));
+    write_entry(second_slot, key, static_cast<uint32_t>(SCORE_OFFSET),
+                static_cast<uint32_t>(8 * age_) << INFO_SHIFT | static_cast<uint32_t>(move));
   }
 }
 
-void tt_enter_stage(SearchTree* tree, int stage) {
-  if (tt_stage != 0 && tt_stage != stage) tt_forget_scores(tree);
-  tt_stage = stage;
+bool TranspositionTable::enter_stage(int stage) {
+  const bool forget = stage_ != 0 && stage_ != stage && in_use_;
+  if (forget) forget_scores();
+  stage_ = stage;
+  return forget;
 }
 
-void tt_forget_scores(SearchTree* tree) {
-  tree->structure_entry.key_low = ~static_cast<uint32_t>(tree->structure_key);
-  tree->structure_entry.key_high = 0;
-  if (!tt_in_use) return;
+void TranspositionTable::forget_scores() {
   for (uint32_t b = 0; b < bucket_count(); ++b) {
-    for (TtEntry& e : transposition_table[b].entries) {
-      const TableKey key{e.w2 ^ e.w0, e.w3 ^ e.w1};
-      write_entry(e, key, (e.w0 & DEPTH_FIELD) | SCORE_OFFSET, e.w1 & ~BOUND_FIELD);
+    for (Slot& slot : buckets_[b].entries) {
+      const TtEntry e = load(slot);
+      const Key key{e.w2 ^ e.w0, e.w3 ^ e.w1};
+      write_entry(slot, key, (e.w0 & DEPTH_FIELD) | SCORE_OFFSET, e.w1 & ~BOUND_FIELD);
     }
   }
-  structure_table_clear();
+}
+
+TtEntry TranspositionTable::entry(uint32_t bucket, int index) const {
+  return load(buckets_[bucket & mask_].entries[index]);
+}
+
+void TranspositionTable::set_entry(uint32_t bucket, int index, const TtEntry& entry) {
+  save(buckets_[bucket & mask_].entries[index], entry);
 }

@@ -5,12 +5,11 @@
 #include <memory>
 #include <random>
 
-#include "engine/board/attacks.h"
+#include "engine/board/legal_moves.h"
 #include "engine/board/make_move.h"
-#include "engine/board/movegen.h"
+#include "engine/board/start_position.h"
 #include "engine/book/book_file.h"
 #include "engine/book/pgn_reader.h"
-#include "engine/game_interface.h"
 
 namespace {
 
@@ -45,28 +44,21 @@ struct Collector {
   }
 };
 
-// The legal moves of `side` in the tree's position.
-std::vector<Move> legal_moves_of(Position* tree, int side) {
-  Move moves[MAX_MOVES];
-  Move* end = generate_captures(tree, 0, side, moves);
-  end = generate_quiet_moves(tree, 0, side, end);
-  std::vector<Move> legal;
-  for (const Move* m = moves; m != end; ++m)
-    if (move_is_legal(tree, 0, side, *m)) legal.push_back(*m);
-  return legal;
-}
-
 // One walk of `plies` plies through the main book; false when the book ends before.
-bool book_walk(Position* tree, int plies, std::mt19937_64& random, MatchOpening* opening) {
+bool book_walk(const BookFiles& books, Position* tree, int plies, std::mt19937_64& random,
+               MatchOpening* opening) {
   set_up_position(tree, initial_position);
   opening->moves.clear();
   int side = SIDE_RED;
   std::vector<BookRecord> records;
   for (int ply = 0; ply < plies; ++ply) {
-    read_book_cluster(MAIN_BOOK, tree->hash_key, &records);
+    books.read_book_cluster(MAIN_BOOK, tree->hash_key, &records);
     std::vector<Move> choices;
     std::vector<double> weights;
-    for (const Move move : legal_moves_of(tree, side)) {
+    Move legal[MAX_MOVES];
+    const int count = legal_moves(tree, side, legal);
+    for (int i = 0; i < count; ++i) {
+      const Move move = legal[i];
       const uint64_t parent = tree->hash_key;
       make_move(tree, 1, move, side);
       const uint64_t key = book_key(tree->hash_key, parent, side);
@@ -118,7 +110,8 @@ bool read_pgn_openings(const std::string& path, int plies, std::vector<MatchOpen
 bool book_openings(const std::string& path, int plies, int count, uint64_t seed,
                    std::vector<MatchOpening>* openings, std::string* error) {
   openings->clear();
-  if (!open_book(MAIN_BOOK, path)) {
+  BookFiles books;
+  if (!books.open_book(MAIN_BOOK, path)) {
     *error = "cannot open the book " + path;
     return false;
   }
@@ -128,7 +121,7 @@ bool book_openings(const std::string& path, int plies, int count, uint64_t seed,
   for (int tries = 0;
        tries < count * BOOK_TRIES_PER_OPENING && static_cast<int>(openings->size()) < count;
        ++tries) {
-    if (book_walk(tree.get(), plies, random, &opening) &&
+    if (book_walk(books, tree.get(), plies, random, &opening) &&
         std::find(openings->begin(), openings->end(), opening) == openings->end()) {
       openings->push_back(opening);
     }

@@ -26,7 +26,8 @@ bool read_pgn_openings(const std::string& path, int plies, std::vector<MatchOpen
 // Up to `count` different openings of `plies` plies from the start position, each move drawn
 // from the moves the book at `path` holds for the position, weighted by how often they were
 // played (moves marked "?" or "??" are left out). False with *error when the book cannot be
-// opened or gives no opening of that length. Opens the file as the engine's main book.
+// opened or gives no opening of that length. The book is read through a handle of its own: no
+// engine's books change.
 bool book_openings(const std::string& path, int plies, int count, uint64_t seed,
                    std::vector<MatchOpening>* openings, std::string* error);
 

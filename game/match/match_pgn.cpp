@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/game_interface.h"
+#include "engine/board/start_position.h"
 #include "game/gui_move.h"
 #include "game/notation.h"
 #include "game/pgn_file.h"

@@ -3,16 +3,14 @@
 #include <cstring>
 
 #include "engine/board/attacks.h"
+#include "engine/board/legal_moves.h"
 #include "engine/board/make_move.h"
-#include "engine/board/movegen.h"
 #include "engine/board/repetition.h"
 #include "engine/board/start_position.h"
 
 namespace {
 
-constexpr int NO_CAPTURE_LIMIT = 100;
 constexpr int OCCURRENCES_TO_RULE = 3;  // a repetition ends the game on the third occurrence
-constexpr int SCRATCH_PLY = MAX_PLY;
 
 }  // namespace
 
@@ -102,17 +100,8 @@ MatchVerdict MatchReferee::ClaimDraw() const {
 }
 
 bool MatchReferee::HasLegalMove() const {
-  Position* pos = pos_.get();
   Move moves[MAX_MOVES];
-  Move* end = generate_captures(pos, 0, side_, moves);
-  end = generate_quiet_moves(pos, 0, side_, end);
-  for (const Move* m = moves; m != end; ++m) {
-    make_move(pos, SCRATCH_PLY, *m, side_);
-    const bool legal = move_was_legal(pos, side_);
-    unmake_move(pos, SCRATCH_PLY, *m, side_);
-    if (legal) return true;
-  }
-  return false;
+  return legal_moves(pos_.get(), side_, moves) > 0;
 }
 
 bool MatchReferee::RiverCannotBeCrossed() const {

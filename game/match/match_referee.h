@@ -5,7 +5,7 @@
 // (perpetual check or chase loses, any other repetition is drawn), 100 plies without a capture
 // draw, so does material that cannot cross the river on either side, and a move cap ends
 // endless games. A draw claim (an engine's nobestmove) holds only when a rule gives a draw.
-// Several referees may work at once on different threads; engine_initialize must have run.
+// Several referees may work at once on different threads; initialize_engine_tables must have run.
 
 #include <memory>
 #include <string>

@@ -36,10 +36,15 @@ inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
   return folder;
 }
 
+// The play engine: the one the program's game record keeps at its position.
+inline Engine& PlayEngine() {
+  return game_record->GameEngine();
+}
+
 inline void UseTestLimits() {
   SearchLimits limits;
   limits.depth = TEST_DEPTH;
-  set_search_limits(limits);
+  PlayEngine().set_search_limits(limits);
 }
 
 // Enters `move` by two clicks on the board; true once the record holds one move more.
@@ -61,7 +66,8 @@ inline GuiMove LegalMove(int side) {
     for (int to = 0; to < BOARD_SQUARES; ++to) {
       const GuiMove move{static_cast<int8_t>(piece), board.squares[to], static_cast<int8_t>(from),
                          static_cast<int8_t>(to)};
-      if (check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL) return move;
+      if (PlayEngine().check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
+        return move;
     }
   }
   return GuiMove{};

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   frame->resizeDocks({frame->InfoPanel()}, {440}, Qt::Horizontal);
   QCursor::setPos(
       frame->screen()->geometry().bottomRight());  // keep the pointer out of the picture
-  MakeBookValues values = CHanborelApp::BookValues();
+  MakeBookValues values = app.BookValues();
   values.pgn_path = COLLECTION;
   app.MakeBook(values);
 
@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
   app.OnNewGame();
   app.OnUseBook();
   app.OnPonder();
-  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
-  change_search_limits([&](SearchLimits& limits) { limits.move_time = MOVE_TIME; });
+  app.SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
+  app.GameEngine().change_search_limits(
+      [&](SearchLimits& limits) { limits.move_time = MOVE_TIME; });
   app.OnComputerSide(SIDE_RED);
   const int black_moves[][2] = {{79, 67}, {19, 27}, {89, 88}};
   for (const auto& [from, to] : black_moves) {
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   if (!WaitForHumanTurn(app)) return 1;
   frame->InfoPanel()->Tabs()->setCurrentIndex(0);
   if (!Save(frame, output.filePath(QStringLiteral("main-window-engine.png")))) return 1;
-  set_time_settings(TimeControlSettings{});
+  app.SetTimeSettings(TimeControlSettings{});
 
   // The move list: a loaded game, looked at inside its first variation.
   QFile game(QStringLiteral("varied.pgn"));

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   SetMessageBoxHook([](QWidget*, const QString& text) {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   });
-  if (!engine_initialize()) return 1;
+  initialize_engine_tables();  // the match referee's rules read them
 
   EngineList engines;
   engines.Put(Tervalo("Tervalo UCCI", ProtocolChoice::UCCI));

@@ -85,7 +85,7 @@ void TestAnalysis::init() {
 void TestAnalysis::cleanup() {
   if (app_->Review()->Running()) app_->Review()->Cancel();
   if (app_->Analysis()->On()) app_->OnAnalysisMode();
-  set_game_start_position(initial_position);
+  PlayEngine().set_game_start_position(initial_position);
   app_->OnNewGame();
 }
 
@@ -106,7 +106,7 @@ bool TestAnalysis::Review(const QString& path, int depth) {
 
 void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
   analysis_settings.lines = 3;
-  const SearchLimits game_limits = engine_settings.search_limits;
+  const SearchLimits game_limits = PlayEngine().settings().search_limits;
   app_->OnAnalysisMode();
   AnalysisMode* analysis = app_->Analysis();
   QVERIFY(analysis->On());
@@ -133,8 +133,8 @@ void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
   QVERIFY(!analysis->Searching());
   QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isChecked());
   QVERIFY(!app_->Frame()->Action(ID_ANALYSIS_MODE)->isEnabled());
-  QCOMPARE(engine_settings.search_limits.depth, game_limits.depth);
-  QCOMPARE(engine_settings.use_book.load(), 1);
+  QCOMPARE(PlayEngine().settings().search_limits.depth, game_limits.depth);
+  QCOMPARE(PlayEngine().settings().use_book, 1);
   app_->OnComputerSide(SIDE_BLACK);
 
   // So do a new game and switching it off.
@@ -248,8 +248,8 @@ void TestAnalysis::CancellingKeepsTheGameAndTheEarlierScores() {
   }
   QCOMPARE(game_record->Current(), shown);
   // The engine holds the shown position again, and the game's limits.
-  QVERIFY(SameBoard(game_record->Board(), main_tree->board));
-  QCOMPARE(engine_settings.search_limits.depth, TEST_DEPTH);
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
+  QCOMPARE(PlayEngine().settings().search_limits.depth, TEST_DEPTH);
   QVERIFY(app_->Frame()->Action(ID_REVIEW_GAME)->isEnabled());
 }
 

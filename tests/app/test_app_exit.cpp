@@ -29,8 +29,8 @@ void TestAppExit::init() {
   QFile::remove(QStringLiteral("config.ini"));
   app_ = std::make_unique<CHanborelApp>();
   QVERIFY(app_->InitInstance());
-  set_search_limits(SearchLimits{});
-  set_use_book(0);
+  PlayEngine().set_search_limits(SearchLimits{});
+  PlayEngine().set_use_book(0);
 }
 
 void TestAppExit::Exit(const char* what) {
@@ -38,14 +38,14 @@ void TestAppExit::Exit(const char* what) {
   timer.start();
   app_->ExitInstance();
   qInfo("exit while %s took %lld ms", what, static_cast<long long>(timer.elapsed()));
-  QVERIFY(!ponder_thread_running());
+  QVERIFY(!app_->GameEngine().pondering() && !app_->GameEngine().think_running());
   QVERIFY(game_record == nullptr);
   QVERIFY(QFile::exists(QStringLiteral("config.ini")));
   app_.reset();
 }
 
 void TestAppExit::ExitWhileThinking() {
-  change_search_limits([&](SearchLimits& limits) {
+  PlayEngine().change_search_limits([&](SearchLimits& limits) {
     limits.untimed = 1;
   });  // to the deepest iteration: far longer than the test
   app_->OnComputerSide(SIDE_RED);
@@ -55,7 +55,7 @@ void TestAppExit::ExitWhileThinking() {
 }
 
 void TestAppExit::ExitWhilePondering() {
-  change_search_limits([&](SearchLimits& limits) {
+  PlayEngine().change_search_limits([&](SearchLimits& limits) {
     limits.move_time = 10;
   });  // a quick move, then an untimed ponder search
   app_->OnComputerSide(SIDE_BLACK);
@@ -64,7 +64,7 @@ void TestAppExit::ExitWhilePondering() {
   view->ClickAt(view->SquareCentre(move.from));
   view->ClickAt(view->SquareCentre(move.to));
   QTRY_VERIFY_WITH_TIMEOUT(game_record->MoveCount() == 2, MOVE_TIMEOUT_MS);
-  QTRY_VERIFY_WITH_TIMEOUT(ponder_thread_running(), MOVE_TIMEOUT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(PlayEngine().pondering(), MOVE_TIMEOUT_MS);
   Exit("pondering");
 }
 

@@ -74,12 +74,13 @@ class TestBoardView : public QObject {
   void SetUp(const char* fen);
   void Click(int square) { view_->ClickAt(LargePoint(view_->Orientation(), square)); }
 
+  Engine engine_;  // the view asks it whether moves are legal
   CHanborelView* view_ = nullptr;
   RecordingSink sounds_;
 };
 
 void TestBoardView::initTestCase() {
-  QVERIFY(engine_initialize());
+  QVERIFY(engine_.ready());
 }
 
 void TestBoardView::init() {
@@ -87,6 +88,7 @@ void TestBoardView::init() {
   view_ = new CHanborelView;
   view_->resize(view_->sizeHint());
   view_->SetSoundSink(&sounds_);
+  view_->SetEngine(&engine_);
   SetUp(START_FEN);
   sounds_.played.clear();
 }
@@ -99,8 +101,8 @@ void TestBoardView::cleanup() {
 void TestBoardView::SetUp(const char* fen) {
   FenPosition position;
   QVERIFY(parse_fen(fen, &position) == nullptr);
-  set_game_start_position(position.board);
-  QVERIFY(set_board(position.board));
+  engine_.set_game_start_position(position.board);
+  QVERIFY(engine_.set_board(position.board));
   view_->NewGameView();
   view_->EnableInput(position.side == SIDE_RED);
 }
@@ -263,7 +265,7 @@ void TestBoardView::ComputerMoveSound() {
   QFETCH(int, sound);
   SetUp(fen.toLatin1().constData());
   const GuiMove move = GuiMoveOf(piece, captured, from, to);
-  make_move_both(engine_move_of(move), piece > 0 ? SIDE_RED : SIDE_BLACK);
+  engine_.make_game_move(engine_move_of(move), piece > 0 ? SIDE_RED : SIDE_BLACK);
   view_->ComputerMove(move);
   QCOMPARE(sounds_.played, QList<int>{sound});
   QCOMPARE(view_->DisplayBoard().squares[to], piece);
@@ -326,9 +328,9 @@ void TestBoardView::TakeBackAfterAFlip() {
   Click(19);  // cannon takes knight
   const GuiMove red_move = GuiMoveOf(4, -3, RED_CANNON, 19);
   QVERIFY(SameMove(view_->LastMove(), red_move));
-  make_move_both(engine_move_of(red_move), SIDE_RED);
+  engine_.make_game_move(engine_move_of(red_move), SIDE_RED);
   const GuiMove black_move = GuiMoveOf(-2, 4, 9, 19);
-  make_move_both(engine_move_of(black_move), SIDE_BLACK);
+  engine_.make_game_move(engine_move_of(black_move), SIDE_BLACK);
   view_->ComputerMove(black_move);
 
   view_->TakebackDone(black_move, red_move);
@@ -357,17 +359,20 @@ void TestBoardView::NewGameResetsTheView() {
   QVERIFY(view_->RedToMove());
   QVERIFY(view_->SoundOn());
   QCOMPARE(view_->LastMove().piece, 0);
-  QVERIFY(std::memcmp(view_->DisplayBoard().squares, engine_settings.game_start_position,
+  QVERIFY(std::memcmp(view_->DisplayBoard().squares, engine_.settings().game_start_position,
                       BOARD_SQUARES) == 0);
 }
 
 void TestBoardView::PeriodBumpAddsTimeToBothClocks() {
   view_->SetSideClock(SIDE_RED, 360000);
   view_->SetSideClock(SIDE_BLACK, 360000);
-  time_control.next_period_time = 180000;
-  time_control.control_reached = 1;
+  // An hour for the first move, then half an hour a period: the engine's move reaches the
+  // control.
+  TimeControlSettings periods{TIME_STYLE_PERIODS, 0, 0, 3600, 1, 1800, 10, 0, 0};
+  engine_.set_time_control(periods);
+  engine_.charge_move_time(0, EngineClock::OWN);
   view_->StartSideClock(SIDE_BLACK);
-  QCOMPARE(time_control.control_reached.load(), 0);
+  QCOMPARE(engine_.take_time_control_reached(), 0);
   QCOMPARE(view_->UpperClock()->Text(), QStringLiteral("01:30:00"));
   QCOMPARE(view_->LowerClock()->Text(), QStringLiteral("01:30:00"));
   QCOMPARE(view_->UpperClock()->State(), ClockRunning);

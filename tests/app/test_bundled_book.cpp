@@ -43,16 +43,15 @@ class TestBundledBook : public QObject {
 
 void TestBundledBook::initTestCase() {
   folder_ = EnterScratchFolder();  // no book of the user's here
-  // This test program stands in for the desktop program in the build's app folder.
-  set_book_program_folder(HANBOREL_APP_FOLDER);
   app_ = std::make_unique<CHanborelApp>();
+  // This test program stands in for the desktop program in the build's app folder.
+  app_->GameEngine().books().open_books(HANBOREL_APP_FOLDER);
   QVERIFY(app_->InitInstance());
   UseTestLimits();
 }
 
 void TestBundledBook::cleanupTestCase() {
   app_->ExitInstance();
-  set_book_program_folder("");
 }
 
 void TestBundledBook::BookPageListsTheBuiltBooksMovesAtTheStart() {
@@ -75,7 +74,7 @@ void TestBundledBook::BookPageListsTheBuiltBooksMovesAtTheStart() {
 }
 
 void TestBundledBook::AUsersOwnBookTakesItsPlace() {
-  MakeBookValues values = CHanborelApp::BookValues();
+  MakeBookValues values = app_->BookValues();
   values.pgn_path = COLLECTION;
   app_->MakeBook(values);
   QCOMPARE(messages.size(), 1);

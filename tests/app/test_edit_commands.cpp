@@ -121,7 +121,7 @@ void TestEditCommands::cleanupTestCase() {
 
 void TestEditCommands::init() {
   UseTestLimits();
-  set_game_start_position(initial_position);
+  PlayEngine().set_game_start_position(initial_position);
   game_record->NewGame(SIDE_RED);
   app_->OnNewGame();
   messages.clear();
@@ -135,7 +135,7 @@ void TestEditCommands::cleanup() {
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   if (app_->ComputerPlaysRed()) app_->OnComputerSide(SIDE_RED);
   if (app_->ComputerPlaysBlack()) app_->OnComputerSide(SIDE_BLACK);
-  stop_pondering();
+  PlayEngine().stop_searches();
 }
 
 bool TestEditCommands::Play(GuiMove move) {
@@ -248,7 +248,8 @@ void TestEditCommands::RefusedPositionsAreNotTaken() {
   QVERIFY(SameBoard(game_record->Board(), before.squares));
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), shown.squares));
   QVERIFY(SameBoard(game_record->Moves().start(), initial_position));
-  QVERIFY(std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES) == 0);
+  QVERIFY(std::memcmp(PlayEngine().settings().game_start_position, initial_position,
+                      BOARD_SQUARES) == 0);
 }
 
 void TestEditCommands::PiecesAreDraggedOnAndOffTheSetupBoard() {
@@ -340,7 +341,7 @@ void TestEditCommands::TwoPlayersFromASetUpPositionAndItsFile() {
   // A new game starts from the set-up position again; the file brings the game back.
   app_->OnNewGame();
   QVERIFY(SameBoard(game_record->Board(), board.squares));
-  set_game_start_position(initial_position);
+  PlayEngine().set_game_start_position(initial_position);
   app_->OnNewGame();
   QVERIFY(app_->OpenGameFile(path));
   QVERIFY(SameBoard(game_record->Moves().start(), board.squares));
@@ -420,7 +421,8 @@ void TestEditCommands::GarbageLeavesTheGameUntouched() {
   QCOMPARE(messages, QStringList{message});
   QCOMPARE(GameFileText(*game_record, "d"), before);
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), shown.squares));
-  QVERIFY(std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES) == 0);
+  QVERIFY(std::memcmp(PlayEngine().settings().game_start_position, initial_position,
+                      BOARD_SQUARES) == 0);
   // The engine still holds the game: the next move is played and taken.
   QVERIFY(Play(LegalMove(SIDE_RED)));
 }

@@ -9,7 +9,6 @@
 #include "app/engine_list.h"
 #include "app/info_panel.h"
 #include "app_fixture.h"
-#include "engine/game_interface.h"
 #include "test_engines.h"
 
 using namespace app_fixture;
@@ -90,7 +89,7 @@ void TestEngineGames::cleanup() {
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   app_->ChoosePlayers(HUMAN, HUMAN);
-  stop_pondering();
+  PlayEngine().stop_searches();
 }
 
 bool TestEngineGames::Play(GuiMove move) {
@@ -120,7 +119,7 @@ void TestEngineGames::AnEngineAnswersTheHuman() {
     QCOMPARE(game_record->MoveCount(), ply + 2);
   }
   // The built-in engine's board followed: the board the record shows is the engine's.
-  QVERIFY(SameBoard(game_record->Board(), main_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
   QVERIFY(messages.isEmpty());
   QVERIFY(!app_->Frame()->InfoPanel()->EnginePage()->toPlainText().isEmpty());
 }
@@ -141,7 +140,7 @@ void TestEngineGames::TwoEnginesPlayEachOther() {
   QVERIFY(QTest::qWaitFor([] { return game_record->MoveCount() >= PLIES; }, MOVE_TIMEOUT_MS));
   app_->OnAutoPlay();  // the move under way still comes
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  QVERIFY(SameBoard(game_record->Board(), main_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
   QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
 

@@ -18,7 +18,6 @@
 #include "app/engine_text.h"
 #include "app/info_panel.h"
 #include "app_fixture.h"
-#include "engine/game_interface.h"
 #include "test_engines.h"
 
 using namespace app_fixture;
@@ -71,17 +70,11 @@ int DistinctFirstMoves(const QString& page) {
 
 // The brief texts of every legal move of `side` in the engine's game position.
 std::set<QString> LegalMoveTexts(int side) {
+  Position pos = PlayEngine().position();
+  Move moves[MAX_MOVES];
+  const int count = legal_moves(&pos, side, moves);
   std::set<QString> texts;
-  for (int from = 0; from < BOARD_SQUARES; ++from) {
-    const int piece = gui_tree->board[from];
-    if (piece == 0 || (piece > 0) != (side == SIDE_RED)) continue;
-    for (int to = 0; to < BOARD_SQUARES; ++to) {
-      const GuiMove move{static_cast<int8_t>(piece), gui_tree->board[to], static_cast<int8_t>(from),
-                         static_cast<int8_t>(to)};
-      if (check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
-        texts.insert(BriefText(engine_move_of(move), side).trimmed());
-    }
-  }
+  for (int i = 0; i < count; ++i) texts.insert(BriefText(moves[i], side).trimmed());
   return texts;
 }
 
@@ -294,7 +287,7 @@ void TestExternalAnalysis::AFailingEngineEndsAnalysisAndTheGameStays() {
   // The game is as it was, and goes on.
   QCOMPARE(game_record->MoveCount(), moves);
   QCOMPARE(game_record->Current(), shown);
-  QVERIFY(SameBoard(game_record->Board(), main_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
   QVERIFY(PlayByClicks(*app_, LegalMove(game_record->SideToMove())));
 }
 

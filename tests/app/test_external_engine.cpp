@@ -70,7 +70,7 @@ class TestExternalEngine : public QObject {
 void TestExternalEngine::initTestCase() {
   qRegisterMetaType<BestMove>();
   qRegisterMetaType<SearchInfo>();
-  QVERIFY(engine_initialize());
+  initialize_engine_tables();
 }
 
 void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol_data() {

@@ -22,10 +22,7 @@ int fake_clock = 0;
 int FakeClock(ClockKind kind) {
   // Only the game control's clock (the wall clock) is driven; the search keeps its own.
   if (kind == ClockKind::WALL) return fake_clock;
-  read_clock_hook = nullptr;
-  const int now = read_clock(kind);
-  read_clock_hook = FakeClock;
-  return now;
+  return system_clock(kind);
 }
 
 GuiMove MoveOf(int piece, int captured, int from, int to) {
@@ -42,7 +39,8 @@ GuiMove DevelopingMove(int side) {
   for (const auto& [from, to] : side == SIDE_RED ? red : black) {
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
-    if (move.piece != 0 && check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
+    if (move.piece != 0 &&
+        PlayEngine().check_human_move(side, engine_move_of(move)) != MoveVerdict::ILLEGAL)
       return move;
   }
   return LegalMove(side);
@@ -114,7 +112,16 @@ void TestHanborelApp::cleanup() {
   if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  reset_engine_settings();
+  // The engine's settings as the program starts with them.
+  Engine& engine = PlayEngine();
+  engine.forget_searches();
+  engine.set_use_book(1);
+  engine.set_ponder_enabled(1);
+  engine.set_max_search_depth(MAX_ITERATIONS);
+  engine.set_force_different_move(0);
+  engine.set_game_start_position(initial_position);
+  engine.set_clock(nullptr);
+  app_->SetTimeSettings(NO_TIME_LIMIT_SETTINGS);
   app_->OnNewGame();
 }
 
@@ -140,7 +147,7 @@ bool TestHanborelApp::WaitForHumanTurn() {
 void TestHanborelApp::CheckPositionsAgree() {
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), game_record->Board().squares));
   // The main tree may be pondering on the expected reply; the board's questions go to this one.
-  QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
 }
 
 void TestHanborelApp::StartsAsAHumanGame() {
@@ -148,7 +155,7 @@ void TestHanborelApp::StartsAsAHumanGame() {
   QCOMPARE(frame->windowTitle(), QStringLiteral("Tervalo"));
   QVERIFY(!app_->ComputerPlaysRed() && !app_->ComputerPlaysBlack());
   QVERIFY(app_->View()->InputEnabled() && app_->View()->RedToMove());
-  QVERIFY(engine_settings.ponder_enabled && engine_settings.use_book);
+  QVERIFY(PlayEngine().settings().ponder_enabled && PlayEngine().settings().use_book);
   // Enabled and checked as the game stands before its first move.
   const struct {
     int command;
@@ -231,7 +238,7 @@ void TestHanborelApp::AutoPlayForAFewMovesThenOff() {
   app_->OnAutoPlay();
   QVERIFY(app_->ComputerPlaysRed() && app_->ComputerPlaysBlack());
   QVERIFY(Checked(ID_AUTO_PLAY));
-  QVERIFY(!engine_settings.ponder_enabled && !engine_settings.use_book);
+  QVERIFY(!PlayEngine().settings().ponder_enabled && !PlayEngine().settings().use_book);
   QVERIFY(!app_->View()->InputEnabled());
   QCOMPARE(game_record->RedName(), std::string("Tervalo"));
   QCOMPARE(game_record->BlackName(), std::string("Tervalo"));
@@ -244,7 +251,7 @@ void TestHanborelApp::AutoPlayForAFewMovesThenOff() {
   QVERIFY(WaitForHumanTurn());
   const int count = game_record->MoveCount();
   QCOMPARE(app_->View()->RedToMove(), game_record->SideToMove() == SIDE_RED);
-  QVERIFY(!ponder_thread_running());
+  QVERIFY(!PlayEngine().pondering());
   QCoreApplication::processEvents();
   QCOMPARE(game_record->MoveCount(), count);
   CheckPositionsAgree();
@@ -260,9 +267,9 @@ void TestHanborelApp::TakeBackIsRefusedInAutoPlay() {
 }
 
 void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
-  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
+  app_->SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
   fake_clock = 1000;
-  read_clock_hook = FakeClock;
+  PlayEngine().set_clock(FakeClock);
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(!Enabled(ID_TAKE_BACK));
 
@@ -295,19 +302,20 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
 }
 
 void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
-  change_search_limits([&](SearchLimits& limits) { limits.depth = MAX_ITERATIONS; });
-  change_search_limits([&](SearchLimits& limits) {
+  PlayEngine().change_search_limits([&](SearchLimits& limits) { limits.depth = MAX_ITERATIONS; });
+  PlayEngine().change_search_limits([&](SearchLimits& limits) {
     limits.untimed = 1;
   });  // the think would go on to the deepest iteration
-  set_use_book(0);
+  PlayEngine().set_use_book(0);
+  PlayEngine().set_ponder_enabled(0);  // so that the think's last iteration stays to be seen
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QVERIFY(app_->ThinkThreadExists());
   QVERIFY(Enabled(ID_MOVE_NOW));
   QVERIFY(!Enabled(ID_NEW_GAME));
   app_->OnMoveNow();
-  QVERIFY(search_state.iteration_depth < MAX_ITERATIONS);
   QVERIFY(WaitForHumanTurn());
+  QVERIFY(PlayEngine().main_worker().iteration_depth < MAX_ITERATIONS);
   QCOMPARE(game_record->MoveCount(), 2);
   QVERIFY(game_record->LastNode()->piece < 0);
   QVERIFY(app_->View()->RedToMove());
@@ -318,7 +326,7 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   app_->OnPonder();
   app_->OnUseBook();
   app_->UpdateCommandUi();
-  QVERIFY(!engine_settings.ponder_enabled && !engine_settings.use_book);
+  QVERIFY(!PlayEngine().settings().ponder_enabled && !PlayEngine().settings().use_book);
   QVERIFY(!Checked(ID_PONDER) && !Checked(ID_USE_BOOK));
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_RED)));
@@ -326,7 +334,7 @@ void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
   app_->View()->FlipUpDown();
 
   app_->OnNewGame();
-  QVERIFY(engine_settings.ponder_enabled && engine_settings.use_book);
+  QVERIFY(PlayEngine().settings().ponder_enabled && PlayEngine().settings().use_book);
   QVERIFY(Checked(ID_PONDER) && Checked(ID_USE_BOOK));
   QVERIFY(!app_->ComputerPlaysBlack() && !Checked(ID_COMPUTER_BLACK));
   QCOMPARE(game_record->MoveCount(), 0);
@@ -346,25 +354,25 @@ void TestHanborelApp::ForceADifferentMoveAfterARepetition() {
   // Red shuffles a rook, Black its king, until the position repeats.
   FenPosition position;
   QVERIFY(parse_fen("4k4/9/9/9/9/9/9/9/9/R2K5 w", &position) == nullptr);
-  set_game_start_position(position.board);
+  PlayEngine().set_game_start_position(position.board);
   app_->OnNewGame();
   const GuiMove rook_up = MoveOf(2, 0, 0, 1), rook_down = MoveOf(2, 0, 1, 0);
   const GuiMove king_down = MoveOf(-1, 0, 49, 48), king_up = MoveOf(-1, 0, 48, 49);
   for (GuiMove move : {rook_up, king_down, rook_down, king_up}) QVERIFY(Play(move));
-  QCOMPARE(repeat_distance(*gui_tree), 4);
+  QCOMPARE(PlayEngine().repeat_distance(), 4);
 
   app_->OnComputerSide(SIDE_BLACK);
-  set_use_book(book);
+  PlayEngine().set_use_book(book);
   QVERIFY(Enabled(ID_FORCE_DIFFERENT_MOVE));
   app_->OnForceDifferentMove();
-  QCOMPARE(search_state.force_different_move.load(), 1);
+  QCOMPARE(PlayEngine().shared().control.force_different_move.load(), 1);
   QVERIFY(Play(rook_up));
   QVERIFY(WaitForHumanTurn());
   QCOMPARE(game_record->MoveCount(), 6);
   const GuiMove reply = gui_move_of(*game_record->LastNode());
   QVERIFY(reply.piece == -1);
   QVERIFY(!SameMove(reply, king_down));
-  QCOMPARE(search_state.force_different_move.load(), 0);
+  QCOMPARE(PlayEngine().shared().control.force_different_move.load(), 0);
 }
 
 void TestHanborelApp::SavingAndLoadingRestoresTheGame() {

@@ -1,6 +1,6 @@
 // The main frame: the engine page's lines, the status line and the book list as the relays
-// deliver them, the relay threads themselves, docking by LOCATION, the bars and their commands,
-// printing the board, and the book-row editor.
+// deliver them, the relay from the engine's threads, docking by LOCATION, the bars and their
+// commands, printing the board, and the book-row editor.
 
 #include <QAction>
 #include <QComboBox>
@@ -56,7 +56,7 @@ class TestMainFrame : public QObject {
   void BookRowsShowMoveScoreAndQuality();
   void ClearInfoEmptiesBothPages();
   void RelayDeliversReportsInOrder();
-  void StoppingTheRelayReleasesAWaitingPost();
+  void ReportsForAFrameThatHasGoneAreDropped();
   void DocksTheInfoPanelByLocation_data();
   void DocksTheInfoPanelByLocation();
   void ToolBarsCarryTheirCommands();
@@ -78,7 +78,6 @@ void TestMainFrame::initTestCase() {
   QDir::setCurrent(folder_->path());
   qputenv("XDG_CONFIG_HOME", folder_->path().toUtf8());
   SetMessageBoxHook([](QWidget*, const QString&) {});
-  QVERIFY(engine_initialize());  // the engine's posts read its search tree
 }
 
 void TestMainFrame::init() {
@@ -160,14 +159,11 @@ void TestMainFrame::ClearInfoEmptiesBothPages() {
 
 void TestMainFrame::RelayDeliversReportsInOrder() {
   EngineRelay relay(frame_.get());
-  QVERIFY(relay.Start().isEmpty());
-  // The engine's side: each post waits until the one before it has been shown.
-  std::thread engine([] {
-    for (int depth = 7; depth <= 9; ++depth) {
-      const Move moves[] = {RED_CANNON_TO_CENTRE};
-      post_pv_info(depth, moves, 1, depth, SIDE_RED);
-    }
-    post_search_stats(SIDE_RED, 9, RED_CANNON_TO_CENTRE, 9, 500);
+  // The engine's side: reports from a search thread, shown on the GUI thread in their order.
+  std::thread engine([&relay] {
+    for (int depth = 7; depth <= 9; ++depth)
+      relay.line(Pv(depth, depth, SIDE_RED, {RED_CANNON_TO_CENTRE}));
+    relay.stats(SearchStats{SIDE_RED, 9, RED_CANNON_TO_CENTRE, 9, 500});
   });
   QTRY_VERIFY(frame_->StatusPane()->text().endsWith(QStringLiteral("500k ")));
   engine.join();
@@ -177,20 +173,17 @@ void TestMainFrame::RelayDeliversReportsInOrder() {
   QVERIFY(text.indexOf(QStringLiteral(" 8层")) < text.indexOf(QStringLiteral(" 9层")));
 }
 
-void TestMainFrame::StoppingTheRelayReleasesAWaitingPost() {
+void TestMainFrame::ReportsForAFrameThatHasGoneAreDropped() {
   EngineRelay relay(frame_.get());
-  QVERIFY(relay.Start().isEmpty());
-  // Nothing is shown while this thread does not run the event loop, so the second post waits.
-  std::atomic<int> posted{0};
-  std::thread engine([&] {
-    const Move moves[] = {RED_CANNON_TO_CENTRE};
-    post_pv_info(7, moves, 1, 0, SIDE_RED);
-    post_pv_info(8, moves, 1, 0, SIDE_RED);
-    posted = 2;
+  std::thread engine([&relay] {
+    relay.line(Pv(7, 0, SIDE_RED, {RED_CANNON_TO_CENTRE}));
+    relay.book_list(BookList{});
   });
-  relay.Stop();
   engine.join();
-  QCOMPARE(posted.load(), 2);
+  frame_.reset();  // before the GUI thread has shown them
+  QCoreApplication::processEvents();
+  QVERIFY(!frame_);
+  frame_ = std::make_unique<CMainFrame>();  // for cleanup
 }
 
 void TestMainFrame::DocksTheInfoPanelByLocation_data() {

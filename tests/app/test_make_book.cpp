@@ -68,7 +68,7 @@ void TestMakeBook::cleanupTestCase() {
 
 void TestMakeBook::BuildsTheBookAndPlaysFromIt() {
   QVERIFY(!QFile::exists(BOOK));
-  MakeBookValues values = CHanborelApp::BookValues();
+  MakeBookValues values = app_->BookValues();
   values.pgn_path = COLLECTION;
   values.weight_mode = 3;
   app_->MakeBook(values);
@@ -76,8 +76,8 @@ void TestMakeBook::BuildsTheBookAndPlaysFromIt() {
   QVERIFY2(messages[0].startsWith(QStringLiteral("开局库制作完成：读入 1000 局")),
            qPrintable(messages[0]));
   QVERIFY(QFile(BOOK).size() > 131072);  // the cluster index and the records
-  QCOMPARE(CHanborelApp::BookValues().weight_mode, 3);
-  QCOMPARE(CHanborelApp::BookValues().pgn_path, COLLECTION);
+  QCOMPARE(app_->BookValues().weight_mode, 3);
+  QCOMPARE(app_->BookValues().pgn_path, COLLECTION);
   // The sort files and their folder are gone.
   const QStringList expected = {BOOK, QStringLiteral("config.ini"), QStringLiteral("profile")};
   for (const QString& name : QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -106,7 +106,7 @@ void TestMakeBook::CancelLeavesTheOldBook() {
   const QByteArray old_book = Contents(BOOK);
   QVERIFY(!old_book.isEmpty());
 
-  MakeBookValues values = CHanborelApp::BookValues();
+  MakeBookValues values = app_->BookValues();
   values.pgn_path = big.fileName();
   CancelTheBuildWhenShown();
   app_->MakeBook(values);

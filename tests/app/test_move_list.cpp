@@ -26,10 +26,7 @@ const QString CCPD_GAME = QStringLiteral(HANBOREL_TESTDATA "/ccpd/games/game0001
 int fake_clock = 0;
 int FakeClock(ClockKind kind) {
   if (kind == ClockKind::WALL) return fake_clock;
-  read_clock_hook = nullptr;
-  const int now = read_clock(kind);
-  read_clock_hook = FakeClock;
-  return now;
+  return system_clock(kind);
 }
 
 GuiMove MoveOf(int from, int to) {
@@ -107,10 +104,10 @@ void TestMoveList::cleanup() {
   if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  stop_pondering();
-  read_clock_hook = nullptr;
-  set_time_settings(TimeControlSettings{});
-  set_game_start_position(initial_position);
+  PlayEngine().stop_searches();
+  PlayEngine().set_clock(nullptr);
+  app_->SetTimeSettings(TimeControlSettings{});
+  PlayEngine().set_game_start_position(initial_position);
   app_->OnNewGame();
 }
 
@@ -134,7 +131,7 @@ void TestMoveList::CheckShown(const std::vector<GuiMove>& moves, size_t ply) {
     board.squares[moves[i].to] = moves[i].piece;
   }
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), board.squares));
-  QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
   QVERIFY(SameMove(app_->View()->LastMove(), ply == 0 ? GuiMove{} : moves[ply - 1]));
   const QTableWidgetItem* shown = ItemOf(game_record->Current());
   QVERIFY(shown != nullptr);
@@ -221,7 +218,8 @@ void TestMoveList::KeysAndClicksOnTheListShowPositions() {
 
 void TestMoveList::NoHistoryWhileTheComputerThinks() {
   QVERIFY(Play(MoveOf(72, 42)));
-  change_search_limits([&](SearchLimits& limits) { limits.depth = 64; });  // thinks until told
+  PlayEngine().change_search_limits(
+      [&](SearchLimits& limits) { limits.depth = 64; });  // thinks until told
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(app_->ThinkThreadExists());
   for (int command : {ID_HISTORY_FIRST, ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT, ID_HISTORY_LAST}) {
@@ -265,7 +263,7 @@ void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
   QCOMPARE(game_record->MoveCount(), 2);
   QVERIFY(game_record->Current()->parent == root->children[1].get());
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), game_record->Board().squares));
-  QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
   // The variation is listed, indented and bracketed, under Red's first move.
   const QTableWidgetItem* variation = ItemOf(root->children[1].get());
   QVERIFY(variation != nullptr);
@@ -285,13 +283,13 @@ void TestMoveList::TakeBackThenPlayOnFromAnEarlierPositionAgainstTheComputer() {
                            MOVE_TIMEOUT_MS);
   QCOMPARE(game_record->MoveCount(), 2);
   QVERIFY(game_record->Current()->parent == root->main_child());
-  QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
 }
 
 void TestMoveList::ClocksRestWhileAnEarlierPositionIsShown() {
-  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
+  app_->SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
   fake_clock = 1000;
-  read_clock_hook = FakeClock;
+  PlayEngine().set_clock(FakeClock);
   app_->OnComputerSide(SIDE_BLACK);
   QVERIFY(Play(MoveOf(72, 42)));
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists() && app_->View()->InputEnabled(),
@@ -351,7 +349,7 @@ void TestMoveList::VariationsArePromotedDeletedSavedAndLoaded() {
   QCOMPARE(first->children.size(), size_t{2});
   QVERIFY(game_record->Current() == first);
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), game_record->Board().squares));
-  QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
+  QVERIFY(SameBoard(game_record->Board(), PlayEngine().position().board));
 
   // Saved and loaded: the same tree, the same file.
   const std::string text = GameFileText(*game_record, "d");

@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include "app/settings.h"
-#include "engine/search/engine_settings.h"
 #include "engine/search/time_control.h"
 
 class TestSettings : public QObject {
@@ -34,7 +33,7 @@ void TestSettings::init() {
   previous_folder_ = QDir::currentPath();
   QVERIFY(QDir::setCurrent(folder_.path()));
   // Whatever an earlier test left in memory must be overwritten by LoadSettings.
-  set_time_settings({7, 7, 7, 7, 7, 7, 7, 7, 7});
+  time_settings = TimeControlSettings{7, 7, 7, 7, 7, 7, 7, 7, 7};
   board_scheme = {2, 2, 2, 2, 3};
   window_settings = {7, 7, 7, 7, 7, 7};
 }
@@ -56,7 +55,7 @@ QByteArray TestSettings::ReadFile() {
 
 void TestSettings::NoFileReadsZeroEverywhere() {
   LoadSettings();
-  const TimeControlSettings& t = engine_settings.time_settings;
+  const TimeControlSettings& t = time_settings;
   for (int value : {t.style, t.total_time, t.total_moves, t.first_time, t.first_moves,
                     t.second_time, t.second_moves, t.increment, t.operation}) {
     QCOMPARE(value, 0);
@@ -74,16 +73,16 @@ void TestSettings::NoFileReadsZeroEverywhere() {
 
 void TestSettings::ChangesAreWrittenAndReadBack() {
   LoadSettings();
-  set_time_settings({3, 600, 40, 3600, 40, 1800, 20, 300, 50});
+  time_settings = TimeControlSettings{3, 600, 40, 3600, 40, 1800, 20, 300, 50};
   board_scheme = {1, 2, 1, 2, 3};
   SaveSettings();
   SaveWindowSettings(QRect(-20, 30, 1000, 700), QSize(250, 180));
 
-  set_time_settings({});
+  time_settings = TimeControlSettings{};
   board_scheme = {};
   window_settings = {};
   LoadSettings();
-  const TimeControlSettings& t = engine_settings.time_settings;
+  const TimeControlSettings& t = time_settings;
   QCOMPARE(t.style, 3);
   QCOMPARE(t.total_time, 600);
   QCOMPARE(t.total_moves, 40);
@@ -112,12 +111,12 @@ void TestSettings::ChangesAreWrittenAndReadBack() {
 void TestSettings::WindowValuesAreWrittenOnTheirOwn() {
   WriteFile("[TIME]\nSTYLE=2\n[CHESSSIZE]\nSIZE=1\n");
   LoadSettings();
-  TimeControlSettings changed = engine_settings.time_settings;
+  TimeControlSettings changed = time_settings;
   changed.style = 3;  // changed in memory, not yet saved
-  set_time_settings(changed);
+  time_settings = changed;
   SaveWindowSettings(QRect(5, 6, 700, 500), QSize(200, 100));
   LoadSettings();
-  QCOMPARE(engine_settings.time_settings.style, 2);
+  QCOMPARE(time_settings.style, 2);
   QCOMPARE(int(board_scheme.size), 1);
   QCOMPARE(MainWindowRect(), QRect(5, 6, 700, 500));
 }
@@ -159,9 +158,9 @@ void TestSettings::BadValuesReadAsZero() {
       "[CHESSSIZE]\nSIZE=7\n[OUTPUT]\nLOCATION=-1\n[CHESSBOARD]\nBOARD\n"
       "[WINDOWPOS]\nPOSCX=0\nPOSCY=600\n");
   LoadSettings();
-  QCOMPARE(engine_settings.time_settings.style, 0);
-  QCOMPARE(engine_settings.time_settings.increment, 12);
-  QCOMPARE(engine_settings.time_settings.operation, 0);
+  QCOMPARE(time_settings.style, 0);
+  QCOMPARE(time_settings.increment, 12);
+  QCOMPARE(time_settings.operation, 0);
   QCOMPARE(int(board_scheme.size), 0);  // no pictures for size 7
   QCOMPARE(int(board_scheme.location), 0);
   QCOMPARE(int(board_scheme.board), 0);

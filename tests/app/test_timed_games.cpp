@@ -21,10 +21,7 @@ int fake_clock = 0;
 int FakeClock(ClockKind kind) {
   // Only the game control's clock (the wall clock) is driven; the search keeps its own.
   if (kind == ClockKind::WALL) return fake_clock;
-  read_clock_hook = nullptr;
-  const int now = read_clock(kind);
-  read_clock_hook = FakeClock;
-  return now;
+  return system_clock(kind);
 }
 
 // Long after the program started: a stale move start shows as a huge charge.
@@ -77,9 +74,9 @@ void TestTimedGames::cleanupTestCase() {
 
 void TestTimedGames::init() {
   UseTestLimits();
-  set_time_settings(TEN_MINUTES);
+  app_->SetTimeSettings(TEN_MINUTES);
   fake_clock = LONG_AFTER_START;
-  read_clock_hook = FakeClock;
+  PlayEngine().set_clock(FakeClock);
   messages.clear();
 }
 
@@ -87,10 +84,10 @@ void TestTimedGames::cleanup() {
   if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
   app_->OnMoveNow();
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  stop_pondering();
-  read_clock_hook = nullptr;
-  set_time_settings(TimeControlSettings{});
-  set_game_start_position(initial_position);
+  PlayEngine().stop_searches();
+  PlayEngine().set_clock(nullptr);
+  app_->SetTimeSettings(TimeControlSettings{});
+  PlayEngine().set_game_start_position(initial_position);
   app_->OnNewGame();
 }
 
@@ -142,7 +139,7 @@ void TestTimedGames::TheComputerJoiningALoadedGameIsChargedItsOwnTime() {
   QCOMPARE(game_record->MoveCount(), 4);
   // Only the time since the load is charged, not the time since the program started.
   QCOMPARE(game_record->LastNode()->time, 300);
-  QCOMPARE(time_control.time_remaining, static_cast<uint32_t>(ALLOWANCE - 300));
+  QCOMPARE(PlayEngine().clocks().time_remaining, static_cast<uint32_t>(ALLOWANCE - 300));
   QCOMPARE(SideClock(SIDE_RED)->State(), ClockRunning);
   QCOMPARE(SideClock(SIDE_BLACK)->State(), ClockPaused);
 }
@@ -169,7 +166,7 @@ void TestTimedGames::TakeBackAfterAJoinShowsTheSavedClocks() {
 void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
   FenPosition position;
   QVERIFY(parse_fen(BLACK_MATES_IN_ONE, &position) == nullptr);
-  set_game_start_position(position.board);
+  PlayEngine().set_game_start_position(position.board);
   app_->OnNewGame();
   app_->OnComputerSide(SIDE_BLACK);
   fake_clock += 200;

@@ -138,38 +138,37 @@ TEST_F(BundledBook, ProbeNamesTheBookItReadsAndAUsersOwnBookComesFirst) {
 // nothing), as two engines that keep running from game to game play them.
 TEST(BundledBookVariety, FiftyGamesOpenInAtLeastTenWays) {
   if (*BUILT_BOOK == '\0') GTEST_SKIP() << "this build makes no bundled book";
-  ASSERT_TRUE(engine_initialize());
-  ASSERT_TRUE(open_book(MAIN_BOOK, BUILT_BOOK));
+  Engine engine;
+  ASSERT_TRUE(engine.ready());
+  ASSERT_TRUE(engine.books().open_book(MAIN_BOOK, BUILT_BOOK));
   constexpr int GAMES = 50;
   constexpr int PLIES = 4;
   constexpr int SEARCH_DEPTH = 4;  // only where a rare line leaves the book
-  book_settings.show = 0;
-  set_use_book(1);
+  engine.mutable_book_settings().show = 0;
+  engine.set_use_book(1);
   GoLimits limits;
   limits.depth = SEARCH_DEPTH;
   std::set<std::string> openings;
   int book_plies = 0;
   for (int game = 0; game < GAMES; ++game) {
-    reset_search_memory();
-    apply_go_limits(limits);
-    search_state.out_of_book_moves = 0;
+    engine.forget_searches();
+    apply_go_limits(engine, limits);
+    engine.set_out_of_book_moves(0);
     std::vector<std::string> moves;
     for (int ply = 0; ply < PLIES; ++ply) {
       GameSetup setup;
       std::string reason;
-      ASSERT_TRUE(set_up_game(START_FEN, moves, &setup, &reason)) << reason;
+      ASSERT_TRUE(set_up_game(engine, START_FEN, moves, &setup, &reason)) << reason;
       Move move = NO_MOVE;
-      choose_move(setup.side_to_move, &move);
+      engine.choose_move(setup.side_to_move, &move);
       ASSERT_NE(move, NO_MOVE);
-      book_plies += search_state.book_move_flag;
+      book_plies += engine.shared().memory.book_move_flag;
       moves.push_back(move_to_iccs(move));
     }
     std::string opening;
     for (const std::string& move : moves) opening += move + " ";
     openings.insert(opening);
   }
-  book_settings = BookSettings{};
-  close_book(MAIN_BOOK);
   std::printf("%zu different first %d plies in %d games (%d of the %d plies from the book)\n",
               openings.size(), PLIES, GAMES, book_plies, GAMES * PLIES);
   EXPECT_GE(openings.size(), 10u);

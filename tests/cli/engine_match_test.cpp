@@ -125,7 +125,8 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 TEST(EngineMatch, TwoProcessesPlayAGameWithLegalMovesOnly) {
-  ASSERT_TRUE(engine_initialize());
+  Engine judge;  // keeps the game and rules on its moves
+  ASSERT_TRUE(judge.ready());
   EngineProcess red({TERVALO_BINARY, "ucci"});
   EngineProcess black({TERVALO_BINARY});  // no argument: the first command chooses UCI
   ASSERT_TRUE(red.started() && black.started());
@@ -150,7 +151,7 @@ TEST(EngineMatch, TwoProcessesPlayAGameWithLegalMovesOnly) {
   GameSetup game;
   std::string reason;
   for (int ply = 0; ply < MAX_PLIES; ++ply) {
-    ASSERT_TRUE(set_up_game(START_FEN, moves, &game, &reason)) << reason;
+    ASSERT_TRUE(set_up_game(judge, START_FEN, moves, &game, &reason)) << reason;
     const int side = game.side_to_move;
     EngineProcess& engine = side == SIDE_RED ? red : black;
     if (side == SIDE_RED) {
@@ -167,7 +168,7 @@ TEST(EngineMatch, TwoProcessesPlayAGameWithLegalMovesOnly) {
     ASSERT_FALSE(reply.empty()) << "no answer at ply " << ply;
 
     if (reply == "nobestmove" || reply == "bestmove (none)") {
-      ASSERT_EQ(game_status(side), GameStatus::NO_LEGAL_MOVE)
+      ASSERT_EQ(judge.game_status(side), GameStatus::NO_LEGAL_MOVE)
           << "gave up a game that goes on, ply " << ply;
       result =
           std::string(side == SIDE_RED ? "Black" : "Red") + " wins at ply " + std::to_string(ply);
@@ -176,21 +177,21 @@ TEST(EngineMatch, TwoProcessesPlayAGameWithLegalMovesOnly) {
     const std::vector<std::string> words = split_words(reply);
     ASSERT_GE(words.size(), 2u) << reply;
     ASSERT_EQ(words[0], "bestmove") << reply;
-    const Move move = legal_move_from_text(side, words[1]);
+    const Move move = legal_move_from_text(judge, side, words[1]);
     ASSERT_NE(move, NO_MOVE) << "illegal move at ply " << ply << ": " << reply;
 
     moves.push_back(words[1]);
     since_capture.push_back(words[1]);
-    ASSERT_TRUE(set_up_game(START_FEN, moves, &game, &reason)) << reason;
+    ASSERT_TRUE(set_up_game(judge, START_FEN, moves, &game, &reason)) << reason;
     if (words.size() >= 4 && words[2] == "ponder") {
-      EXPECT_NE(legal_move_from_text(side ^ 1, words[3]), NO_MOVE)
+      EXPECT_NE(legal_move_from_text(judge, side ^ 1, words[3]), NO_MOVE)
           << "illegal expected reply at ply " << ply << ": " << reply;
     }
     if (move_is_capture(move)) {
-      capture_fen = format_fen(gui_tree->board, side ^ 1);
+      capture_fen = format_fen(judge.position().board, side ^ 1);
       since_capture.clear();
     }
-    const GameStatus status = game_status(side ^ 1);
+    const GameStatus status = judge.game_status(side ^ 1);
     if (status == GameStatus::NO_LEGAL_MOVE) {
       result = std::string(side == SIDE_RED ? "Red" : "Black") + " wins at ply " +
                std::to_string(ply + 1);

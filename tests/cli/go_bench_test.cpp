@@ -5,7 +5,7 @@
 
 #include "cli/bench_cmd.h"
 #include "cli/go_cmd.h"
-#include "engine/search/search_state.h"
+#include "engine/search/search_limits.h"
 
 namespace {
 

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/search/engine_settings.h"
-#include "engine/search/search_state.h"
+#include "engine/engine.h"
 #include "engine/search/time_control.h"
 
 namespace {
@@ -56,24 +55,31 @@ TEST(GoLimits, ClocksBecomeTheEnginesTimeControl) {
       // Nothing ends this one but a depth of its own.
       {"no limit", GoLimits{}, 0, 0, 0, 0, 1, UNLIMITED_SEARCH_DEPTH, 0},
   };
+  Engine engine;
+  ASSERT_TRUE(engine.ready());
   for (const LimitsCase& c : cases) {
-    reset_search_memory();
-    time_control.style = TIME_STYLE_NONE;
-    apply_go_limits(c.limits);
-    EXPECT_EQ(engine_settings.search_limits.untimed, c.untimed) << c.name;
-    EXPECT_EQ(engine_settings.search_limits.depth, c.depth) << c.name;
-    EXPECT_EQ(engine_settings.search_limits.move_time, c.move_time) << c.name;
+    engine.forget_searches();
+    engine.set_time_control(NO_TIME_LIMIT_SETTINGS);
+    apply_go_limits(engine, c.limits);
+    const SearchLimits& limits = engine.settings().search_limits;
+    EXPECT_EQ(limits.untimed, c.untimed) << c.name;
+    EXPECT_EQ(limits.depth, c.depth) << c.name;
+    EXPECT_EQ(limits.move_time, c.move_time) << c.name;
+    const TimeControl& clocks = engine.clocks();
     if (c.style) {
-      EXPECT_EQ(time_control.style, c.style) << c.name;
-      EXPECT_EQ(time_control.time_remaining, c.remaining) << c.name;
-      EXPECT_EQ(time_control.moves_to_go, c.moves_to_go) << c.name;
+      EXPECT_EQ(clocks.style, c.style) << c.name;
+      EXPECT_EQ(clocks.time_remaining, c.remaining) << c.name;
+      EXPECT_EQ(clocks.moves_to_go, c.moves_to_go) << c.name;
     }
     if (c.time_limit) {
-      allocate_time(1);
-      EXPECT_EQ(time_control.time_limit, c.time_limit) << c.name;
+      // As a search the engine starts would plan it.
+      Worker& worker = engine.main_worker();
+      worker.limits = limits;
+      engine.shared().clocks = clocks;
+      allocate_time(&worker, SearchKind::NORMAL);
+      EXPECT_EQ(worker.time_limit, c.time_limit) << c.name;
     }
   }
-  reset_search_memory();
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ EngineEntry fake(const std::string& mode) {
 class MatchGameTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(engine_initialize());
+    initialize_engine_tables();
     signal(SIGPIPE, SIG_IGN);
   }
   GameSettings depth(int plies) {

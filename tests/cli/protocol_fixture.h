@@ -17,6 +17,8 @@
 #include "cli/engine_session.h"
 #include "cli/protocol_output.h"
 #include "cli/protocol_words.h"
+#include "engine/board/fen.h"
+#include "engine/engine.h"
 
 // Only catches a hang: every wait in these tests is answered in milliseconds when things work.
 constexpr auto HANG_BOUND = std::chrono::seconds(60);
@@ -27,7 +29,12 @@ class ScriptedGui {
       : output_([this](const std::string& text) { collect(text); }) {
     session_ = std::thread([this, choice] {
       exit_code_ = run_engine_session(
-          choice, [this](std::string* line) { return next_line(line); }, output_);
+          choice, [this](std::string* line) { return next_line(line); }, output_,
+          [this](Engine& engine) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            engine_ = &engine;
+            changed_.notify_all();
+          });
       std::lock_guard<std::mutex> lock(mutex_);
       ended_ = true;
       changed_.notify_all();
@@ -78,6 +85,13 @@ class ScriptedGui {
     if (!changed_.wait_for(lock, HANG_BOUND, [&] { return ended_; })) return -1;
     return exit_code_;
   }
+  // The session's engine, to look at between commands: after an answer (readyok, bestmove) the
+  // session has done everything the lines before asked for.
+  Engine& engine() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return engine_ != nullptr; });
+    return *engine_;
+  }
   // Every line the engine wrote so far.
   std::vector<std::string> all_lines() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -113,10 +127,19 @@ class ScriptedGui {
   size_t read_ = 0;
   std::vector<std::string> skipped_;
   bool ended_ = false;
+  Engine* engine_ = nullptr;
   int exit_code_ = -1;
   ProtocolOutput output_;
   std::thread session_;
 };
+
+// The legal move of `side` with this ICCS text in the session's game position, NO_MOVE when the
+// text names none. Looks at a copy: the session's own thread may use the engine meanwhile.
+inline Move session_move(ScriptedGui& gui, int side, const std::string& text) {
+  Position pos = gui.engine().position();
+  const Move move = iccs_move(&pos, side, text);
+  return move != NO_MOVE && move_verdict(&pos, side, move) != MoveVerdict::ILLEGAL ? move : NO_MOVE;
+}
 
 // The word after `key` in a line, "" when there is none.
 inline std::string word_after(const std::string& line, const std::string& key) {

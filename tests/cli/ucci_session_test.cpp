@@ -51,8 +51,8 @@ TEST_F(UcciSessionTest, PositionWithMovesKeepsTheHistoryAndGoDepthAnswers) {
   gui.send("position startpos moves h0g2 h9g7 g2h0 g7h9");
   gui.send("isready");
   gui.expect("readyok");
-  EXPECT_EQ(repeat_distance(*gui_tree), 4);
-  EXPECT_EQ(format_fen(gui_tree->board, SIDE_RED), START_FEN);
+  EXPECT_EQ(gui.engine().repeat_distance(), 4);
+  EXPECT_EQ(format_fen(gui.engine().position().board, SIDE_RED), START_FEN);
 
   gui.send("go depth 3");
   const std::string best = gui.expect("bestmove");
@@ -65,13 +65,13 @@ TEST_F(UcciSessionTest, PositionWithMovesKeepsTheHistoryAndGoDepthAnswers) {
     EXPECT_NE(word_after(line, "pv"), "") << line;
   }
   EXPECT_EQ(depths, (std::vector<std::string>{"1", "2", "3"}));
-  const Move move = legal_move_from_text(SIDE_RED, word_after(best, "bestmove"));
+  const Move move = session_move(gui, SIDE_RED, word_after(best, "bestmove"));
   ASSERT_NE(move, NO_MOVE) << best;
   const std::string ponder = word_after(best, "ponder");
   if (!ponder.empty()) {
     int from, to;
     ASSERT_TRUE(iccs_squares(ponder, &from, &to)) << best;
-    const int8_t piece = gui_tree->board[from];
+    const int8_t piece = gui.engine().position().board[from];
     // The expected reply is Black's, from the position after the engine's move.
     EXPECT_TRUE(piece < 0 || from == move_to(move)) << best;
   }
@@ -96,11 +96,12 @@ TEST_F(UcciSessionTest, GoPonderRunsUntilPonderhitThenFollowsTheClock) {
   gui.send("isready");
   gui.expect("readyok");
   for (const std::string& line : gui.skipped()) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
-  EXPECT_EQ(time_control.time_remaining, 400u);  // hundredths: milliseconds were understood
+  EXPECT_EQ(gui.engine().clocks().time_remaining,
+            400u);  // hundredths: milliseconds were understood
 
   gui.send("ponderhit");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
   // Timed from the hit, the search stops long before its last iteration.
   for (const std::string& line : gui.skipped())
     EXPECT_NE(word_after(line, "depth"), std::to_string(MAX_ITERATIONS)) << line;
@@ -114,9 +115,9 @@ TEST_F(UcciSessionTest, AShortClockWithAnIncrementIsSpent) {
   gui.send("position startpos moves h2e2 h9g7");
   gui.send("go time 6000 increment 60 opptime 6000 oppincrement 60");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
-  EXPECT_EQ(time_control.time_limit, 29u);  // hundredths: (600 - 20) / 25 + 6
-  EXPECT_EQ(move_to_iccs(search_state.opponent_last_move), "h9g7");
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_EQ(gui.engine().main_worker().time_limit, 29u);  // hundredths: (600 - 20) / 25 + 6
+  EXPECT_EQ(move_to_iccs(gui.engine().shared().memory.opponent_last_move), "h9g7");
 }
 
 TEST_F(UcciSessionTest, StopAndIsreadyAnswerWhileALongSearchRuns) {
@@ -129,7 +130,7 @@ TEST_F(UcciSessionTest, StopAndIsreadyAnswerWhileALongSearchRuns) {
 
   gui.send("stop");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
   for (const std::string& line : gui.skipped())
     EXPECT_NE(word_after(line, "depth"), "10") << "the search was not cut short: " << line;
 
@@ -181,7 +182,7 @@ TEST_F(UcciSessionTest, MalformedLinesAreReportedAndChangeNothing) {
   gui.send("position startpos moves h2e2");
   gui.send("isready");
   gui.expect("readyok");
-  const std::string before = format_fen(gui_tree->board, SIDE_BLACK);
+  const std::string before = format_fen(gui.engine().position().board, SIDE_BLACK);
 
   const char* const bad_lines[] = {
       "fly",                                     // unknown command
@@ -211,12 +212,12 @@ TEST_F(UcciSessionTest, MalformedLinesAreReportedAndChangeNothing) {
     gui.expect("readyok");
     EXPECT_TRUE(gui.skipped().empty()) << line << ": " << gui.skipped().front();
   }
-  EXPECT_EQ(format_fen(gui_tree->board, SIDE_BLACK), before);
+  EXPECT_EQ(format_fen(gui.engine().position().board, SIDE_BLACK), before);
 
   // Still playing the position it had.
   gui.send("go depth 2");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
 }
 
 TEST_F(UcciSessionTest, NoLegalMoveAnswersNobestmove) {

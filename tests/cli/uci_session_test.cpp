@@ -64,7 +64,7 @@ TEST_F(UciSessionTest, FenWithBlackToMoveAndMovesThenGoDepth) {
            "h0g2");
   gui.send("go depth 4");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
   int iterations = 0;
   for (const std::string& line : gui.skipped()) {
     if (line.rfind("info depth", 0) != 0) continue;
@@ -80,15 +80,14 @@ TEST_F(UciSessionTest, HashSetsTheTableSizeAndTheSearchesUseIt) {
   gui.send("setoption name Hash value 100");  // 2^21 buckets of 48 bytes fit, 2^22 do not
   gui.send("isready");
   gui.expect("readyok");
-  EXPECT_EQ(tt_size_mb(), 96);
+  EXPECT_EQ(gui.engine().hash_size_mb(), 96);
   gui.send("position startpos moves h2e2 h9g7");
   gui.send("go depth 6");
-  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(gui.expect("bestmove"), "bestmove")),
-            NO_MOVE);
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(gui.expect("bestmove"), "bestmove")), NO_MOVE);
   gui.send("setoption name Hash value 24");
   gui.send("isready");
   gui.expect("readyok");
-  EXPECT_EQ(tt_size_mb(), TT_DEFAULT_MB);
+  EXPECT_EQ(gui.engine().hash_size_mb(), TT_DEFAULT_MB);
 }
 
 TEST_F(UciSessionTest, MultiPVGivesNumberedDistinctLines) {
@@ -143,7 +142,7 @@ TEST_F(UciSessionTest, StopAndIsreadyAnswerWhileALongSearchRuns) {
   for (const std::string& line : gui.skipped()) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
   gui.send("stop");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
   for (const std::string& line : gui.skipped())
     EXPECT_NE(word_after(line, "depth"), "10") << "the search was not cut short: " << line;
 }
@@ -155,10 +154,10 @@ TEST_F(UciSessionTest, PonderThenPonderhitPlaysOnTheClock) {
   gui.expect("info depth 1");
   gui.send("isready");
   gui.expect("readyok");
-  EXPECT_EQ(time_control.time_remaining, 400u);  // Red's time, in hundredths
+  EXPECT_EQ(gui.engine().clocks().time_remaining, 400u);  // Red's time, in hundredths
   gui.send("ponderhit");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
   for (const std::string& line : gui.skipped())
     EXPECT_NE(word_after(line, "depth"), std::to_string(MAX_ITERATIONS)) << line;
 }
@@ -172,7 +171,7 @@ TEST_F(UciSessionTest, StopDuringPonderAnswersAndTheNextGoSearchesAfresh) {
   gui.send("position startpos moves h2e2 b9c7");
   gui.send("go depth 2");
   const std::string best = gui.expect("bestmove");
-  EXPECT_NE(legal_move_from_text(SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
 }
 
 TEST_F(UciSessionTest, MalformedLinesAreReported) {

@@ -4,79 +4,86 @@
 #include "engine/board/make_move.h"
 #include "engine/board/repetition.h"
 #include "engine/engine_fixture.h"
-#include "engine/search/search_state.h"
 #include "engine/search/tt.h"
 
 namespace {
 
-class GameInterfaceTest : public EngineTest {};
-
-bool trees_agree() {
-  return std::memcmp(main_tree->board, gui_tree->board, BOARD_SQUARES) == 0 &&
-         main_tree->hash_key == gui_tree->hash_key &&
-         main_tree->repetition_index == gui_tree->repetition_index &&
-         main_tree->reversible_count == gui_tree->reversible_count;
-}
+class GameInterfaceTest : public EngineTest {
+ protected:
+  const Position* game() { return &engine().position(); }
+  // The game position's keys and material are what its board alone gives.
+  bool game_consistent() {
+    Position derived = engine().position();
+    derive_position(&derived);
+    return derived.hash_key == game()->hash_key && derived.structure_key == game()->structure_key &&
+           derived.material == game()->material &&
+           derived.major_weight[0] == game()->major_weight[0] &&
+           derived.major_weight[1] == game()->major_weight[1];
+  }
+};
 
 // A rook shuffle that repeats every four plies without a capture.
 const char* const SHUFFLE_FEN = "3k5/9/9/9/9/9/9/9/9/R3K4 w";
 const char* const SHUFFLE[4] = {"a0a1", "d9d8", "a1a0", "d8d9"};
 
 TEST_F(GameInterfaceTest, NewGameStartsFromTheStartPositionWithEmptyTablesAndFullClocks) {
-  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
-  make_move_both(find_move(main_tree, SIDE_RED, "h2e2"), SIDE_RED);
-  transposition_table[5].entries[0] = TtEntry{1, 2, 3, 4};
-  search_state.out_of_book_moves = 3;
-  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
-  EXPECT_EQ(std::memcmp(main_tree->board, initial_position, BOARD_SQUARES), 0);
-  EXPECT_TRUE(trees_agree());
-  EXPECT_EQ(main_tree->repetition_index, 0);
-  EXPECT_EQ(main_tree->last_game_moves[0], NO_MOVE);
-  EXPECT_EQ(transposition_table[5].entries[0].w1, 0xe0000000u);
-  EXPECT_EQ(transposition_table[5].entries[0].w0, 0u);
-  EXPECT_EQ(tt_age, 0);
-  EXPECT_EQ(search_state.out_of_book_moves, 0);
-  EXPECT_EQ(time_control.time_remaining, 60000u);
-  EXPECT_EQ(time_control.opponent_time, 60000u);
+  engine().set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
+  engine().make_game_move(find_move(game(), SIDE_RED, "h2e2"), SIDE_RED);
+  TranspositionTable& table = engine().shared().tt;
+  table.set_entry(5, 0, TtEntry{1, 2, 3, 4});
+  table.new_search();
+  engine().set_out_of_book_moves(3);
+  engine().set_game(nullptr, nullptr, 0, ChargeMode::NONE, SIDE_RED);
+  EXPECT_EQ(std::memcmp(game()->board, initial_position, BOARD_SQUARES), 0);
+  EXPECT_TRUE(game_consistent());
+  EXPECT_EQ(game()->repetition_index, 0);
+  EXPECT_EQ(game()->last_game_moves[0], NO_MOVE);
+  EXPECT_EQ(table.entry(5, 0).w1, 0xe0000000u);
+  EXPECT_EQ(table.entry(5, 0).w0, 0u);
+  EXPECT_EQ(table.age(), 0);
+  EXPECT_EQ(engine().out_of_book_moves(), 0);
+  EXPECT_EQ(engine().clocks().time_remaining, 60000u);
+  EXPECT_EQ(engine().clocks().opponent_time, 60000u);
 }
 
 TEST_F(GameInterfaceTest, ReplayKeepsOnlyThePositionsSinceTheLastCapture) {
   // b2b9 takes a knight on the third move.
   const int side = play_game(START_FEN, {"h2e2", "h9g7", "b2b9", "b7e7", "b0c2"});
   EXPECT_EQ(side, SIDE_BLACK);
-  EXPECT_TRUE(trees_agree());
-  EXPECT_EQ(main_tree->repetition_index, 2);
-  EXPECT_EQ(main_tree->reversible_count, 2);
-  EXPECT_EQ(main_tree->repetition_keys[2], main_tree->hash_key);
-  EXPECT_EQ(move_to_iccs(main_tree->last_game_moves[0]), "b0c2");
-  EXPECT_EQ(move_to_iccs(main_tree->last_game_moves[1]), "b7e7");
+  EXPECT_TRUE(game_consistent());
+  EXPECT_EQ(game()->repetition_index, 2);
+  EXPECT_EQ(game()->reversible_count, 2);
+  EXPECT_EQ(game()->repetition_keys[2], game()->hash_key);
+  EXPECT_EQ(move_to_iccs(game()->last_game_moves[0]), "b0c2");
+  EXPECT_EQ(move_to_iccs(game()->last_game_moves[1]), "b7e7");
 }
 
 TEST_F(GameInterfaceTest, ReplayChargesTheMovesToTheClocksOnce) {
-  set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
+  engine().set_time_settings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0});
   const Move h2e2 = make_move_word(72, 42, CANNON, 0);
   const Move h9g7 = make_move_word(79, 67, KNIGHT, 0);
   const Move moves[2] = {h2e2, h9g7};
   const int times[2] = {1000, 300};
-  set_game(moves, times, 2, 1, SIDE_RED);  // mode 1: Red's moves go to the engine's clock
-  EXPECT_EQ(time_control.time_remaining, 59000u);
-  EXPECT_EQ(time_control.opponent_time, 59700u);
-  set_game(moves, times, 2, 0, SIDE_RED);  // mode 0: Black's moves go to the engine's clock
-  EXPECT_EQ(time_control.time_remaining, 59700u);
-  EXPECT_EQ(time_control.opponent_time, 59000u);
-  set_game(moves, times, 2, -1, SIDE_RED);
-  EXPECT_EQ(time_control.time_remaining, 60000u);
+  engine().set_game(moves, times, 2, ChargeMode::ENGINE_RED, SIDE_RED);
+  EXPECT_EQ(engine().clocks().time_remaining, 59000u);
+  EXPECT_EQ(engine().clocks().opponent_time, 59700u);
+  engine().set_game(moves, times, 2, ChargeMode::ENGINE_BLACK, SIDE_RED);
+  EXPECT_EQ(engine().clocks().time_remaining, 59700u);
+  EXPECT_EQ(engine().clocks().opponent_time, 59000u);
+  engine().set_game(moves, times, 2, ChargeMode::NONE, SIDE_RED);
+  EXPECT_EQ(engine().clocks().time_remaining, 60000u);
 }
 
 TEST_F(GameInterfaceTest, ReplayStopsAtAMoveThatCannotBePlayed) {
   const Move moves[3] = {make_move_word(72, 42, CANNON, 0), make_move_word(72, 42, CANNON, 0),
                          make_move_word(79, 67, KNIGHT, 0)};
-  set_game(moves, nullptr, 3, -1, SIDE_RED);
-  EXPECT_EQ(main_tree->repetition_index, 1);
-  EXPECT_EQ(main_tree->board[42], CANNON);
-  EXPECT_TRUE(trees_agree());
-  make_move_both(make_move_word(72, 42, CANNON, 0), SIDE_BLACK);  // not Black's piece: ignored
-  EXPECT_EQ(main_tree->repetition_index, 1);
+  engine().set_game(moves, nullptr, 3, ChargeMode::NONE, SIDE_RED);
+  EXPECT_EQ(game()->repetition_index, 1);
+  EXPECT_EQ(game()->board[42], CANNON);
+  EXPECT_TRUE(game_consistent());
+  engine().make_game_move(make_move_word(72, 42, CANNON, 0),
+                          SIDE_BLACK);  // not Black's piece: ignored
+  EXPECT_EQ(game()->repetition_index, 1);
 }
 
 TEST_F(GameInterfaceTest, GameStatus) {
@@ -92,8 +99,9 @@ TEST_F(GameInterfaceTest, GameStatus) {
   };
   for (const Case& c : cases) {
     const int side = set_fen(c.fen);
-    EXPECT_EQ(game_status(side), c.status) << c.fen;
-    EXPECT_EQ(tree_game_status(gui_tree, side), c.status) << c.fen;
+    EXPECT_EQ(engine().game_status(side), c.status) << c.fen;
+    Position copy = engine().position();
+    EXPECT_EQ(game_status(&copy, side), c.status) << c.fen;
   }
 }
 
@@ -101,51 +109,51 @@ TEST_F(GameInterfaceTest, HundredPliesWithoutCaptureDrawBeforeMovesAreCounted) {
   std::vector<const char*> moves;
   for (int i = 0; i < 100; ++i) moves.push_back(SHUFFLE[i % 4]);
   FenPosition start = fen_position(SHUFFLE_FEN);
-  set_game_start_position(start.board);
+  engine().set_game_start_position(start.board);
   std::vector<Move> words;
-  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+  engine().set_game(nullptr, nullptr, 0, ChargeMode::NONE, SIDE_RED);
   int side = SIDE_RED;
   for (int i = 0; i < 99; ++i, side ^= 1) {
-    words.push_back(find_move(main_tree, side, moves[i]));
-    make_move_both(words.back(), side);
+    words.push_back(find_move(game(), side, moves[i]));
+    engine().make_game_move(words.back(), side);
   }
-  EXPECT_EQ(game_status(side), GameStatus::PLAYING);
-  words.push_back(find_move(main_tree, side, moves[99]));
-  make_move_both(words.back(), side);
-  EXPECT_EQ(game_status(side ^ 1), GameStatus::NO_CAPTURE_DRAW);
-  set_game(words.data(), nullptr, 100, -1, SIDE_RED);
-  EXPECT_EQ(game_status(side ^ 1), GameStatus::NO_CAPTURE_DRAW);
+  EXPECT_EQ(engine().game_status(side), GameStatus::PLAYING);
+  words.push_back(find_move(game(), side, moves[99]));
+  engine().make_game_move(words.back(), side);
+  EXPECT_EQ(engine().game_status(side ^ 1), GameStatus::NO_CAPTURE_DRAW);
+  engine().set_game(words.data(), nullptr, 100, ChargeMode::NONE, SIDE_RED);
+  EXPECT_EQ(engine().game_status(side ^ 1), GameStatus::NO_CAPTURE_DRAW);
 }
 
 TEST_F(GameInterfaceTest, ALongLoadedGameStaysInsideTheRepetitionList) {
   std::vector<Move> words;
   FenPosition start = fen_position(SHUFFLE_FEN);
-  set_game_start_position(start.board);
-  set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+  engine().set_game_start_position(start.board);
+  engine().set_game(nullptr, nullptr, 0, ChargeMode::NONE, SIDE_RED);
   int side = SIDE_RED;
   for (int i = 0; i < 1000; ++i, side ^= 1) {
-    words.push_back(find_move(main_tree, side, SHUFFLE[i % 4]));
-    make_move_both(words.back(), side);
-    ASSERT_LE(main_tree->repetition_index + MAX_PLY, REPETITION_SIZE);
+    words.push_back(find_move(game(), side, SHUFFLE[i % 4]));
+    engine().make_game_move(words.back(), side);
+    ASSERT_LE(game()->repetition_index + MAX_PLY, REPETITION_SIZE);
   }
-  set_game(words.data(), nullptr, 1000, -1, SIDE_RED);
-  EXPECT_TRUE(trees_agree());
-  EXPECT_EQ(std::memcmp(main_tree->board, start.board, BOARD_SQUARES), 0);
-  EXPECT_LE(main_tree->repetition_index + MAX_PLY, REPETITION_SIZE);
-  EXPECT_EQ(main_tree->reversible_count, 1000);
-  EXPECT_EQ(repeat_distance(*main_tree), 4);
-  EXPECT_EQ(game_status(side), GameStatus::NO_CAPTURE_DRAW);
-  EXPECT_EQ(position_repeats(main_tree, 1), 1);
+  engine().set_game(words.data(), nullptr, 1000, ChargeMode::NONE, SIDE_RED);
+  EXPECT_TRUE(game_consistent());
+  EXPECT_EQ(std::memcmp(game()->board, start.board, BOARD_SQUARES), 0);
+  EXPECT_LE(game()->repetition_index + MAX_PLY, REPETITION_SIZE);
+  EXPECT_EQ(game()->reversible_count, 1000);
+  EXPECT_EQ(engine().repeat_distance(), 4);
+  EXPECT_EQ(engine().game_status(side), GameStatus::NO_CAPTURE_DRAW);
+  EXPECT_EQ(position_repeats(game(), 1), 1);
 }
 
 TEST_F(GameInterfaceTest, RookShuffleRepeatsAfterFourPlies) {
   play_game(SHUFFLE_FEN, {"a0a1", "d9d8", "a1a0"});
-  EXPECT_EQ(repeat_distance(*main_tree), 0);
-  make_move_both(find_move(main_tree, SIDE_BLACK, "d8d9"), SIDE_BLACK);
-  EXPECT_EQ(repeat_distance(*main_tree), 4);
-  EXPECT_EQ(move_to_iccs(repeated_move(*main_tree)), "a0a1");  // what followed the earlier one
-  make_move_both(find_move(main_tree, SIDE_RED, "a0a2"), SIDE_RED);
-  EXPECT_EQ(repeat_distance(*main_tree), 0);
+  EXPECT_EQ(engine().repeat_distance(), 0);
+  engine().make_game_move(find_move(game(), SIDE_BLACK, "d8d9"), SIDE_BLACK);
+  EXPECT_EQ(engine().repeat_distance(), 4);
+  EXPECT_EQ(move_to_iccs(repeated_move(*game())), "a0a1");  // what followed the earlier one
+  engine().make_game_move(find_move(game(), SIDE_RED, "a0a2"), SIDE_RED);
+  EXPECT_EQ(engine().repeat_distance(), 0);
 }
 
 TEST_F(GameInterfaceTest, CheckHumanMove) {
@@ -166,21 +174,21 @@ TEST_F(GameInterfaceTest, CheckHumanMove) {
     const int side = set_fen(c.fen);
     int from = 0, to = 0;
     ASSERT_TRUE(iccs_squares(c.move, &from, &to));
-    const int piece = main_tree->board[from] < 0 ? -main_tree->board[from] : main_tree->board[from];
-    const int captured = main_tree->board[to] < 0 ? -main_tree->board[to] : main_tree->board[to];
-    const uint64_t key = gui_tree->hash_key;
-    EXPECT_EQ(check_human_move(side, make_move_word(from, to, piece, captured)), c.answer)
+    const int piece = game()->board[from] < 0 ? -game()->board[from] : game()->board[from];
+    const int captured = game()->board[to] < 0 ? -game()->board[to] : game()->board[to];
+    const uint64_t key = game()->hash_key;
+    EXPECT_EQ(engine().check_human_move(side, make_move_word(from, to, piece, captured)), c.answer)
         << c.move;
-    EXPECT_EQ(gui_tree->hash_key, key);
+    EXPECT_EQ(game()->hash_key, key);
   }
   set_fen("3k5/9/9/9/9/9/9/9/9/R3K4 w");
-  EXPECT_EQ(side_gives_check(SIDE_RED), 0);
-  make_move_both(find_move(main_tree, SIDE_RED, "a0a9"), SIDE_RED);
-  EXPECT_EQ(side_gives_check(SIDE_RED), 1);
-  EXPECT_EQ(side_gives_check(SIDE_BLACK), 0);
+  EXPECT_EQ(engine().side_gives_check(SIDE_RED), 0);
+  engine().make_game_move(find_move(game(), SIDE_RED, "a0a9"), SIDE_RED);
+  EXPECT_EQ(engine().side_gives_check(SIDE_RED), 1);
+  EXPECT_EQ(engine().side_gives_check(SIDE_BLACK), 0);
 }
 
-TEST_F(GameInterfaceTest, RefusedBoardsLeaveTheTreesAlone) {
+TEST_F(GameInterfaceTest, RefusedBoardsLeaveTheGameAlone) {
   struct Case {
     const char* fen;
     const char* reason;
@@ -204,8 +212,8 @@ TEST_F(GameInterfaceTest, RefusedBoardsLeaveTheTreesAlone) {
     const char* reason = board_refusal(position.board);
     ASSERT_NE(reason, nullptr) << c.fen;
     EXPECT_STREQ(reason, c.reason);
-    EXPECT_EQ(set_board(position.board), 0);
-    EXPECT_EQ(std::memcmp(main_tree->board, initial_position, BOARD_SQUARES), 0);
+    EXPECT_EQ(engine().set_board(position.board), 0);
+    EXPECT_EQ(std::memcmp(game()->board, initial_position, BOARD_SQUARES), 0);
   }
   int8_t junk[BOARD_SQUARES];
   std::memcpy(junk, initial_position, BOARD_SQUARES);
@@ -225,18 +233,17 @@ TEST_F(GameInterfaceTest, PositionRefusalKnowsTheSideToMove) {
   EXPECT_STREQ(position_refusal(position.board, SIDE_RED), "the kings face each other");
 }
 
-int fake_clock(ClockKind kind) {
-  return kind == ClockKind::THREAD_CPU ? 7 : 1234;
-}
-
 TEST_F(GameInterfaceTest, ReadClockRunsForwardAndCanBeDriven) {
-  const int before = read_clock(ClockKind::SEARCH);
-  EXPECT_GE(read_clock(ClockKind::SEARCH), before);
-  EXPECT_GE(read_clock(ClockKind::WALL), before);
-  EXPECT_GE(read_clock(ClockKind::THREAD_CPU), 0);
-  read_clock_hook = fake_clock;
-  EXPECT_EQ(read_clock(ClockKind::SEARCH), 1234);
-  EXPECT_EQ(read_clock(ClockKind::THREAD_CPU), 7);
+  const int before = engine().read_clock(ClockKind::SEARCH);
+  EXPECT_GE(engine().read_clock(ClockKind::SEARCH), before);
+  EXPECT_GE(engine().read_clock(ClockKind::WALL), before);
+  EXPECT_GE(engine().read_clock(ClockKind::THREAD_CPU), 0);
+  engine().set_clock([](ClockKind kind) { return kind == ClockKind::THREAD_CPU ? 7 : 1234; });
+  EXPECT_EQ(engine().read_clock(ClockKind::SEARCH), 1234);
+  EXPECT_EQ(engine().read_clock(ClockKind::THREAD_CPU), 7);
+  // Another engine keeps the real clocks.
+  Engine other;
+  EXPECT_NE(other.read_clock(ClockKind::WALL), 1234);
 }
 
 }  // namespace

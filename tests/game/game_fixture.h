@@ -1,10 +1,11 @@
 #pragma once
-// Shared by the game-record and game-file tests: the engine set up once, a listener that
-// records what the record tells the windows, and a fresh record per test.
+// Shared by the game-record and game-file tests: a fresh engine and record per test, and a
+// listener that records what the record tells the windows.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,28 +36,24 @@ class RecordingListener : public GameListener {
 
 class GameTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static const bool ready = engine_initialize() != 0;
-    ASSERT_TRUE(ready);
-  }
-
   void SetUp() override {
-    set_game_start_position(initial_position);
+    ASSERT_TRUE(engine_->ready());
     record.SetListener(&listener);
     record.NewGame(SIDE_RED);
-    set_game(nullptr, nullptr, 0, -1, SIDE_RED);
+    engine().set_game(nullptr, nullptr, 0, ChargeMode::NONE, SIDE_RED);
   }
 
-  void TearDown() override { reset_engine_settings(); }
+  Engine& engine() const { return *engine_; }
 
   // Adds the move from-to as played on the board: to the record and to the engine.
   void play(int from, int to, int time = 0) {
     const GuiBoard& board = record.Board();
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
-    ASSERT_NE(check_human_move(record.SideToMove(), engine_move_of(move)), MoveVerdict::ILLEGAL)
+    ASSERT_NE(engine().check_human_move(record.SideToMove(), engine_move_of(move)),
+              MoveVerdict::ILLEGAL)
         << from << "-" << to;
-    make_move_both(engine_move_of(move), record.SideToMove());
+    engine().make_game_move(engine_move_of(move), record.SideToMove());
     ASSERT_TRUE(record.AddMove(move, time));
   }
 
@@ -68,7 +65,8 @@ class GameTest : public testing::Test {
     return moves;
   }
 
-  GameRecord record;
+  std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+  GameRecord record{engine_.get()};
   RecordingListener listener;
 };
 

@@ -23,9 +23,9 @@ TEST_F(GameRecordTest, NewGameStartsFromTheStartPosition) {
 
   // A start position set by a loaded file stays for every later new game.
   int8_t start[BOARD_SQUARES];
-  std::memcpy(start, engine_settings.game_start_position, BOARD_SQUARES);
+  std::memcpy(start, engine().settings().game_start_position, BOARD_SQUARES);
   start[12] = 0;
-  set_game_start_position(start);
+  engine().set_game_start_position(start);
   record.NewGame(SIDE_BLACK);
   EXPECT_EQ(record.Board().squares[12], 0);
   EXPECT_EQ(record.Moves().start().squares[12], 0);
@@ -66,8 +66,10 @@ TEST_F(GameRecordTest, TakeBackRemovesOneMoveOfEachSideAndResetsTheEngine) {
       "clocks 58300 60000 0"};
   EXPECT_EQ(listener.events, expected);
   // The engine stands where the record does: Black's cannon is home again.
-  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(77, 47, CANNON, 0)), MoveVerdict::ILLEGAL);
-  EXPECT_EQ(check_human_move(SIDE_BLACK, make_move_word(47, 41, CANNON, 0)), MoveVerdict::ILLEGAL);
+  EXPECT_NE(engine().check_human_move(SIDE_BLACK, make_move_word(77, 47, CANNON, 0)),
+            MoveVerdict::ILLEGAL);
+  EXPECT_EQ(engine().check_human_move(SIDE_BLACK, make_move_word(47, 41, CANNON, 0)),
+            MoveVerdict::ILLEGAL);
 }
 
 // Taking back the mating move reopens the game; the twelve seconds the waiting side gets back
@@ -103,7 +105,8 @@ TEST_F(GameRecordTest, TakeBackToTheInitialPosition) {
   record.TakeBack(SIDE_BLACK);
   EXPECT_EQ(record.MoveCount(), 0);
   EXPECT_EQ(record.SideToMove(), SIDE_RED);
-  EXPECT_NE(check_human_move(SIDE_RED, make_move_word(12, 42, CANNON, 0)), MoveVerdict::ILLEGAL);
+  EXPECT_NE(engine().check_human_move(SIDE_RED, make_move_word(12, 42, CANNON, 0)),
+            MoveVerdict::ILLEGAL);
 }
 
 TEST_F(GameRecordTest, NamesAndGameOver) {

@@ -20,7 +20,7 @@ using Moves = std::vector<std::string>;
 // A private folder the test works in, removed afterwards.
 class MatchOpeningsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(engine_initialize()); }
+  static void SetUpTestSuite() { initialize_engine_tables(); }
   void SetUp() override {
     char pattern[] = "/tmp/hanborel-openings-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -29,7 +29,6 @@ class MatchOpeningsTest : public testing::Test {
     std::filesystem::current_path(dir);
   }
   void TearDown() override {
-    close_books();
     std::filesystem::current_path(old_dir);
     std::filesystem::remove_all(dir);
   }

@@ -20,7 +20,7 @@ const char* const QUIET_FEN = "4k4/9/9/p8/9/9/P8/9/9/3K5 w";
 
 class MatchRefereeTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(engine_initialize()); }
+  static void SetUpTestSuite() { initialize_engine_tables(); }
 
   // Starts at `fen` and plays the moves; the verdict after the last one.
   MatchVerdict play(const char* fen, const std::vector<std::string>& moves) {

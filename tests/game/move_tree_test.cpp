@@ -62,7 +62,7 @@ TEST_F(MoveTreeTest, SteppingThroughTheGameShowsEveryPositionAndHandsItToTheEngi
     EXPECT_EQ(record.LastMoveWord(), ply == 0 ? NO_MOVE : engine_move_of(moves[ply - 1]));
     if (ply < moves.size()) {
       // The engine stands in the shown position: the next move is legal there, not elsewhere.
-      EXPECT_NE(check_human_move(record.SideToMove(), engine_move_of(moves[ply])),
+      EXPECT_NE(engine().check_human_move(record.SideToMove(), engine_move_of(moves[ply])),
                 MoveVerdict::ILLEGAL);
       record.GoNext();
     }
@@ -216,7 +216,9 @@ TEST_F(MoveTreeTest, VariationsAndCommentsAreWrittenInPgnLayoutAndReadBackAsTheS
             "2... 车９进１ \n"
             "3.  车一进一 \n");
 
-  GameRecord again;
+  // The copy is read by an engine of its own, so that its position shows what the reader left.
+  Engine reader_engine;
+  GameRecord again(&reader_engine);
   const LoadResult result = LoadGameText(again, utf8_to_gbk(text));
   ASSERT_TRUE(result.loaded);
   EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
@@ -228,10 +230,8 @@ TEST_F(MoveTreeTest, VariationsAndCommentsAreWrittenInPgnLayoutAndReadBackAsTheS
   record.GoTo(line_end(root));
   EXPECT_EQ(moves_of(again), moves_of(record));
   EXPECT_EQ(again.Board(), record.Board());
-  // The engine stands there too, on both of its trees.
-  for (const SearchTree* tree : {main_tree, gui_tree}) {
-    EXPECT_EQ(std::memcmp(tree->board, again.Board().squares, BOARD_SQUARES), 0);
-  }
+  // The reader's engine stands there too.
+  EXPECT_EQ(std::memcmp(reader_engine.position().board, again.Board().squares, BOARD_SQUARES), 0);
 }
 
 TEST_F(MoveTreeTest, ReadingNestedVariationsAndPassingOverBrokenOnes) {
@@ -255,7 +255,7 @@ TEST_F(MoveTreeTest, ReadingNestedVariationsAndPassingOverBrokenOnes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moves);
-    GameRecord again;
+    GameRecord again(&engine());
     const LoadResult result = LoadGameText(again, std::string("[Event \"?\"]\n") + c.moves);
     ASSERT_TRUE(result.loaded);
     EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);

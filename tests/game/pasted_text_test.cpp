@@ -33,11 +33,12 @@ class PastedTextTest : public GameTest {
   void expect_untouched() {
     ASSERT_EQ(record.MoveCount(), 2);
     EXPECT_EQ(record.Moves().first()->from, 72);
-    EXPECT_EQ(std::memcmp(engine_settings.game_start_position, initial_position, BOARD_SQUARES), 0);
+    EXPECT_EQ(std::memcmp(engine().settings().game_start_position, initial_position, BOARD_SQUARES),
+              0);
     EXPECT_EQ(record.SideToMove(), SIDE_RED);
     EXPECT_TRUE(listener.events.empty());
     // The engine still holds the game: Red's next move is legal there.
-    EXPECT_NE(check_human_move(SIDE_RED, make_move_word(70, 62, KNIGHT, EMPTY)),
+    EXPECT_NE(engine().check_human_move(SIDE_RED, make_move_word(70, 62, KNIGHT, EMPTY)),
               MoveVerdict::ILLEGAL);
   }
 };
@@ -72,7 +73,9 @@ TEST_F(PastedTextTest, ReadsEachFormOfPositionAndMoves) {
     ASSERT_TRUE(result.loaded) << result.error;
     EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
     EXPECT_EQ(record.Moves().start(), board_of(c.start_fen));
-    EXPECT_EQ(std::memcmp(engine_settings.game_start_position, record.Moves().start().squares, BOARD_SQUARES), 0);
+    EXPECT_EQ(std::memcmp(engine().settings().game_start_position, record.Moves().start().squares,
+                          BOARD_SQUARES),
+              0);
     EXPECT_EQ(record.FirstSide(), c.first_side);
     EXPECT_EQ(record.MoveCount(), c.moves);
     EXPECT_EQ(result.moves_read, c.moves);
@@ -100,7 +103,7 @@ TEST_F(PastedTextTest, CopiedGamesPasteBackWithTheirFirstSide) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(LoadPastedText(record, text).loaded);
     const std::string copied = GameFileText(record, "d");
-    GameRecord again;
+    GameRecord again(&engine());
     const LoadResult back = LoadPastedText(again, copied);
     ASSERT_TRUE(back.loaded);
     EXPECT_EQ(back.stop, LoadStop::NONE) << load_message(back);

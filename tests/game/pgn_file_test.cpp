@@ -50,14 +50,14 @@ class PgnFileTest : public GameTest {
   };
   Snapshot snapshot() const {
     Snapshot s{moves_of(record), record.Board(), {}, record.SideToMove()};
-    std::memcpy(s.start.squares, engine_settings.game_start_position, BOARD_SQUARES);
+    std::memcpy(s.start.squares, engine().settings().game_start_position, BOARD_SQUARES);
     return s;
   }
   void expect_unchanged(const Snapshot& before) const {
     EXPECT_EQ(moves_of(record), before.moves);
     EXPECT_EQ(record.Board(), before.board);
     GuiBoard start;
-    std::memcpy(start.squares, engine_settings.game_start_position, BOARD_SQUARES);
+    std::memcpy(start.squares, engine().settings().game_start_position, BOARD_SQUARES);
     EXPECT_EQ(start, before.start);
     EXPECT_EQ(record.SideToMove(), before.side);
   }
@@ -67,7 +67,7 @@ class PgnFileTest : public GameTest {
     const fs::path path = folder / "round-trip.pgn";
     std::string error;
     ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
-    GameRecord again;
+    GameRecord again(&engine());
     const LoadResult result = LoadGame(again, path.string());
     ASSERT_TRUE(result.loaded) << name << ": " << result.error;
     EXPECT_EQ(result.stop, LoadStop::NONE) << name << ": " << load_message(result);
@@ -109,9 +109,9 @@ TEST_F(PgnFileTest, BlackFirstLayoutFromAFenStart) {
   ASSERT_EQ(read_fen_tag_value("4k4/9/9/9/9/9/9/9/4A4/3AK4 b", &start, &side), nullptr);
   start.squares[26] = -7;  // a Black pawn on file 2, rank 6
   start.squares[63] = 7;   // a Red pawn on file 6, rank 3
-  set_game_start_position(start.squares);
+  engine().set_game_start_position(start.squares);
   record.NewGame(SIDE_BLACK);
-  set_game(nullptr, nullptr, 0, -1, SIDE_BLACK);
+  engine().set_game(nullptr, nullptr, 0, ChargeMode::NONE, SIDE_BLACK);
   play(26, 25);  // 卒３进１
   play(63, 64);  // 兵三进一
   play(25, 24);  // 卒３进１
@@ -166,7 +166,8 @@ TEST_F(PgnFileTest, StopReportSaysWhereAndWhy) {
   EXPECT_EQ(result.stop_side, SIDE_BLACK);
   EXPECT_EQ(load_message(result), "读入 3 步；在第 2 回合黑方的“车１进３”处停止（不合规则的着法）");
   // The engine holds the three moves that were read: Black is to move there.
-  EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(89, 88, ROOK, 0)), MoveVerdict::ILLEGAL);
+  EXPECT_NE(engine().check_human_move(SIDE_BLACK, make_move_word(89, 88, ROOK, 0)),
+            MoveVerdict::ILLEGAL);
 }
 
 TEST_F(PgnFileTest, LoadTellsTheWindowsAndIgnoresNames) {
@@ -337,7 +338,7 @@ TEST_F(PgnFileTest, AFullDiskLeavesTheSavedGameWhole) {
 
   disk.make_room();
   ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
-  GameRecord again;
+  GameRecord again(&engine());
   EXPECT_EQ(LoadGame(again, path.string()).moves_read, 3);
 }
 

@@ -39,7 +39,7 @@ TEST_F(AttacksTest, WhichSquaresAPieceAttacks) {
   };
   for (const Case& c : cases) {
     set_fen(c.fen);
-    EXPECT_EQ(square_attacked(main_tree, square_of(c.square), c.side), c.attacked) << c.why;
+    EXPECT_EQ(square_attacked(tree(), square_of(c.square), c.side), c.attacked) << c.why;
   }
 }
 
@@ -58,47 +58,47 @@ TEST_F(AttacksTest, AttackedByAnyAlsoSeesKingsAdvisorsAndElephants) {
   };
   for (const Case& c : cases) {
     set_fen(c.fen);
-    EXPECT_EQ(square_attacked_by_any(main_tree, square_of(c.square), SIDE_RED), c.by_any) << c.fen;
-    EXPECT_EQ(square_attacked(main_tree, square_of(c.square), SIDE_RED), 0) << c.fen;
+    EXPECT_EQ(square_attacked_by_any(tree(), square_of(c.square), SIDE_RED), c.by_any) << c.fen;
+    EXPECT_EQ(square_attacked(tree(), square_of(c.square), SIDE_RED), 0) << c.fen;
   }
 }
 
 TEST_F(AttacksTest, KingsFaceOnlyOnAnOpenFile) {
   set_fen("4k4/9/9/9/9/9/9/9/9/3K5 w");
-  EXPECT_EQ(kings_facing(main_tree), 0);  // different files
-  const Move step = find_move(main_tree, SIDE_RED, "d0e0");
-  make_move(main_tree, 1, step, SIDE_RED);
-  EXPECT_EQ(kings_facing(main_tree), 1);
-  EXPECT_EQ(move_was_legal(main_tree, SIDE_RED), 0);
-  unmake_move(main_tree, 1, step, SIDE_RED);
+  EXPECT_EQ(kings_facing(tree()), 0);  // different files
+  const Move step = find_move(tree(), SIDE_RED, "d0e0");
+  make_move(tree(), 1, step, SIDE_RED);
+  EXPECT_EQ(kings_facing(tree()), 1);
+  EXPECT_EQ(move_was_legal(tree(), SIDE_RED), 0);
+  unmake_move(tree(), 1, step, SIDE_RED);
   set_fen("4k4/9/9/9/4p4/9/9/9/9/4K4 w");
-  EXPECT_EQ(kings_facing(main_tree), 0);  // a piece of either side between
+  EXPECT_EQ(kings_facing(tree()), 0);  // a piece of either side between
   set_fen(START_FEN);
-  EXPECT_EQ(kings_facing(main_tree), 0);
-  EXPECT_EQ(side_in_check(main_tree, SIDE_RED), 0);
-  EXPECT_EQ(side_in_check(main_tree, SIDE_BLACK), 0);
+  EXPECT_EQ(kings_facing(tree()), 0);
+  EXPECT_EQ(side_in_check(tree(), SIDE_RED), 0);
+  EXPECT_EQ(side_in_check(tree(), SIDE_BLACK), 0);
 }
 
 TEST_F(AttacksTest, MoveIsLegalMakesAndTestsTheMove) {
   set_fen("4k4/9/9/9/4N4/9/9/9/9/4K4 w");
-  EXPECT_EQ(move_is_legal(main_tree, 0, SIDE_RED, find_move(main_tree, SIDE_RED, "e5c6")), 0);
-  EXPECT_EQ(move_is_legal(main_tree, 0, SIDE_RED, find_move(main_tree, SIDE_RED, "e0e1")), 1);
-  EXPECT_EQ(move_is_legal(main_tree, 0, SIDE_RED, NO_MOVE), 0);
-  EXPECT_EQ(move_is_legal(main_tree, 0, SIDE_RED, make_move_word(40, 42, KING, 0)), 0);
+  EXPECT_EQ(move_is_legal(tree(), 0, SIDE_RED, find_move(tree(), SIDE_RED, "e5c6")), 0);
+  EXPECT_EQ(move_is_legal(tree(), 0, SIDE_RED, find_move(tree(), SIDE_RED, "e0e1")), 1);
+  EXPECT_EQ(move_is_legal(tree(), 0, SIDE_RED, NO_MOVE), 0);
+  EXPECT_EQ(move_is_legal(tree(), 0, SIDE_RED, make_move_word(40, 42, KING, 0)), 0);
 }
 
 TEST_F(AttacksTest, GivesCheckAndKnightReach) {
   set_fen("3k5/9/9/9/9/9/9/9/9/R3K4 w");
-  const Move check = find_move(main_tree, SIDE_RED, "a0a9");
-  make_move(main_tree, 1, check, SIDE_RED);
-  EXPECT_EQ(gives_check(main_tree, SIDE_RED), 1);
-  unmake_move(main_tree, 1, check, SIDE_RED);
-  EXPECT_EQ(gives_check(main_tree, SIDE_RED), 0);
+  const Move check = find_move(tree(), SIDE_RED, "a0a9");
+  make_move(tree(), 1, check, SIDE_RED);
+  EXPECT_EQ(gives_check(tree(), SIDE_RED), 1);
+  unmake_move(tree(), 1, check, SIDE_RED);
+  EXPECT_EQ(gives_check(tree(), SIDE_RED), 0);
 
   set_fen("3k5/9/9/9/9/9/2p6/2N6/9/4K4 w");
-  EXPECT_EQ(knight_reach(main_tree, square_of("d4"), SIDE_RED), 1);  // the leg is not looked at
-  EXPECT_EQ(knight_reach(main_tree, square_of("d3"), SIDE_RED), 0);
-  EXPECT_EQ(knight_reach(main_tree, square_of("d4"), SIDE_BLACK), 0);
+  EXPECT_EQ(knight_reach(tree(), square_of("d4"), SIDE_RED), 1);  // the leg is not looked at
+  EXPECT_EQ(knight_reach(tree(), square_of("d3"), SIDE_RED), 0);
+  EXPECT_EQ(knight_reach(tree(), square_of("d4"), SIDE_BLACK), 0);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(FenTest, RealGamePositionsReadWriteAndSetUp) {
       if (start == std::string::npos) continue;
       const std::string fen = line.substr(start + 6, line.find('"', start + 6) - (start + 6));
       const int side = set_fen(fen);
-      const std::string written = format_fen(main_tree->board, side);
+      const std::string written = format_fen(tree()->board, side);
       EXPECT_EQ(written.substr(0, written.find(' ') + 2), fen.substr(0, fen.find(' ') + 2));
       ++seen;
     }
@@ -124,8 +124,9 @@ TEST_F(FenTest, MutatedFensAreReadOrRefusedButNeverHarmful) {
     if (!reason) reason = position_refusal(position.board, position.side);
     if (reason) continue;
     ++accepted;
-    ASSERT_EQ(set_board(position.board), 1) << fen;
-    perft(main_tree, 0, position.side, 2);
+    ASSERT_EQ(engine().set_board(position.board), 1) << fen;
+    sync_worker();
+    perft(tree(), 0, position.side, 2);
   }
   EXPECT_GT(accepted, 50);  // the set-up path was taken often enough to mean something
 }

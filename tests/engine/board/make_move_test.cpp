@@ -26,7 +26,7 @@ struct PositionFields {
   int major_weight[2];
 };
 
-PositionFields fields_of(const SearchTree* t) {
+PositionFields fields_of(const Position* t) {
   PositionFields f;
   std::memset(&f, 0, sizeof f);
   std::memcpy(f.square_piece, t->square_piece, sizeof f.square_piece);
@@ -56,15 +56,15 @@ PositionFields without_indices(PositionFields f) {
 
 // The fields derived from scratch for the tree's board (indices left out: a set-up numbers the
 // pieces in square order, a game keeps the numbers they had).
-PositionFields derived(const SearchTree* t) {
-  auto scratch = std::make_unique<SearchTree>();
+PositionFields derived(const Position* t) {
+  auto scratch = std::make_unique<Position>();
   std::memcpy(scratch->board, t->board, sizeof scratch->board);
   derive_position(scratch.get());
   return without_indices(fields_of(scratch.get()));
 }
 
 // The piece list and the index board describe each other and the signed board.
-bool indices_agree(const SearchTree* t) {
+bool indices_agree(const Position* t) {
   for (int s = 0; s < BOARD_SQUARES; ++s) {
     const int i = t->square_piece[s];
     if (index_code[i] != t->board[s] || (i != 0 && t->piece_square[i] != s)) return false;
@@ -77,7 +77,7 @@ bool indices_agree(const SearchTree* t) {
 }
 
 TEST_F(MakeMoveTest, SetUpGivesFixedIndicesAndBalancedMaterial) {
-  const SearchTree* t = main_tree;
+  const Position* t = tree();
   EXPECT_EQ(t->piece_square[17], 40);
   EXPECT_EQ(t->piece_square[1], 49);
   EXPECT_EQ(t->piece_square[18], 0);  // the square scanned first gets the lower index
@@ -90,7 +90,7 @@ TEST_F(MakeMoveTest, SetUpGivesFixedIndicesAndBalancedMaterial) {
   EXPECT_EQ(t->material, 0);
   EXPECT_EQ(t->major_weight[0], 8);
   EXPECT_EQ(t->major_weight[1], 8);
-  EXPECT_EQ(t->move_list_end[1], t->move_list);
+  EXPECT_EQ(worker()->stack.move_list_end[1], worker()->stack.move_list);
   EXPECT_EQ(t->repetition_index, 0);
 }
 
@@ -98,15 +98,15 @@ TEST_F(MakeMoveTest, MakeThenUnmakeRestoresEveryFieldAlongRandomGames) {
   std::mt19937 random(3);
   for (int game = 0; game < 6; ++game) {
     set_fen(START_FEN);
-    random_game(main_tree, game % 2, 300, random, [&](int side) {
-      const PositionFields before = fields_of(main_tree);
+    random_game(tree(), game % 2, 300, random, [&](int side) {
+      const PositionFields before = fields_of(tree());
       Move moves[MAX_MOVES];
-      Move* end = generate_captures(main_tree, 1, side, moves);
-      end = generate_quiet_moves(main_tree, 1, side, end);
+      Move* end = generate_captures(tree(), 1, side, moves);
+      end = generate_quiet_moves(tree(), 1, side, end);
       for (const Move* m = moves; m != end; ++m) {
-        make_move(main_tree, 1, *m, side);
-        unmake_move(main_tree, 1, *m, side);
-        ASSERT_TRUE(same(fields_of(main_tree), before)) << move_to_iccs(*m);
+        make_move(tree(), 1, *m, side);
+        unmake_move(tree(), 1, *m, side);
+        ASSERT_TRUE(same(fields_of(tree()), before)) << move_to_iccs(*m);
       }
     });
   }
@@ -117,13 +117,13 @@ TEST_F(MakeMoveTest, IncrementalFieldsEqualThoseDerivedFromScratch) {
   for (int game = 0; game < 8; ++game) {
     // A long game played with make_move_both, then a search line below it.
     set_fen(START_FEN);
-    random_game(main_tree, game % 2, 250, random, [&](int) {
-      ASSERT_TRUE(same(without_indices(fields_of(main_tree)), derived(main_tree)));
-      ASSERT_TRUE(indices_agree(main_tree));
+    random_game(tree(), game % 2, 250, random, [&](int) {
+      ASSERT_TRUE(same(without_indices(fields_of(tree())), derived(tree())));
+      ASSERT_TRUE(indices_agree(tree()));
     });
-    random_line(main_tree, game % 2, MAX_PLY - 2, random, [&](int, int) {
-      ASSERT_TRUE(same(without_indices(fields_of(main_tree)), derived(main_tree)));
-      ASSERT_TRUE(indices_agree(main_tree));
+    random_line(tree(), game % 2, MAX_PLY - 2, random, [&](int, int) {
+      ASSERT_TRUE(same(without_indices(fields_of(tree())), derived(tree())));
+      ASSERT_TRUE(indices_agree(tree()));
     });
   }
 }
@@ -133,40 +133,40 @@ TEST_F(MakeMoveTest, CountsAndKeysFollowTheKindOfMove) {
   set_fen(START_FEN);
   Move line[MAX_PLY];
   const int played = random_line(
-      main_tree, SIDE_RED, MAX_PLY - 2, random, [](int, int) {}, line);
+      tree(), SIDE_RED, MAX_PLY - 2, random, [](int, int) {}, line);
   for (int ply = 1; ply <= played; ++ply) {
     const Move m = line[ply];
     // The undo record of the next ply holds the position after this ply's move.
-    const MoveUndo* next = ply == played ? nullptr : &main_tree->undo[ply + 1];
-    const int count = next ? next->reversible_count : main_tree->reversible_count;
-    EXPECT_EQ(count, move_is_capture(m) ? 0 : main_tree->undo[ply].reversible_count + 1);
+    const MoveUndo* next = ply == played ? nullptr : &tree()->undo[ply + 1];
+    const int count = next ? next->reversible_count : tree()->reversible_count;
+    EXPECT_EQ(count, move_is_capture(m) ? 0 : tree()->undo[ply].reversible_count + 1);
     const bool structural = move_piece(m) == KING || move_piece(m) >= ADVISOR ||
                             move_captured(m) == ADVISOR || move_captured(m) == ELEPHANT ||
                             move_captured(m) == PAWN;
-    const uint64_t after = next ? next->structure_key : main_tree->structure_key;
-    EXPECT_EQ(after != main_tree->undo[ply].structure_key, structural) << move_to_iccs(m);
+    const uint64_t after = next ? next->structure_key : tree()->structure_key;
+    EXPECT_EQ(after != tree()->undo[ply].structure_key, structural) << move_to_iccs(m);
   }
 }
 
 TEST_F(MakeMoveTest, CapturesChangeMaterialAndWeightsTowardTheCapturer) {
   // Red rook a0 takes the Black rook on a9.
   set_fen("r2k5/9/9/9/9/9/9/9/1c7/RN2K4 w");
-  const Move rook_takes = find_move(main_tree, SIDE_RED, "a0a9");
+  const Move rook_takes = find_move(tree(), SIDE_RED, "a0a9");
   ASSERT_EQ(move_captured(rook_takes), ROOK);
-  make_move(main_tree, 1, rook_takes, SIDE_RED);
-  EXPECT_EQ(main_tree->material, 1000);      // Red rook and knight against a cannon
-  EXPECT_EQ(main_tree->major_weight[0], 3);  // Red: rook and knight
-  EXPECT_EQ(main_tree->major_weight[1], 1);  // Black: the cannon
-  EXPECT_EQ(main_tree->piece_square[2], NO_SQUARE);
-  EXPECT_EQ(main_tree->undo[1].captured_index, 2);
-  unmake_move(main_tree, 1, rook_takes, SIDE_RED);
-  EXPECT_EQ(main_tree->material, 0);
-  EXPECT_EQ(main_tree->board[9], -ROOK);
+  make_move(tree(), 1, rook_takes, SIDE_RED);
+  EXPECT_EQ(tree()->material, 1000);      // Red rook and knight against a cannon
+  EXPECT_EQ(tree()->major_weight[0], 3);  // Red: rook and knight
+  EXPECT_EQ(tree()->major_weight[1], 1);  // Black: the cannon
+  EXPECT_EQ(tree()->piece_square[2], NO_SQUARE);
+  EXPECT_EQ(tree()->undo[1].captured_index, 2);
+  unmake_move(tree(), 1, rook_takes, SIDE_RED);
+  EXPECT_EQ(tree()->material, 0);
+  EXPECT_EQ(tree()->board[9], -ROOK);
 }
 
 TEST_F(MakeMoveTest, ExtraPiecesAreLeftOutByDerivePosition) {
   // A third Red rook and a sixth Red pawn: the engine has no index for them.
-  auto t = std::make_unique<SearchTree>();
+  auto t = std::make_unique<Position>();
   std::memcpy(t->board, initial_position, BOARD_SQUARES);
   t->board[21] = ROOK;
   t->board[55] = PAWN;

@@ -11,25 +11,25 @@ namespace {
 
 class MovegenTest : public EngineTest {};
 
-std::vector<Move> captures_of(const SearchTree* tree, int side) {
+std::vector<Move> captures_of(const Position* tree, int side) {
   Move moves[MAX_MOVES];
   return std::vector<Move>(moves, generate_captures(tree, 0, side, moves));
 }
-std::vector<Move> quiet_of(const SearchTree* tree, int side) {
+std::vector<Move> quiet_of(const Position* tree, int side) {
   Move moves[MAX_MOVES];
   return std::vector<Move>(moves, generate_quiet_moves(tree, 0, side, moves));
 }
 
 TEST_F(MovegenTest, InitialPositionGivesFortyFourMovesRookFirst) {
   // The only captures are the cannons taking the knights over the enemy cannons (b2b9, h2h9).
-  EXPECT_EQ(captures_of(main_tree, SIDE_RED),
+  EXPECT_EQ(captures_of(tree(), SIDE_RED),
             (std::vector<Move>{make_move_word(12, 19, CANNON, KNIGHT),
                                make_move_word(72, 79, CANNON, KNIGHT)}));
-  const std::vector<Move> quiet = quiet_of(main_tree, SIDE_RED);
+  const std::vector<Move> quiet = quiet_of(tree(), SIDE_RED);
   ASSERT_EQ(quiet.size(), 42u);
   EXPECT_EQ(quiet[0], make_move_word(0, 1, ROOK, 0));
   EXPECT_EQ(quiet[1], make_move_word(0, 2, ROOK, 0));
-  EXPECT_EQ(quiet_of(main_tree, SIDE_BLACK).size(), 42u);
+  EXPECT_EQ(quiet_of(tree(), SIDE_BLACK).size(), 42u);
 }
 
 TEST_F(MovegenTest, MoveWordsPackPieceAndCapture) {
@@ -64,7 +64,7 @@ TEST_F(MovegenTest, PerftCounts) {
   for (const PerftCase& c : cases) {
     const int side = set_fen(c.fen);
     for (size_t d = 0; d < c.counts.size(); ++d) {
-      EXPECT_EQ(perft(main_tree, 0, side, static_cast<int>(d + 1)), c.counts[d])
+      EXPECT_EQ(perft(tree(), 0, side, static_cast<int>(d + 1)), c.counts[d])
           << c.fen << " depth " << d + 1;
     }
   }
@@ -85,9 +85,9 @@ TEST_F(MovegenTest, CannonNeedsExactlyOneScreen) {
   const Move capture = make_move_word(12, 17, CANNON, KNIGHT);
   for (const Case& c : cases) {
     set_fen(c.fen);
-    const std::vector<Move> caps = captures_of(main_tree, SIDE_RED);
+    const std::vector<Move> caps = captures_of(tree(), SIDE_RED);
     EXPECT_EQ(std::count(caps.begin(), caps.end(), capture), c.captures ? 1 : 0) << c.fen;
-    EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, capture), c.captures ? 1 : 0) << c.fen;
+    EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, capture), c.captures ? 1 : 0) << c.fen;
   }
 }
 
@@ -96,14 +96,14 @@ TEST_F(MovegenTest, KnightLegBlockedByEitherColourAndFreed) {
   const Move jump = make_move_word(44, 56, KNIGHT, 0);  // to f6
   for (const char* fen : {"4k4/9/9/9/4p4/4N4/9/9/9/3K5 w", "4k4/9/9/9/4P4/4N4/9/9/9/3K5 w"}) {
     set_fen(fen);
-    const std::vector<Move> quiet = quiet_of(main_tree, SIDE_RED);
+    const std::vector<Move> quiet = quiet_of(tree(), SIDE_RED);
     EXPECT_EQ(std::count(quiet.begin(), quiet.end(), jump), 0) << fen;
-    EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, jump), 0) << fen;
+    EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, jump), 0) << fen;
   }
   set_fen("4k4/9/9/9/9/4N4/9/9/9/3K5 w");
-  const std::vector<Move> quiet = quiet_of(main_tree, SIDE_RED);
+  const std::vector<Move> quiet = quiet_of(tree(), SIDE_RED);
   EXPECT_EQ(std::count(quiet.begin(), quiet.end(), jump), 1);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, jump), 1);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, jump), 1);
 }
 
 TEST_F(MovegenTest, PiecesComeInFixedOrder) {
@@ -111,16 +111,15 @@ TEST_F(MovegenTest, PiecesComeInFixedOrder) {
   const int rank_of_kind[8] = {0, 6, 0, 1, 2, 4, 5, 3};
   std::mt19937 random(7);
   set_fen(START_FEN);
-  random_game(main_tree, SIDE_RED, 300, random, [&](int side) {
-    for (const std::vector<Move>& list :
-         {captures_of(main_tree, side), quiet_of(main_tree, side)}) {
+  random_game(tree(), SIDE_RED, 300, random, [&](int side) {
+    for (const std::vector<Move>& list : {captures_of(tree(), side), quiet_of(tree(), side)}) {
       for (size_t i = 1; i < list.size(); ++i) {
         const int before = rank_of_kind[move_piece(list[i - 1])];
         const int now = rank_of_kind[move_piece(list[i])];
         ASSERT_LE(before, now);
         if (before == now) {
-          ASSERT_LE(main_tree->square_piece[move_from(list[i - 1])],
-                    main_tree->square_piece[move_from(list[i])]);
+          ASSERT_LE(tree()->square_piece[move_from(list[i - 1])],
+                    tree()->square_piece[move_from(list[i])]);
         }
       }
     }
@@ -131,20 +130,20 @@ TEST_F(MovegenTest, PseudoLegalTestAgreesWithTheGenerators) {
   // Every from/to pair with the board's own codes: accepted exactly when generated.
   std::mt19937 random(11);
   set_fen(START_FEN);
-  random_game(main_tree, SIDE_RED, 200, random, [&](int side) {
-    std::vector<Move> generated = captures_of(main_tree, side);
-    const std::vector<Move> quiet = quiet_of(main_tree, side);
+  random_game(tree(), SIDE_RED, 200, random, [&](int side) {
+    std::vector<Move> generated = captures_of(tree(), side);
+    const std::vector<Move> quiet = quiet_of(tree(), side);
     generated.insert(generated.end(), quiet.begin(), quiet.end());
     const int sign = side == SIDE_RED ? 1 : -1;
     for (int from = 0; from < BOARD_SQUARES; ++from) {
-      const int piece = sign * main_tree->board[from];
+      const int piece = sign * tree()->board[from];
       if (piece <= 0) continue;
       for (int to = 0; to < BOARD_SQUARES; ++to) {
-        const int captured = -sign * main_tree->board[to];
+        const int captured = -sign * tree()->board[to];
         if (captured < 0) continue;
         const Move m = make_move_word(from, to, piece, captured);
         const bool listed = std::find(generated.begin(), generated.end(), m) != generated.end();
-        ASSERT_EQ(move_is_pseudo_legal(main_tree, side, m), listed && captured != KING ? 1 : 0)
+        ASSERT_EQ(move_is_pseudo_legal(tree(), side, m), listed && captured != KING ? 1 : 0)
             << move_to_iccs(m);
       }
     }
@@ -153,17 +152,18 @@ TEST_F(MovegenTest, PseudoLegalTestAgreesWithTheGenerators) {
 
 TEST_F(MovegenTest, PseudoLegalTestRefusesStaleAndForeignMoves) {
   set_fen("4k4/9/1n7/9/9/1p7/9/1C7/9/3K5 w");
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, make_move_word(12, 17, CANNON, KNIGHT)), 1);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, make_move_word(12, 17, CANNON, ROOK)), 0);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_BLACK, make_move_word(12, 13, CANNON, 0)), 0);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, make_move_word(12, 13, ROOK, 0)), 0);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, NO_MOVE), 0);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, make_move_word(12, 99, CANNON, 0)), 0);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, make_move_word(12, 17, CANNON, KNIGHT)), 1);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, make_move_word(12, 17, CANNON, ROOK)), 0);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_BLACK, make_move_word(12, 13, CANNON, 0)), 0);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, make_move_word(12, 13, ROOK, 0)), 0);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, NO_MOVE), 0);
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, make_move_word(12, 99, CANNON, 0)), 0);
   // A rook facing the king may not take it, whatever the generator lists.
   FenPosition position{};
   ASSERT_EQ(parse_fen("4k4/9/9/9/9/9/9/9/4R4/3K5 w", &position), nullptr);
-  ASSERT_EQ(set_board(position.board), 1);
-  EXPECT_EQ(move_is_pseudo_legal(main_tree, SIDE_RED, make_move_word(41, 49, ROOK, KING)), 0);
+  ASSERT_EQ(engine().set_board(position.board), 1);
+  sync_worker();
+  EXPECT_EQ(move_is_pseudo_legal(tree(), SIDE_RED, make_move_word(41, 49, ROOK, KING)), 0);
 }
 
 }  // namespace

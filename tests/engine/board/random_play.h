@@ -11,7 +11,7 @@
 #include "engine/board/movegen.h"
 
 // The legal moves of `side` in the position at `ply` (each tried at that ply and taken back).
-inline std::vector<Move> legal_moves(SearchTree* tree, int side, int ply = 0) {
+inline std::vector<Move> legal_moves(Position* tree, int side, int ply = 0) {
   Move moves[MAX_MOVES];
   Move* end = generate_captures(tree, ply, side, moves);
   end = generate_quiet_moves(tree, ply, side, end);
@@ -28,7 +28,7 @@ inline std::vector<Move> legal_moves(SearchTree* tree, int side, int ply = 0) {
 // calls visit(ply, side) on every position reached, the start included. Returns the plies
 // played; stops early when the side to move has no move. `line[ply]` gets the move of each ply.
 template <typename Visit>
-int random_line(SearchTree* tree, int side, int plies, std::mt19937& random, Visit visit,
+int random_line(Position* tree, int side, int plies, std::mt19937& random, Visit visit,
                 Move* line = nullptr) {
   EXPECT_LE(plies, MAX_PLY - 2);
   int ply = 1;
@@ -48,7 +48,7 @@ int random_line(SearchTree* tree, int side, int plies, std::mt19937& random, Vis
 // Plays up to `plies` random legal game moves with make_game_move, calling visit(side) on every
 // game position reached, the start included. Returns the plies played.
 template <typename Visit>
-int random_game(SearchTree* tree, int side, int plies, std::mt19937& random, Visit visit) {
+int random_game(Position* tree, int side, int plies, std::mt19937& random, Visit visit) {
   visit(side);
   int played = 0;
   for (; played < plies; ++played) {

@@ -19,14 +19,14 @@ class RepetitionTest : public EngineTest {
   // Plays the game moves, then `search_move` at search ply 1, and asks for the ruling at ply 2.
   int ruling(const char* fen, std::initializer_list<const char*> game, const char* search_move) {
     const int root_side = play_game(fen, game);
-    const Move m = find_move(main_tree, root_side, search_move);
+    const Move m = find_move(tree(), root_side, search_move);
     EXPECT_NE(m, NO_MOVE) << search_move;
-    main_tree->current_move[1] = m;
-    main_tree->in_check[1] = main_tree->in_check[2] = 0;
-    make_move(main_tree, 1, m, root_side);
-    const int code =
-        check_repetition(main_tree, 2, root_side ^ 1, main_tree->current_move, main_tree->in_check);
-    unmake_move(main_tree, 1, m, root_side);
+    worker()->stack.current_move[1] = m;
+    worker()->stack.in_check[1] = worker()->stack.in_check[2] = 0;
+    make_move(tree(), 1, m, root_side);
+    const int code = check_repetition(tree(), 2, root_side ^ 1, worker()->stack.current_move,
+                                      worker()->stack.in_check);
+    unmake_move(tree(), 1, m, root_side);
     return code;
   }
 };
@@ -68,18 +68,19 @@ TEST_F(RepetitionTest, RulingsFromTheLastThreeMoves) {
 
 TEST_F(RepetitionTest, RulingLeavesTheTreeUntouched) {
   play_game(CHASE_FEN, {"h7h5", "b5c7", "h5h7"});
-  const Move m = find_move(main_tree, SIDE_BLACK, "c7b5");
-  main_tree->current_move[1] = m;
-  make_move(main_tree, 1, m, SIDE_BLACK);
+  const Move m = find_move(tree(), SIDE_BLACK, "c7b5");
+  worker()->stack.current_move[1] = m;
+  make_move(tree(), 1, m, SIDE_BLACK);
   int8_t board[BOARD_SQUARES];
-  std::memcpy(board, main_tree->board, BOARD_SQUARES);
-  const uint64_t key = main_tree->hash_key;
-  const int material = main_tree->material;
-  EXPECT_EQ(judge_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
-            RULING_SIDE_CHASES);
-  EXPECT_EQ(std::memcmp(board, main_tree->board, BOARD_SQUARES), 0);
-  EXPECT_EQ(key, main_tree->hash_key);
-  EXPECT_EQ(material, main_tree->material);
+  std::memcpy(board, tree()->board, BOARD_SQUARES);
+  const uint64_t key = tree()->hash_key;
+  const int material = tree()->material;
+  EXPECT_EQ(
+      judge_repetition(tree(), 2, SIDE_RED, worker()->stack.current_move, worker()->stack.in_check),
+      RULING_SIDE_CHASES);
+  EXPECT_EQ(std::memcmp(board, tree()->board, BOARD_SQUARES), 0);
+  EXPECT_EQ(key, tree()->hash_key);
+  EXPECT_EQ(material, tree()->material);
 }
 
 TEST_F(RepetitionTest, DeepInTheSearchChecksAreRuledFromTheCheckFlags) {
@@ -98,13 +99,13 @@ TEST_F(RepetitionTest, DeepInTheSearchChecksAreRuledFromTheCheckFlags) {
     int side = set_fen(QUIET_FEN);
     int code = -1;
     for (int ply = 1; ply <= 4; ++ply) {
-      const Move m = find_move(main_tree, side, line[ply - 1]);
-      main_tree->current_move[ply] = m;
-      make_move(main_tree, ply, m, side);
+      const Move m = find_move(tree(), side, line[ply - 1]);
+      worker()->stack.current_move[ply] = m;
+      make_move(tree(), ply, m, side);
       side ^= 1;
-      for (int p = 0; p < 6; ++p) main_tree->in_check[p] = static_cast<uint8_t>(c.in_check[p]);
-      code =
-          check_repetition(main_tree, ply + 1, side, main_tree->current_move, main_tree->in_check);
+      for (int p = 0; p < 6; ++p) worker()->stack.in_check[p] = static_cast<uint8_t>(c.in_check[p]);
+      code = check_repetition(tree(), ply + 1, side, worker()->stack.current_move,
+                              worker()->stack.in_check);
       if (ply < 4) {
         EXPECT_EQ(code, RULING_NONE);
       }
@@ -115,36 +116,40 @@ TEST_F(RepetitionTest, DeepInTheSearchChecksAreRuledFromTheCheckFlags) {
 
 TEST_F(RepetitionTest, NullMoveAmongTheLastThreeGivesNoRuling) {
   play_game(QUIET_FEN, {"d0d1", "e9e8", "d1d0"});
-  main_tree->current_move[1] = NO_MOVE;
-  EXPECT_EQ(judge_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
-            RULING_NONE);
+  worker()->stack.current_move[1] = NO_MOVE;
+  EXPECT_EQ(
+      judge_repetition(tree(), 2, SIDE_RED, worker()->stack.current_move, worker()->stack.in_check),
+      RULING_NONE);
 
   set_fen(QUIET_FEN);
-  for (int p = 0; p < MAX_PLY; ++p) main_tree->in_check[p] = 0;
-  main_tree->current_move[2] = find_move(main_tree, SIDE_RED, "d0d1");
-  main_tree->current_move[3] = NO_MOVE;
-  main_tree->current_move[4] = find_move(main_tree, SIDE_BLACK, "e9e8");
-  EXPECT_EQ(judge_repetition(main_tree, 5, SIDE_RED, main_tree->current_move, main_tree->in_check),
-            RULING_NONE);
+  for (int p = 0; p < MAX_PLY; ++p) worker()->stack.in_check[p] = 0;
+  worker()->stack.current_move[2] = find_move(tree(), SIDE_RED, "d0d1");
+  worker()->stack.current_move[3] = NO_MOVE;
+  worker()->stack.current_move[4] = find_move(tree(), SIDE_BLACK, "e9e8");
+  EXPECT_EQ(
+      judge_repetition(tree(), 5, SIDE_RED, worker()->stack.current_move, worker()->stack.in_check),
+      RULING_NONE);
 }
 
 TEST_F(RepetitionTest, HundredPliesWithoutCaptureIsRuledFirst) {
   set_fen(QUIET_FEN);
-  main_tree->reversible_count = 100;
-  EXPECT_EQ(check_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
-            RULING_NO_CAPTURE_DRAW);
-  EXPECT_EQ(position_repeats(main_tree, 2), 1);
-  main_tree->reversible_count = 99;
-  EXPECT_EQ(check_repetition(main_tree, 2, SIDE_RED, main_tree->current_move, main_tree->in_check),
-            RULING_NONE);
-  EXPECT_EQ(position_repeats(main_tree, 2), 0);
+  tree()->reversible_count = 100;
+  EXPECT_EQ(
+      check_repetition(tree(), 2, SIDE_RED, worker()->stack.current_move, worker()->stack.in_check),
+      RULING_NO_CAPTURE_DRAW);
+  EXPECT_EQ(position_repeats(tree(), 2), 1);
+  tree()->reversible_count = 99;
+  EXPECT_EQ(
+      check_repetition(tree(), 2, SIDE_RED, worker()->stack.current_move, worker()->stack.in_check),
+      RULING_NONE);
+  EXPECT_EQ(position_repeats(tree(), 2), 0);
 }
 
 TEST_F(RepetitionTest, PositionRepeatsLooksAtTheWholeGame) {
   play_game(QUIET_FEN, {"d0d1", "e9e8"});
-  EXPECT_EQ(position_repeats(main_tree, 1), 0);
+  EXPECT_EQ(position_repeats(tree(), 1), 0);
   play_game(QUIET_FEN, {"d0d1", "e9e8", "d1d0", "e8e9"});
-  EXPECT_EQ(position_repeats(main_tree, 1), 1);
+  EXPECT_EQ(position_repeats(tree(), 1), 1);
 }
 
 }  // namespace

@@ -23,25 +23,26 @@ std::vector<int> quiet_squares(const LineEntry& entry, int base) {
 class TablesTest : public EngineTest {};
 
 TEST_F(TablesTest, RandomGeneratorStartsFromTheSeedTable) {
-  random_restart();
-  EXPECT_EQ(random32(), 60494271u);  // 2393861397 + 1961600170 modulo 2^32
-  random_restart();
-  const uint64_t low = random32(), high = random32();
-  random_restart();
-  EXPECT_EQ(random64(), low | high << 32);
+  EXPECT_EQ(RandomStream().next32(), 60494271u);  // 2393861397 + 1961600170 modulo 2^32
+  RandomStream halves;
+  const uint64_t low = halves.next32(), high = halves.next32();
+  EXPECT_EQ(RandomStream().next64(), low | high << 32);
 }
 
 TEST_F(TablesTest, KeysAreDrawnSquareBySquareInTheFixedPieceOrder) {
   // The opening-book files depend on exactly this order.
   const int order[14] = {7, -7, 3, -3, 4, -4, 5, -5, 2, -2, 6, -6, 1, -1};
-  random_restart();
+  RandomStream stream;
   for (int s = 0; s < BOARD_SQUARES; ++s) {
     for (int code : order) {
-      ASSERT_EQ(piece_key(code, s), random64()) << "code " << code << " square " << s;
+      ASSERT_EQ(piece_key(code, s), stream.next64()) << "code " << code << " square " << s;
     }
   }
-  EXPECT_EQ(key_tables.side[SIDE_BLACK], random64());
-  EXPECT_EQ(key_tables.side[SIDE_RED], random64());
+  EXPECT_EQ(key_tables.side[SIDE_BLACK], stream.next64());
+  EXPECT_EQ(key_tables.side[SIDE_RED], stream.next64());
+  // The book's draws go on from there.
+  RandomStream after = stream_after_keys();
+  EXPECT_EQ(after.next64(), stream.next64());
   EXPECT_EQ(structure_piece_key(-PAWN, 33), piece_key(-PAWN, 33));
   EXPECT_EQ(structure_piece_key(ROOK, 33), 0u);
 }

@@ -172,7 +172,7 @@ TEST_F(BookBuildTest, SeveralSortFilesMergeToTheSameBook) {
 
 TEST_F(BookBuildTest, BadRequestsAreRefused) {
   write_file("one.pgn", game("1-0", "1. 兵五进一"));
-  const int before_width = book_settings.width;
+  const int before_width = engine().book_settings().width;
   struct Case {
     const char* what;
     BookBuildRequest request;
@@ -195,7 +195,7 @@ TEST_F(BookBuildTest, BadRequestsAreRefused) {
     EXPECT_EQ(build(c.request, nullptr, &log), BOOK_BUILD_BAD_REQUEST) << c.what;
     EXPECT_NE(log.find("book request refused"), std::string::npos) << log;
   }
-  EXPECT_EQ(book_settings.width, before_width);
+  EXPECT_EQ(engine().book_settings().width, before_width);
   std::string log;
   EXPECT_EQ(build(request("openingbook", "missing.pgn"), nullptr, &log), BOOK_BUILD_NO_INPUT);
   EXPECT_NE(log.find("file missing.pgn does not exist.\n"), std::string::npos) << log;
@@ -284,28 +284,27 @@ TEST_F(BookBuildTest, AFullDiskLeavesTheOldBookWhole) {
 // The engine then chooses among that many of a position's book moves; 0 leaves its choice.
 TEST_F(BookBuildTest, AWidthGoesToTheEngine) {
   write_file("one.pgn", game("1-0", "1. 炮二平五"));
-  const int before = book_settings.width;
+  const int before = engine().book_settings().width;
   BookBuildRequest wide = request("openingbook", "one.pgn");
   ASSERT_EQ(build(wide), BOOK_BUILT);
-  EXPECT_EQ(book_settings.width, before);
+  EXPECT_EQ(engine().book_settings().width, before);
   wide.width = before + 3;
   ASSERT_EQ(build(wide), BOOK_BUILT);
-  EXPECT_EQ(book_settings.width, before + 3);
-  book_settings.width = before;
+  EXPECT_EQ(engine().book_settings().width, before + 3);
 }
 
 TEST_F(BookBuildTest, NewMainBookIsOpenedInPlaceOfTheOld) {
-  open_books();
-  EXPECT_FALSE(book_is_open(MAIN_BOOK));
+  books().open_books();
+  EXPECT_FALSE(books().book_is_open(MAIN_BOOK));
   write_file("one.pgn", game("1-0", "1. 炮二平五"));
   ASSERT_EQ(build(request("openingbook", "one.pgn")), BOOK_BUILT);
-  ASSERT_TRUE(book_is_open(MAIN_BOOK));
+  ASSERT_TRUE(books().book_is_open(MAIN_BOOK));
   std::vector<BookRecord> records;
-  read_book_cluster(MAIN_BOOK, main_tree->hash_key, &records);
+  books().read_book_cluster(MAIN_BOOK, engine().position().hash_key, &records);
   EXPECT_EQ(records.size(), 2u);
   // Another name is another book; the engine's stay as they are.
   ASSERT_EQ(build(request("mybook", "one.pgn")), BOOK_BUILT);
-  EXPECT_FALSE(book_is_open(START_BOOK));
+  EXPECT_FALSE(books().book_is_open(START_BOOK));
   EXPECT_TRUE(std::filesystem::exists(path("mybook.bin")));
 }
 

@@ -10,7 +10,7 @@ void set_le32(std::string& bytes, size_t offset, uint32_t value) {
 }
 
 TEST(BookKey, HighBitsFromTheParentTheRestFromTheChildAndTheMover) {
-  ASSERT_TRUE(start_engine());
+  initialize_engine_tables();
   const uint64_t parent = 0x123456789abcdef0ull, child = 0x0fedcba987654321ull;
   for (int side : {SIDE_BLACK, SIDE_RED}) {
     const uint64_t key = book_key(child, parent, side);
@@ -22,7 +22,7 @@ TEST(BookKey, HighBitsFromTheParentTheRestFromTheChildAndTheMover) {
 }
 
 TEST(BookKey, SameMoveFromTwoParentsGivesTwoKeys) {
-  ASSERT_TRUE(start_engine());
+  initialize_engine_tables();
   // The cannon move h2e2 from the start and from the position after the central pawn moves.
   const uint64_t first = line_keys(START_FEN, {"h2e2"})[0];
   const uint64_t second = line_keys(START_FEN, {"e3e4", "e6e5", "h2e2"})[2];
@@ -59,16 +59,16 @@ TEST_F(BookFileTest, ReadsTheClusterOfAPosition) {
       {0x1234000000000001ull, 0x40000009u, 0.0f, BOOK_NO_CAP},  // another cluster
   };
   write_file("openingbook.bin", book_bytes(records));
-  ASSERT_TRUE(open_book(MAIN_BOOK, "openingbook.bin"));
+  ASSERT_TRUE(books().open_book(MAIN_BOOK, "openingbook.bin"));
   std::vector<BookRecord> cluster;
-  read_book_cluster(MAIN_BOOK, parent, &cluster);
+  books().read_book_cluster(MAIN_BOOK, parent, &cluster);
   ASSERT_EQ(cluster.size(), 2u);
   EXPECT_EQ(cluster[0].key, 0xabcd000000000001ull);
   EXPECT_EQ(cluster[0].cap, 150);
   EXPECT_EQ(cluster[1].key, 0xabcd000000000002ull);
-  read_book_cluster(MAIN_BOOK, 0x5555000000000000ull, &cluster);
+  books().read_book_cluster(MAIN_BOOK, 0x5555000000000000ull, &cluster);
   EXPECT_TRUE(cluster.empty());
-  read_book_cluster(START_BOOK, parent, &cluster);  // not open
+  books().read_book_cluster(START_BOOK, parent, &cluster);  // not open
   EXPECT_TRUE(cluster.empty());
 }
 
@@ -109,24 +109,24 @@ TEST_F(BookFileTest, DamagedFilesGiveNoMoves) {
   cases.push_back({"negative count", bytes});
   for (const Case& c : cases) {
     write_file("openingbook.bin", c.bytes);
-    ASSERT_TRUE(open_book(MAIN_BOOK, "openingbook.bin")) << c.what;
+    ASSERT_TRUE(books().open_book(MAIN_BOOK, "openingbook.bin")) << c.what;
     std::vector<BookRecord> records(5);
-    read_book_cluster(MAIN_BOOK, parent, &records);
+    books().read_book_cluster(MAIN_BOOK, parent, &records);
     EXPECT_TRUE(records.empty()) << c.what;
   }
   write_file("openingbook.bin", good);
-  ASSERT_TRUE(open_book(MAIN_BOOK, "openingbook.bin"));
+  ASSERT_TRUE(books().open_book(MAIN_BOOK, "openingbook.bin"));
   std::vector<BookRecord> records;
-  read_book_cluster(MAIN_BOOK, parent, &records);
+  books().read_book_cluster(MAIN_BOOK, parent, &records);
   EXPECT_EQ(records.size(), 2u);
 }
 
 TEST_F(BookFileTest, MissingOrUnreadableBookIsAbsent) {
-  EXPECT_FALSE(open_book(MAIN_BOOK, "openingbook.bin"));
-  EXPECT_FALSE(book_is_open(MAIN_BOOK));
+  EXPECT_FALSE(books().open_book(MAIN_BOOK, "openingbook.bin"));
+  EXPECT_FALSE(books().book_is_open(MAIN_BOOK));
   std::filesystem::create_directory(path("openingbooks.bin"));  // a directory, not a book
-  EXPECT_FALSE(open_book(START_BOOK, "openingbooks.bin"));
-  EXPECT_FALSE(book_is_open(START_BOOK));
+  EXPECT_FALSE(books().open_book(START_BOOK, "openingbooks.bin"));
+  EXPECT_FALSE(books().book_is_open(START_BOOK));
 }
 
 }  // namespace

@@ -20,27 +20,30 @@
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/engine_fixture.h"
-#include "engine/game_interface.h"
 
 // A fresh directory that the test works in (it becomes the current directory, where the
-// engine looks for its books); removed with everything in it afterwards.
+// engine looks for its books), with an engine started there; removed with everything in it
+// afterwards.
 class BookTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(start_engine()); }
-
   void SetUp() override {
     char pattern[] = "/tmp/hanborel-book-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
     old_dir = std::filesystem::current_path();
     std::filesystem::current_path(dir);
+    engine_ = std::make_unique<Engine>();
+    ASSERT_TRUE(engine_->ready());
   }
 
   void TearDown() override {
-    close_books();
+    engine_.reset();  // closes its books
     std::filesystem::current_path(old_dir);
     std::filesystem::remove_all(dir);
   }
+
+  Engine& engine() { return *engine_; }
+  BookFiles& books() { return engine_->books(); }
 
   std::string path(const std::string& name) const { return (dir / name).string(); }
 
@@ -75,9 +78,10 @@ class BookTest : public ::testing::Test {
     return request;
   }
 
-  // Runs build_book, its log captured into `log`.
-  int build(const BookBuildRequest& request, BookBuildStats* stats = nullptr,
-            std::string* log = nullptr) {
+  // Runs build_book for the test's engine, its log captured into `log`.
+  int build(BookBuildRequest request, BookBuildStats* stats = nullptr, std::string* log = nullptr) {
+    request.engine_books = &engine_->books();
+    request.engine_book_settings = &engine_->mutable_book_settings();
     testing::internal::CaptureStdout();
     const int result = build_book(request, stats);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -87,6 +91,7 @@ class BookTest : public ::testing::Test {
 
   std::filesystem::path dir;
   std::filesystem::path old_dir;
+  std::unique_ptr<Engine> engine_;
 };
 
 // Every record of a book file, cluster by cluster as the index lists them.
@@ -107,8 +112,8 @@ inline std::vector<BookRecord> book_records(const std::string& bytes) {
 inline std::vector<uint64_t> line_keys(const std::string& fen,
                                        const std::vector<std::string>& moves) {
   const FenPosition start = fen_position(fen);
-  auto tree = std::make_unique<SearchTree>();
-  set_up_tree(tree.get(), start.board);
+  auto tree = std::make_unique<Position>();
+  set_up_position(tree.get(), start.board);
   std::vector<uint64_t> keys;
   int side = start.side;
   for (const std::string& text : moves) {

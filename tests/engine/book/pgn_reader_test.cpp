@@ -42,7 +42,7 @@ Stored read_collection(const std::string& text, PgnReader* reader, int pass = 0,
 
 class PgnReaderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(start_engine()); }
+  static void SetUpTestSuite() { initialize_engine_tables(); }
   PgnReader reader;
 
   // The ICCS text of the move `text` names for `side` in `fen`, "" when it names none.
@@ -129,8 +129,8 @@ TEST_F(PgnReaderTest, MirroredPassMovesTheMirrorImage) {
   // The mirrored key is the key of the mirrored game.
   const Move reply = pgn_parse_move(&reader, "马８进７", 1, SIDE_BLACK);
   EXPECT_EQ(move_to_iccs(reply), "b9c7");
-  auto tree = std::make_unique<SearchTree>();
-  set_up_tree(tree.get(), initial_position);
+  auto tree = std::make_unique<Position>();
+  set_up_position(tree.get(), initial_position);
   make_move(tree.get(), 0, find_move(tree.get(), SIDE_RED, "b2e2"), SIDE_RED);
   make_move(tree.get(), 0, find_move(tree.get(), SIDE_BLACK, "b9c7"), SIDE_BLACK);
   EXPECT_EQ(reader.mirrored_key, tree->hash_key);

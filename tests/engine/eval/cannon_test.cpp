@@ -8,8 +8,8 @@ using CannonTest = EvalTest;
 
 TEST_F(CannonTest, InitialPositionCancels) {
   set_from_fen(START_FEN);
-  EXPECT_EQ(evaluate_cannons(tree), 0);
-  EXPECT_EQ(evaluate_cannons_end(tree), 0);
+  EXPECT_EQ(evaluate_cannons(tree, eval->structure), 0);
+  EXPECT_EQ(evaluate_cannons_end(tree, eval->structure), 0);
 }
 
 struct CannonCase {
@@ -83,8 +83,8 @@ TEST_F(CannonTest, HandWorkedScores) {
   for (const CannonCase& c : cannon_cases) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
-    EXPECT_EQ(evaluate_cannons(tree), c.middle);
-    EXPECT_EQ(evaluate_cannons_end(tree), c.endgame);
+    EXPECT_EQ(evaluate_cannons(tree, eval->structure), c.middle);
+    EXPECT_EQ(evaluate_cannons_end(tree, eval->structure), c.endgame);
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(EndgameTest, VerdictsFromTheMaterial) {
   for (const VerdictCase& c : verdict_cases) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
-    EXPECT_EQ(endgame_verdict(tree), c.verdict);
+    EXPECT_EQ(endgame_verdict(tree, eval->structure), c.verdict);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Positions for the evaluation tests: a private tree set up from pieces on squares (or a FEN),
-// with an empty structure table and the structure entry filled, as the driver leaves it before
-// the piece terms run.
+// Positions for the evaluation tests: a private position set up from pieces on squares (or a
+// FEN) and an evaluator of its own, with an empty structure table and the structure entry
+// filled, as the driver leaves it before the piece terms run.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 
 #include "engine/engine_fixture.h"
 #include "engine/eval/structure.h"
-#include "engine/game_interface.h"
-#include "engine/search/tt.h"
 
 // (square, FEN letter) pairs: K A B N R C P for Red, lower case for Black.
 using Placement = std::initializer_list<std::pair<int, char>>;
@@ -48,7 +46,10 @@ inline int8_t code_of_letter(char letter) {
 
 class EvalTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(start_engine()); }
+  void SetUp() override {
+    ASSERT_TRUE(engine.ready());
+    eval->table = &engine.shared().structure_table;
+  }
 
   void set(Placement pieces) {
     int8_t board[BOARD_SQUARES] = {};
@@ -62,12 +63,15 @@ class EvalTest : public ::testing::Test {
   void set_from_fen(const char* fen) { set_board_array(fen_position(fen).board); }
 
   void set_board_array(const int8_t board[BOARD_SQUARES]) {
-    tt_clear();
-    set_up_tree(tree, board);
-    tree->structure_entry = StructureEntry{};
-    evaluate_structure(tree);
+    eval->table->clear();
+    set_up_position(tree, board);
+    eval->structure = StructureEntry{};
+    evaluate_structure(eval, tree);
   }
 
-  std::unique_ptr<SearchTree> owner = std::make_unique<SearchTree>();
-  SearchTree* tree = owner.get();
+  Engine engine;  // the start-up tables and the structure table
+  std::unique_ptr<Position> owner = std::make_unique<Position>();
+  Position* tree = owner.get();
+  std::unique_ptr<Evaluator> eval_owner = std::make_unique<Evaluator>();
+  Evaluator* eval = eval_owner.get();
 };

@@ -14,7 +14,7 @@ using EvaluateTest = EvalTest;
 TEST_F(EvaluateTest, InitialPositionIsLevelInEveryGroup) {
   set_from_fen(START_FEN);
   EvalBreakdown parts;
-  EXPECT_EQ(evaluate_breakdown(tree, SIDE_RED, &parts), 0);
+  EXPECT_EQ(evaluate_breakdown(eval, tree, SIDE_RED, &parts), 0);
   EXPECT_EQ(parts.endgame, 0);
   EXPECT_EQ(parts.stage, 1);
   EXPECT_EQ(parts.structure, 0);
@@ -75,7 +75,7 @@ TEST_F(EvaluateTest, MaterialWithStageWeightsAndCorrections) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
     EvalBreakdown parts;
-    evaluate_breakdown(tree, SIDE_RED, &parts);
+    evaluate_breakdown(eval, tree, SIDE_RED, &parts);
     EXPECT_EQ(parts.material, c.material);
   }
 }
@@ -84,11 +84,11 @@ TEST_F(EvaluateTest, WeightSumSixRunsTheMiddleGameAndFiveTheEndgame) {
   // Red rook and knight (3) against Black rook and knight (3), then Black's knight removed.
   set({{40, 'K'}, {0, 'R'}, {12, 'N'}, {59, 'k'}, {89, 'r'}, {77, 'n'}});
   EvalBreakdown parts;
-  evaluate_breakdown(tree, SIDE_RED, &parts);
+  evaluate_breakdown(eval, tree, SIDE_RED, &parts);
   EXPECT_EQ(parts.endgame, 0);
   EXPECT_EQ(parts.stage, 3);
   set({{40, 'K'}, {0, 'R'}, {12, 'N'}, {59, 'k'}, {89, 'r'}});
-  evaluate_breakdown(tree, SIDE_RED, &parts);
+  evaluate_breakdown(eval, tree, SIDE_RED, &parts);
   EXPECT_EQ(parts.endgame, 1);
 }
 
@@ -104,9 +104,9 @@ TEST_F(EvaluateTest, BlackToMoveGetsTheNegation) {
        {39, 'a'},
        {87, 'r'},
        {63, 'c'}});
-  const int red = evaluate(tree, SIDE_RED);
+  const int red = evaluate(eval, tree, SIDE_RED);
   EXPECT_NE(red, 0);
-  EXPECT_EQ(evaluate(tree, SIDE_BLACK), -red);
+  EXPECT_EQ(evaluate(eval, tree, SIDE_BLACK), -red);
 }
 
 TEST_F(EvaluateTest, ElephantEyeCountsWhenTheEyeIsEmpty) {
@@ -122,7 +122,7 @@ TEST_F(EvaluateTest, ElephantEyeCountsWhenTheEyeIsEmpty) {
        {81, 'r'},
        {17, 'n'}});
   EvalBreakdown parts;
-  evaluate_breakdown(tree, SIDE_RED, &parts);
+  evaluate_breakdown(eval, tree, SIDE_RED, &parts);
   EXPECT_EQ(parts.elephant_eye, 20);
   set({{31, 'K'},
        {20, 'B'},
@@ -134,7 +134,7 @@ TEST_F(EvaluateTest, ElephantEyeCountsWhenTheEyeIsEmpty) {
        {1, 'r'},
        {81, 'r'},
        {17, 'n'}});
-  evaluate_breakdown(tree, SIDE_RED, &parts);
+  evaluate_breakdown(eval, tree, SIDE_RED, &parts);
   EXPECT_EQ(parts.elephant_eye, 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(EvaluateTest, DrawnVerdictEmptiesThePieceTermsButKeepsMaterial) {
   // A Black rook against Red's full defenders and no pawns.
   set({{40, 'K'}, {30, 'A'}, {50, 'A'}, {20, 'B'}, {60, 'B'}, {59, 'k'}, {86, 'r'}});
   EvalBreakdown parts;
-  evaluate_breakdown(tree, SIDE_RED, &parts);
+  evaluate_breakdown(eval, tree, SIDE_RED, &parts);
   EXPECT_EQ(parts.endgame, 1);
   EXPECT_EQ(parts.verdict_code, VERDICT_DRAWN);
   EXPECT_NE(parts.rooks, 0);
@@ -155,7 +155,7 @@ TEST_F(EvaluateTest, DrawnVerdictEmptiesThePieceTermsButKeepsMaterial) {
 TEST_F(EvaluateTest, NoVerdictWhileBothSidesHaveMajorPieces) {
   set({{40, 'K'}, {35, 'P'}, {55, 'P'}, {12, 'N'}, {59, 'k'}, {77, 'c'}});
   EvalBreakdown parts;
-  evaluate_breakdown(tree, SIDE_RED, &parts);
+  evaluate_breakdown(eval, tree, SIDE_RED, &parts);
   EXPECT_EQ(parts.endgame, 1);
   EXPECT_EQ(parts.verdict_code, VERDICT_NONE);
   EXPECT_EQ(parts.verdict, 0);
@@ -176,10 +176,10 @@ TEST_F(EvaluateTest, CachedEvaluationAgreesAlongRandomLines) {
     for (int line = 0; line < 20; ++line) {
       set_board_array(position.board);
       random_line(tree, position.side, 40, random, [&](int, int side) {
-        const int expected = evaluate(tree, side);
-        EXPECT_EQ(evaluate_cached(tree, side), expected);
-        EXPECT_EQ(evaluate_cached(tree, side), expected);
-        EXPECT_EQ(evaluate_cached(tree, side ^ 1), -expected);
+        const int expected = evaluate(eval, tree, side);
+        EXPECT_EQ(evaluate_cached(eval, tree, side), expected);
+        EXPECT_EQ(evaluate_cached(eval, tree, side), expected);
+        EXPECT_EQ(evaluate_cached(eval, tree, side ^ 1), -expected);
       });
     }
   }
@@ -190,14 +190,14 @@ TEST_F(EvaluateTest, CacheTellsApartRooksThatTradedPlaces) {
   // mobility of the Black rook listed first, here the boxed-in one on 10 (no penalty) or, once
   // the two Black rooks have traded places, the free one on 77 (-44).
   set({{40, 'K'}, {14, 'R'}, {12, 'C'}, {49, 'k'}, {10, 'r'}, {77, 'r'}});
-  const int before = evaluate(tree, SIDE_RED);
-  EXPECT_EQ(evaluate_cached(tree, SIDE_RED), before);
+  const int before = evaluate(eval, tree, SIDE_RED);
+  EXPECT_EQ(evaluate_cached(eval, tree, SIDE_RED), before);
   const Move trade[] = {make_move_word(10, 11, ROOK, 0), make_move_word(77, 10, ROOK, 0),
                         make_move_word(11, 77, ROOK, 0)};
   for (int ply = 1; ply <= 3; ++ply) make_move(tree, ply, trade[ply - 1], SIDE_BLACK);
-  const int after = evaluate(tree, SIDE_RED);
+  const int after = evaluate(eval, tree, SIDE_RED);
   EXPECT_EQ(after, before - 44);
-  EXPECT_EQ(evaluate_cached(tree, SIDE_RED), after);
+  EXPECT_EQ(evaluate_cached(eval, tree, SIDE_RED), after);
 }
 
 }  // namespace

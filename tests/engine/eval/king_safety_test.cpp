@@ -8,8 +8,8 @@ using KingSafetyTest = EvalTest;
 
 TEST_F(KingSafetyTest, InitialPositionFindsNothing) {
   set_from_fen(START_FEN);
-  EXPECT_EQ(king_safety(tree), 0);
-  EXPECT_EQ(king_safety_end(tree), 0);
+  EXPECT_EQ(king_safety(tree, eval->structure), 0);
+  EXPECT_EQ(king_safety_end(tree, eval->structure), 0);
 }
 
 struct SafetyCase {
@@ -97,14 +97,14 @@ TEST_F(KingSafetyTest, MiddleGamePatterns) {
   for (const SafetyCase& c : middle_cases) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
-    EXPECT_EQ(king_safety(tree), c.score);
+    EXPECT_EQ(king_safety(tree, eval->structure), c.score);
   }
 }
 
 TEST_F(KingSafetyTest, EndgameFunctionFallsBackWhileASideHasMoreThanThree) {
   // Red's major weight is 5.
   set({{40, 'K'}, {6, 'R'}, {86, 'R'}, {17, 'N'}, {58, 'P'}, {49, 'k'}});
-  EXPECT_EQ(king_safety_end(tree), 700);
+  EXPECT_EQ(king_safety_end(tree, eval->structure), 700);
 }
 
 // Endgame function with both major weights 3 or less.
@@ -130,7 +130,7 @@ TEST_F(KingSafetyTest, EndgamePatterns) {
   for (const SafetyCase& c : endgame_cases) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
-    EXPECT_EQ(king_safety_end(tree), c.score);
+    EXPECT_EQ(king_safety_end(tree, eval->structure), c.score);
   }
 }
 

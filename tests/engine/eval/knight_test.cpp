@@ -8,8 +8,8 @@ using KnightTest = EvalTest;
 
 TEST_F(KnightTest, InitialPositionCancels) {
   set_from_fen(START_FEN);
-  EXPECT_EQ(evaluate_knights(tree), 0);
-  EXPECT_EQ(evaluate_knights_end(tree), 0);
+  EXPECT_EQ(evaluate_knights(tree, eval->structure), 0);
+  EXPECT_EQ(evaluate_knights_end(tree, eval->structure), 0);
 }
 
 struct KnightCase {
@@ -75,8 +75,8 @@ TEST_F(KnightTest, HandWorkedScores) {
   for (const KnightCase& c : knight_cases) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
-    EXPECT_EQ(evaluate_knights(tree), c.middle);
-    EXPECT_EQ(evaluate_knights_end(tree), c.endgame);
+    EXPECT_EQ(evaluate_knights(tree, eval->structure), c.middle);
+    EXPECT_EQ(evaluate_knights_end(tree, eval->structure), c.endgame);
   }
 }
 

@@ -9,7 +9,7 @@ using StructureTest = EvalTest;
 
 TEST_F(StructureTest, InitialPositionIsLevelWithNoPalacePoints) {
   set_from_fen(START_FEN);
-  const StructureEntry& e = tree->structure_entry;
+  const StructureEntry& e = eval->structure;
   EXPECT_EQ(e.score, 0);
   EXPECT_EQ(e.red_pawns, 5);
   EXPECT_EQ(e.black_pawns, 5);
@@ -76,10 +76,10 @@ TEST_F(StructureTest, HandWorkedScores) {
   for (const StructureCase& c : structure_cases) {
     SCOPED_TRACE(c.name);
     set(c.pieces);
-    tt_clear();
-    EXPECT_EQ(evaluate_structure(tree), c.middle);
-    tt_clear();
-    EXPECT_EQ(evaluate_structure_end(tree), c.endgame);
+    eval->table->clear();
+    EXPECT_EQ(evaluate_structure(eval, tree), c.middle);
+    eval->table->clear();
+    EXPECT_EQ(evaluate_structure_end(eval, tree), c.endgame);
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(StructureTest, PalacePointsFollowTheDefendersSquares) {
        {59, 'a'},
        {69, 'b'},
        {47, 'b'}});
-  const StructureEntry& e = tree->structure_entry;
+  const StructureEntry& e = eval->structure;
   EXPECT_EQ(e.red_open_corner, 50);
   EXPECT_EQ(e.black_open_corner, 39);
   EXPECT_EQ(e.red_eye, 31);
@@ -113,25 +113,25 @@ TEST_F(StructureTest, TableHitRestoresEveryField) {
        {48, 'a'},
        {59, 'a'},
        {66, 'p'}});
-  const StructureEntry computed = tree->structure_entry;
-  tree->structure_entry = StructureEntry{};
-  const uint64_t hits = tree->structure_hits;
-  EXPECT_EQ(evaluate_structure(tree), computed.score);
-  EXPECT_EQ(tree->structure_hits, hits + 1);
-  EXPECT_EQ(std::memcmp(&tree->structure_entry, &computed, sizeof computed), 0);
+  const StructureEntry computed = eval->structure;
+  eval->structure = StructureEntry{};
+  const uint64_t hits = eval->structure_hits;
+  EXPECT_EQ(evaluate_structure(eval, tree), computed.score);
+  EXPECT_EQ(eval->structure_hits, hits + 1);
+  EXPECT_EQ(std::memcmp(&eval->structure, &computed, sizeof computed), 0);
 }
 
 TEST_F(StructureTest, DriverFindsTheScoreInTheTreeOnTheSecondCall) {
   set_from_fen(START_FEN);
-  tree->structure_entry = StructureEntry{};
-  tt_clear();
-  const uint64_t hits = tree->structure_hits;
-  const uint64_t calls = tree->evaluation_count;
-  evaluate(tree, SIDE_RED);
-  EXPECT_EQ(tree->structure_hits, hits);
-  evaluate(tree, SIDE_BLACK);
-  EXPECT_EQ(tree->structure_hits, hits + 1);
-  EXPECT_EQ(tree->evaluation_count, calls + 2);
+  eval->structure = StructureEntry{};
+  eval->table->clear();
+  const uint64_t hits = eval->structure_hits;
+  const uint64_t calls = eval->evaluations;
+  evaluate(eval, tree, SIDE_RED);
+  EXPECT_EQ(eval->structure_hits, hits);
+  evaluate(eval, tree, SIDE_BLACK);
+  EXPECT_EQ(eval->structure_hits, hits + 1);
+  EXPECT_EQ(eval->evaluations, calls + 2);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // Iterative deepening: the root move list, the aspiration window, the stops and the reports.
-#include <thread>
 #include <vector>
 
 #include "engine/eval/evaluate.h"
@@ -10,7 +9,25 @@ namespace {
 constexpr const char* MIDDLE_GAME =
     "r2akab1r/9/1cn1b1n2/p1p1p3p/6p2/2P6/P3P1P1P/1CN1C1N2/9/R1BAKAB1R w";
 
-class IterateTest : public SearchTest {};
+class IterateTest : public SearchTest {
+ protected:
+  // The search functions called directly on the game position, with the engine's limits.
+  int run_iterate(int side) {
+    ready_worker();
+    return iterate(worker(), side, SearchKind::NORMAL, RootList::BUILD);
+  }
+  void list_root_moves(int side) {
+    ready_worker();
+    build_root_move_list(worker(), side);
+  }
+};
+
+// Keeps the depths of the lines the engine reports.
+class DepthRecorder : public EngineObserver {
+ public:
+  void line(const PvInfo& info) override { depths.push_back(info.depth); }
+  std::vector<int> depths;
+};
 
 TEST_F(IterateTest, SingleLegalMoveStopsAfterTheFourthIteration) {
   // Black's king is in check on the file and has one square to go to.
@@ -18,26 +35,26 @@ TEST_F(IterateTest, SingleLegalMoveStopsAfterTheFourthIteration) {
   Move move = NO_MOVE;
   int side = fresh(fen);
   search_to(side, MAX_ITERATIONS, &move);
-  EXPECT_EQ(move, find_move(main_tree, side, "e9f9"));
-  EXPECT_EQ(search_state.root_move_count, 1);
-  EXPECT_EQ(search_state.iteration_depth, 5);  // the fifth is stopped before its first move
+  EXPECT_EQ(move, find_move(tree(), side, "e9f9"));
+  EXPECT_EQ(worker()->root_move_count, 1);
+  EXPECT_EQ(worker()->iteration_depth, 5);  // the fifth is stopped before its first move
 
   // While pondering the rule does not apply.
   side = fresh(fen);
-  search_state.pondering = 1;
+  control().pondering = 1;
   search_to(side, 6, &move);
-  search_state.pondering = 0;
-  EXPECT_EQ(search_state.iteration_depth, 6);
+  control().pondering = 0;
+  EXPECT_EQ(worker()->iteration_depth, 6);
 }
 
 TEST_F(IterateTest, NoLegalMoveGivesTheLosingScoreAndAnEmptyLine) {
   for (const char* fen : {"5k3/4R4/9/9/9/9/9/9/9/3K5 b", "5k3/4R4/9/9/9/9/9/9/5R3/3K5 b"}) {
     const int side = fresh(fen);
     Move move = 12345;
-    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-    EXPECT_EQ(iterate(side, SEARCH_NORMAL, 0), NO_LEGAL_MOVE_SCORE) << fen;
-    EXPECT_EQ(main_tree->pv[0].path_length, 0) << fen;
-    EXPECT_EQ(choose_move(side, &move), NO_LEGAL_MOVE_SCORE);
+    engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    EXPECT_EQ(run_iterate(side), NO_LEGAL_MOVE_SCORE) << fen;
+    EXPECT_EQ(worker()->stack.pv[0].path_length, 0) << fen;
+    EXPECT_EQ(engine().choose_move(side, &move), NO_LEGAL_MOVE_SCORE);
     EXPECT_EQ(move, NO_MOVE);
   }
 }
@@ -54,7 +71,7 @@ TEST_F(IterateTest, ForcedMateEndsTheSearchOnlyFromTheFourthIteration) {
     const int side = fresh(c.fen);
     Move move;
     EXPECT_EQ(search_to(side, MAX_ITERATIONS, &move), c.score);
-    EXPECT_EQ(search_state.iteration_depth, 4) << c.fen;
+    EXPECT_EQ(worker()->iteration_depth, 4) << c.fen;
   }
 }
 
@@ -87,111 +104,100 @@ TEST_F(IterateTest, AWindowFarFromTheScoreStillFindsTheScore) {
   const int open_score = search_to(side, 5, &open_move);
   for (int previous : {-3000, 3000}) {
     side = fresh(MIDDLE_GAME);
-    search_state.previous_result = previous;
-    search_state.kept_variation.path_length = 0;
-    search_state.kept_variation.path_depth =
+    memory().previous_result = previous;
+    memory().kept_variation.path_length = 0;
+    memory().kept_variation.path_depth =
         4;  // go on at depth 5 with a window around the previous result
-    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-    change_search_limits([&](SearchLimits& limits) { limits.depth = 5; });
-    search_state.timed_search = 0;
-    const int score = iterate(side, SEARCH_NORMAL, 0);
-    EXPECT_EQ(search_state.iteration_depth, 5);
+    engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    engine().change_search_limits([&](SearchLimits& limits) { limits.depth = 5; });
+    control().timed_search = 0;
+    const int score = run_iterate(side);
+    EXPECT_EQ(worker()->iteration_depth, 5);
     EXPECT_EQ(score, open_score) << previous;
-    EXPECT_EQ(main_tree->pv[0].path[1], open_move) << previous;
+    EXPECT_EQ(worker()->stack.pv[0].path[1], open_move) << previous;
   }
 }
 
 TEST_F(IterateTest, ReportsStartAtTheSeventhIteration) {
   const int side = fresh(MIDDLE_GAME);
-  listen_to_mailboxes(true);
-  std::vector<int> depths;
-  std::thread consumer([&] {
-    PvInfo info;
-    SearchStats stats;
-    for (int round = 0; round < 200 && depths.size() < 2; ++round) {
-      if (pv_mailbox.take(&info, 10)) depths.push_back(info.depth);
-      stats_mailbox.take(&stats, 0);
-    }
-  });
+  DepthRecorder recorder;
+  engine().set_observer(&recorder);
   Move move;
   search_to(side, 8, &move);
-  consumer.join();
-  ASSERT_EQ(depths.size(), 2u);
-  EXPECT_EQ(depths[0], 7);
-  EXPECT_EQ(depths[1], 8);
+  EXPECT_EQ(recorder.depths, (std::vector<int>{7, 8}));
 }
 
 TEST_F(IterateTest, ForcedDifferentMoveAvoidsTheRepeatedMoveIfItCan) {
   // Red's cannon goes out and back, Black's knight likewise: the start position stands again
   // and h2e2 is the move Red played from it.
   const int side = play_game(START_FEN, {"h2e2", "h9g7", "e2h2", "g7h9"});
-  ASSERT_EQ(repeated_move(*main_tree), find_move(main_tree, side, "h2e2"));
-  search_state.force_different_move = 1;
+  const Move repeated = repeated_move(engine().position());
+  ASSERT_EQ(repeated, find_move(tree(), side, "h2e2"));
+  control().force_different_move = 1;
   // The book lists the root moves before the search lists them again: both lists avoid it.
   for (int listing = 0; listing < 2; ++listing) {
-    build_root_move_list(side);
-    EXPECT_EQ(search_state.force_different_move.load(), 1);
-    for (int i = 0; i < search_state.root_move_count; ++i)
-      EXPECT_NE(search_state.root_moves[i].move, repeated_move(*main_tree));
-    EXPECT_EQ(search_state.root_move_count, 43);
+    list_root_moves(side);
+    EXPECT_EQ(control().force_different_move.load(), 1);
+    for (int i = 0; i < worker()->root_move_count; ++i)
+      EXPECT_NE(worker()->root_moves[i].move, repeated);
+    EXPECT_EQ(worker()->root_move_count, 43);
   }
   Move move = NO_MOVE;
   search_to(side, 3, &move);
-  EXPECT_NE(move, repeated_move(*main_tree));
-  EXPECT_EQ(search_state.force_different_move.load(), 0);  // used up by the move chosen
+  EXPECT_NE(move, repeated);
+  EXPECT_EQ(control().force_different_move.load(), 0);  // used up by the move chosen
 
   // With nothing else to play the repeated move stays.
   const int lone = play_game("4k4/9/9/9/9/9/9/9/9/3KR4 b", {"e9f9", "e0e1", "f9e9", "e1e0"});
-  ASSERT_EQ(repeated_move(*main_tree), find_move(main_tree, lone, "e9f9"));
-  search_state.force_different_move = 1;
-  build_root_move_list(lone);
-  ASSERT_EQ(search_state.root_move_count, 1);
-  EXPECT_EQ(search_state.root_moves[0].move, repeated_move(*main_tree));
+  ASSERT_EQ(repeated_move(engine().position()), find_move(tree(), lone, "e9f9"));
+  control().force_different_move = 1;
+  list_root_moves(lone);
+  ASSERT_EQ(worker()->root_move_count, 1);
+  EXPECT_EQ(worker()->root_moves[0].move, repeated_move(engine().position()));
 }
 
 TEST_F(IterateTest, BannedRootMovesAreNotPlayedUnlessNothingElseIsLeft) {
   int side = fresh(START_FEN);
-  change_search_limits(
-      [&](SearchLimits& limits) { limits.banned[0] = find_move(main_tree, side, "h2e2"); });
-  change_search_limits(
-      [&](SearchLimits& limits) { limits.banned[1] = find_move(main_tree, side, "b2e2"); });
-  change_search_limits([&](SearchLimits& limits) { limits.banned_count = 2; });
-  build_root_move_list(side);
-  EXPECT_EQ(search_state.root_move_count, 42);
+  engine().change_search_limits(
+      [&](SearchLimits& limits) { limits.banned[0] = find_move(tree(), side, "h2e2"); });
+  engine().change_search_limits(
+      [&](SearchLimits& limits) { limits.banned[1] = find_move(tree(), side, "b2e2"); });
+  engine().change_search_limits([&](SearchLimits& limits) { limits.banned_count = 2; });
+  list_root_moves(side);
+  EXPECT_EQ(worker()->root_move_count, 42);
   side = fresh("4k4/9/9/9/9/9/9/9/9/3KR4 b");
-  change_search_limits(
-      [&](SearchLimits& limits) { limits.banned[0] = find_move(main_tree, side, "e9f9"); });
-  change_search_limits([&](SearchLimits& limits) { limits.banned_count = 1; });
-  build_root_move_list(side);
-  EXPECT_EQ(search_state.root_move_count, 1);
+  engine().change_search_limits(
+      [&](SearchLimits& limits) { limits.banned[0] = find_move(tree(), side, "e9f9"); });
+  engine().change_search_limits([&](SearchLimits& limits) { limits.banned_count = 1; });
+  list_root_moves(side);
+  EXPECT_EQ(worker()->root_move_count, 1);
 }
 
 TEST_F(IterateTest, StoppedBeforeTheFirstRootMoveStillPlaysALegalMove) {
   const int side = fresh(MIDDLE_GAME);
   // A line from elsewhere, as the previous search left it.
-  search_state.kept_variation.path[1] = find_move(main_tree, side ^ 1, "h9g7");
-  search_state.kept_variation.path_length = 1;
-  hold_stop_request(STOP_THINK);  // the abort is up and stays up through the search's start
+  memory().kept_variation.path[1] = find_move(tree(), side ^ 1, "h9g7");
+  memory().kept_variation.path_length = 1;
+  engine().stop();  // the stop holds through the search's start
   Move move = NO_MOVE;
-  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-  search_state.timed_search = 0;
-  iterate(side, SEARCH_NORMAL, 0);
-  release_stop_request(STOP_THINK);
-  EXPECT_EQ(main_tree->nodes, 0u);  // the held stop was not cleared away
-  ASSERT_EQ(ensure_playable_line(side), 1);
-  move = main_tree->pv[0].path[1];
-  EXPECT_TRUE(move_is_legal(main_tree, 1, side, move));
-  EXPECT_EQ(move, search_state.root_moves[0].move);
+  engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+  control().timed_search = 0;
+  run_iterate(side);
+  EXPECT_EQ(engine().nodes(), 0u);  // the stop was not cleared away
+  ASSERT_EQ(ensure_playable_line(worker(), side), 1);
+  move = worker()->stack.pv[0].path[1];
+  EXPECT_TRUE(move_is_legal(tree(), 1, side, move));
+  EXPECT_EQ(move, worker()->root_moves[0].move);
 }
 
 TEST_F(IterateTest, NodeLimitEndsTheSearch) {
   const int side = fresh(MIDDLE_GAME);
-  change_search_limits([&](SearchLimits& limits) { limits.nodes = 50000; });
+  engine().change_search_limits([&](SearchLimits& limits) { limits.nodes = 50000; });
   Move move = NO_MOVE;
   search_to(side, MAX_ITERATIONS, &move);
-  EXPECT_GE(main_tree->nodes, 50000u);
-  EXPECT_LE(main_tree->nodes, 50000u + static_cast<uint64_t>(time_control.time_check_interval));
-  EXPECT_TRUE(move_is_legal(main_tree, 0, side, move));
+  EXPECT_GE(engine().nodes(), 50000u);
+  EXPECT_LE(engine().nodes(), 50000u + static_cast<uint64_t>(memory().time_check_interval));
+  EXPECT_TRUE(move_is_legal(tree(), 0, side, move));
 }
 
 TEST_F(IterateTest, ExpectedLineLosesTwoMovesAndItsDepthFollows) {
@@ -220,18 +226,19 @@ TEST_F(IterateTest, ExpectedLineLosesTwoMovesAndItsDepthFollows) {
 TEST_F(IterateTest, TheTableKeepsItsScoresWhileTheStageStays) {
   const std::string endgame = "4ka3/4a4/4b4/p1n5p/9/9/P1N5P/4B4/4A4/3AK1R2 w";
   const int side = fresh(endgame);
-  ASSERT_NE(stage_by_weight[main_tree->major_weight[0] + main_tree->major_weight[1]], 1);
+  ASSERT_NE(stage_by_weight[tree()->major_weight[0] + tree()->major_weight[1]], 1);
   Move move;
   search_to(side, 6, &move);
   set_fen(endgame);
-  reset_search_memory();
+  engine().forget_searches();
   search_to(side, 6, &move);
-  const uint64_t kept = main_tree->nodes;
+  const uint64_t kept = engine().nodes();
   set_fen(endgame);
-  reset_search_memory();
-  tt_forget_scores(main_tree);
+  engine().forget_searches();
+  shared().tt.forget_scores();
+  shared().structure_table.clear();
   search_to(side, 6, &move);
-  const uint64_t forgotten = main_tree->nodes;
+  const uint64_t forgotten = engine().nodes();
   EXPECT_LT(kept * 2, forgotten);
 }
 

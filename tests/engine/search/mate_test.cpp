@@ -32,9 +32,9 @@ TEST_P(MateSearch, PlaysAMatingMoveWithTheMateScore) {
   // Mated at ply 2 * moves: the mover's score is 32768 less that ply.
   EXPECT_EQ(score, MATE_SCORE - 2 * mate.moves) << fen;
   ASSERT_NE(move, NO_MOVE);
-  EXPECT_TRUE(forces_mate_after(main_tree, 0, side, move, mate.moves))
+  EXPECT_TRUE(forces_mate_after(tree(), 0, side, move, mate.moves))
       << fen << ": " << move_to_iccs(move) << " does not mate in " << mate.moves;
-  EXPECT_EQ(main_tree->pv[0].path[1], move);
+  EXPECT_EQ(worker()->stack.pv[0].path[1], move);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothColours, MateSearch,

@@ -23,17 +23,17 @@ class MoveOrderTest : public SearchTest {
  protected:
   std::vector<Move> generated(int side) {
     Move moves[MAX_MOVES];
-    Move* end = generate_captures(main_tree, PLY, side, moves);
-    end = generate_quiet_moves(main_tree, PLY, side, end);
+    Move* end = generate_captures(tree(), PLY, side, moves);
+    end = generate_quiet_moves(tree(), PLY, side, end);
     return std::vector<Move>(moves, end);
   }
   // Hands out every move; returns them with their phase codes.
   std::vector<std::pair<Move, int>> hand_out(int side) {
-    main_tree->move_list_end[PLY] = main_tree->move_list;
-    main_tree->next_status[PLY].phase = PHASE_HASH_MOVE;
+    worker()->stack.move_list_end[PLY] = worker()->stack.move_list;
+    worker()->stack.next_status[PLY].phase = PHASE_HASH_MOVE;
     std::vector<std::pair<Move, int>> out;
-    while (const int phase = select_next_move(main_tree, PLY, side)) {
-      out.emplace_back(main_tree->current_move[PLY], phase);
+    while (const int phase = select_next_move(worker(), PLY, side)) {
+      out.emplace_back(worker()->stack.current_move[PLY], phase);
       if (out.size() > 500) break;
     }
     return out;
@@ -46,7 +46,7 @@ TEST_F(MoveOrderTest, EveryMoveOnceInPhaseOrderWhateverTheSuggestions) {
     const std::vector<Move> all = generated(side);
     const Move capture = *std::find_if(all.begin(), all.end(), move_is_capture);
     const Move quiet = all.back();
-    const Move foreign = find_move(main_tree, side ^ 1, "a0a1") | 1;  // not a move of this side
+    const Move foreign = find_move(tree(), side ^ 1, "a0a1") | 1;  // not a move of this side
     struct Suggestion {
       Move hash, killer0, killer1;
     };
@@ -58,11 +58,11 @@ TEST_F(MoveOrderTest, EveryMoveOnceInPhaseOrderWhateverTheSuggestions) {
         {quiet, other_quiet, foreign}, {foreign, foreign, other_quiet},
     };
     for (const Suggestion& s : suggestions) {
-      main_tree->hash_move[PLY] = s.hash;
-      main_tree->killers[PLY][0] = s.killer0;
-      main_tree->killers[PLY][1] = s.killer1;
+      worker()->stack.hash_move[PLY] = s.hash;
+      worker()->stack.killers[PLY][0] = s.killer0;
+      worker()->stack.killers[PLY][1] = s.killer1;
       for (size_t i = 0; i < all.size(); i += 3)
-        main_tree->history[side][all[i] & FROM_TO_MASK] = static_cast<int>(i * 37 % 11);
+        worker()->stack.history[side][all[i] & FROM_TO_MASK] = static_cast<int>(i * 37 % 11);
       const auto out = hand_out(side);
 
       std::vector<Move> moves;
@@ -81,7 +81,7 @@ TEST_F(MoveOrderTest, EveryMoveOnceInPhaseOrderWhateverTheSuggestions) {
         const int victim = piece_value[move_captured(move)], mover = piece_value[move_piece(move)];
         const int key = mover < victim
                             ? victim - mover
-                            : static_exchange(main_tree, move_from(move), move_to(move), side);
+                            : static_exchange(tree(), move_from(move), move_to(move), side);
         EXPECT_GE(key, 0);
         EXPECT_LE(key, last_key);
         last_key = key;
@@ -96,9 +96,9 @@ TEST_F(MoveOrderTest, EveryMoveOnceInPhaseOrderWhateverTheSuggestions) {
 TEST_F(MoveOrderTest, PawnTakingARookComesFirstAndADefendedPawnLast) {
   // Red's pawn can take a rook; Red's rook can take a pawn defended by a pawn.
   const int side = fresh("4k4/9/9/9/9/r2pp4/P8/9/4R4/3K5 w");
-  const Move pawn_takes_rook = find_move(main_tree, side, "a3a4");
-  const Move rook_takes_pawn = find_move(main_tree, side, "e1e4");
-  main_tree->hash_move[PLY] = NO_MOVE;
+  const Move pawn_takes_rook = find_move(tree(), side, "a3a4");
+  const Move rook_takes_pawn = find_move(tree(), side, "e1e4");
+  worker()->stack.hash_move[PLY] = NO_MOVE;
   const auto out = hand_out(side);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.front(), std::make_pair(pawn_takes_rook, PHASE_GOOD_CAPTURE));
@@ -116,15 +116,15 @@ TEST_F(MoveOrderTest, EvasionsAreTheLegalRepliesOnly) {
   // Black's rook checks along the file; Red can block, capture or step aside.
   const int side = fresh("3k5/9/9/9/4r4/9/9/2N6/9/3AK4 w");
   std::vector<Move> legal(MAX_MOVES);
-  legal.resize(legal_moves(main_tree, PLY, side, legal.data()));
-  main_tree->move_list_end[PLY] = main_tree->move_list;
-  main_tree->next_status[PLY].phase = PHASE_HASH_MOVE;
+  legal.resize(legal_moves(tree(), side, legal.data()));
+  worker()->stack.move_list_end[PLY] = worker()->stack.move_list;
+  worker()->stack.next_status[PLY].phase = PHASE_HASH_MOVE;
   std::vector<Move> out;
-  while (select_next_evasion(main_tree, PLY, side)) out.push_back(main_tree->current_move[PLY]);
+  while (select_next_evasion(worker(), PLY, side)) out.push_back(worker()->stack.current_move[PLY]);
   std::sort(out.begin(), out.end());
   std::sort(legal.begin(), legal.end());
   EXPECT_EQ(out, legal);
-  EXPECT_EQ(main_tree->move_list_end[PLY + 1] - main_tree->move_list_end[PLY],
+  EXPECT_EQ(worker()->stack.move_list_end[PLY + 1] - worker()->stack.move_list_end[PLY],
             static_cast<long>(legal.size()));
 }
 
@@ -133,18 +133,18 @@ TEST_F(MoveOrderTest, CutoffsFeedHistoryAndKillersButNotForCaptures) {
   const std::vector<Move> all = generated(side);
   const Move capture = *std::find_if(all.begin(), all.end(), move_is_capture);
   const Move a = all[all.size() - 1], b = all[all.size() - 2];
-  clear_history(main_tree);
-  record_cutoff(main_tree, PLY, 120, side, a);
-  record_cutoff(main_tree, PLY, 60, side, a);
-  EXPECT_EQ(main_tree->history[side][a & FROM_TO_MASK], 120 * 120 + 60 * 60);
-  EXPECT_EQ(main_tree->killers[PLY][0], a);
-  EXPECT_EQ(main_tree->killers[PLY][1], NO_MOVE);  // the same move does not fill both slots
-  record_cutoff(main_tree, PLY, 60, side, b);
-  EXPECT_EQ(main_tree->killers[PLY][0], b);
-  EXPECT_EQ(main_tree->killers[PLY][1], a);
-  record_cutoff(main_tree, PLY, 60, side, capture);
-  EXPECT_EQ(main_tree->killers[PLY][0], b);
-  EXPECT_EQ(main_tree->history[side][capture & FROM_TO_MASK], 0);
+  clear_history(&worker()->stack);
+  record_cutoff(&worker()->stack, PLY, 120, side, a);
+  record_cutoff(&worker()->stack, PLY, 60, side, a);
+  EXPECT_EQ(worker()->stack.history[side][a & FROM_TO_MASK], 120 * 120 + 60 * 60);
+  EXPECT_EQ(worker()->stack.killers[PLY][0], a);
+  EXPECT_EQ(worker()->stack.killers[PLY][1], NO_MOVE);  // the same move does not fill both slots
+  record_cutoff(&worker()->stack, PLY, 60, side, b);
+  EXPECT_EQ(worker()->stack.killers[PLY][0], b);
+  EXPECT_EQ(worker()->stack.killers[PLY][1], a);
+  record_cutoff(&worker()->stack, PLY, 60, side, capture);
+  EXPECT_EQ(worker()->stack.killers[PLY][0], b);
+  EXPECT_EQ(worker()->stack.history[side][capture & FROM_TO_MASK], 0);
 }
 
 }  // namespace

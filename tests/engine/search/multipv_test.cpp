@@ -25,10 +25,19 @@ const char* const POSITIONS[] = {
 class MultiPvTest : public SearchTest {
  protected:
   int lines_to(int side, int lines, int depth, Move* move) {
-    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-    change_search_limits([&](SearchLimits& limits) { limits.depth = depth; });
-    return choose_lines(side, lines, move);
+    engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    engine().change_search_limits([&](SearchLimits& limits) { limits.depth = depth; });
+    return engine().choose_lines(side, lines, move);
   }
+  int multi_pv_count() { return engine().multi_pv_count(); }
+  const MultiPvLine& multi_pv_line(int index) { return engine().multi_pv_line(index); }
+};
+
+// Keeps every line the engine reports.
+class LineRecorder : public EngineObserver {
+ public:
+  void line(const PvInfo& info) override { posted.push_back(info); }
+  std::vector<PvInfo> posted;
 };
 
 TEST_F(MultiPvTest, FirstLineIsTheOrdinarySearchsMove) {
@@ -51,7 +60,7 @@ TEST_F(MultiPvTest, FirstLineIsTheOrdinarySearchsMove) {
     }
     ASSERT_GE(multi_pv_count(), 1) << fen;
     EXPECT_EQ(multi_pv_line(0).line.path[1], first) << fen;
-    EXPECT_EQ(main_tree->pv[0].path[1], first) << fen;
+    EXPECT_EQ(worker()->stack.pv[0].path[1], first) << fen;
   }
 }
 
@@ -65,7 +74,7 @@ TEST_F(MultiPvTest, LinesAreDistinctLegalAndBestFirst) {
     for (int k = 0; k < multi_pv_count(); ++k) {
       const MultiPvLine& line = multi_pv_line(k);
       ASSERT_GE(line.line.path_length, 1) << fen << " line " << k;
-      EXPECT_TRUE(move_is_legal(main_tree, 1, side, line.line.path[1])) << fen << " line " << k;
+      EXPECT_TRUE(move_is_legal(tree(), 1, side, line.line.path[1])) << fen << " line " << k;
       firsts.insert(line.line.path[1]);
       if (k > 0) {
         EXPECT_LE(line.score, multi_pv_line(k - 1).score) << fen << " line " << k;
@@ -79,7 +88,7 @@ TEST_F(MultiPvTest, TheHangingRookOutscoresEveryOtherLine) {
   const int side = fresh(POSITIONS[2]);
   Move move = NO_MOVE;
   lines_to(side, 3, DEPTH, &move);
-  EXPECT_EQ(move, find_move(main_tree, side, "d0d6"));
+  EXPECT_EQ(move, find_move(tree(), side, "d0d6"));
   // Without the capture Red is a rook short of the best line.
   EXPECT_GT(multi_pv_line(0).score - multi_pv_line(1).score, 500);
 }
@@ -89,10 +98,10 @@ TEST_F(MultiPvTest, NoMoreLinesThanLegalMoves) {
   for (const char* fen : {"4k4/9/9/9/9/9/9/9/9/3K5 b", "4k4/9/9/9/9/9/9/9/9/3K1R3 b"}) {
     const int side = fresh(fen);
     Move legal[MAX_MOVES];
-    const int count = legal_moves(main_tree, 1, side, legal);
+    const int count = legal_moves(tree(), side, legal);
     Move move = NO_MOVE;
     lines_to(side, MAX_MULTI_PV, DEPTH, &move);
-    EXPECT_TRUE(move_is_legal(main_tree, 1, side, move)) << fen;
+    EXPECT_TRUE(move_is_legal(tree(), 1, side, move)) << fen;
     if (count > 1) {
       EXPECT_EQ(multi_pv_count(), count) << fen;
     }
@@ -101,22 +110,12 @@ TEST_F(MultiPvTest, NoMoreLinesThanLegalMoves) {
 
 TEST_F(MultiPvTest, EveryIterationPostsItsLinesNumberedBestFirst) {
   const int side = fresh(POSITIONS[1]);
-  listen_to_mailboxes(true);
-  change_search_limits([&](SearchLimits& limits) { limits.report_depth = 1; });
-  std::vector<PvInfo> posted;
-  std::atomic<bool> done{false};
-  std::thread consumer([&] {
-    PvInfo info;
-    SearchStats stats;
-    while (!done.load() || pv_mailbox.wait_ready(0)) {
-      if (pv_mailbox.take(&info, 5)) posted.push_back(info);
-      stats_mailbox.take(&stats, 0);
-    }
-  });
+  LineRecorder recorder;
+  engine().set_observer(&recorder);
+  engine().change_search_limits([&](SearchLimits& limits) { limits.report_depth = 1; });
   Move move = NO_MOVE;
   lines_to(side, 3, 4, &move);
-  done = true;
-  consumer.join();
+  const std::vector<PvInfo>& posted = recorder.posted;
   ASSERT_EQ(posted.size(), 12u);  // three lines at each of four iterations
   for (size_t i = 0; i < posted.size(); ++i) {
     EXPECT_EQ(posted[i].line, static_cast<int>(i % 3) + 1);
@@ -135,8 +134,9 @@ TEST_F(MultiPvTest, AStopEndsAllLinesWithAPlayableMove) {
   Move move = NO_MOVE;
   std::thread searcher([&] { lines_to(side, 3, MAX_ITERATIONS, &move); });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  stop_engine_thread(searcher);
-  EXPECT_TRUE(move_is_legal(main_tree, 1, side, move));
+  engine().stop();
+  searcher.join();
+  EXPECT_TRUE(move_is_legal(tree(), 1, side, move));
   EXPECT_EQ(multi_pv_line(0).line.path[1], move);
 }
 

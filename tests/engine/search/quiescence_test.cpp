@@ -14,15 +14,16 @@ class QuiescenceTest : public SearchTest {
   int set_raw(const std::string& fen) {
     FenPosition position{};
     EXPECT_EQ(parse_fen(fen, &position), nullptr);
-    EXPECT_EQ(set_board(position.board), 1);
-    tt_clear();
-    main_tree->move_list_end[PLY] = main_tree->move_list;
-    main_tree->nodes = 0;
+    EXPECT_EQ(engine().set_board(position.board), 1);
+    engine().clear_hash();
+    sync_worker();
+    worker()->stack.move_list_end[PLY] = worker()->stack.move_list;
+    worker()->nodes = 0;
     return position.side;
   }
   int run(int side, int alpha, int beta) {
-    main_tree->nodes = 0;
-    return quiescence(main_tree, alpha, beta, side, PLY);
+    worker()->nodes = 0;
+    return quiescence(worker(), alpha, beta, side, PLY);
   }
 };
 
@@ -30,19 +31,19 @@ TEST_F(QuiescenceTest, TakingTheKingEndsTheNodeAtBeta) {
   // Black left its king to Red's rook: the previous move was illegal.
   const int side = set_raw("4k4/9/9/9/9/9/9/9/4R4/3K5 w");
   EXPECT_EQ(run(side, -100, 30000), 30000);
-  EXPECT_EQ(main_tree->nodes, 1u);  // no capture was made
+  EXPECT_EQ(engine().nodes(), 1u);  // no capture was made
 }
 
 TEST_F(QuiescenceTest, FacingKingsEndTheNodeBeforeTheEvaluation) {
   const int side = set_raw("4k4/9/9/9/9/9/9/9/3R5/4K4 b");
-  const uint64_t evaluations = main_tree->evaluation_count;
+  const uint64_t evaluations = worker()->eval.evaluations;
   EXPECT_EQ(run(side, -100, 100), 100);
-  EXPECT_EQ(main_tree->evaluation_count, evaluations);
+  EXPECT_EQ(worker()->eval.evaluations, evaluations);
 }
 
 TEST_F(QuiescenceTest, QuietPositionReturnsTheEvaluationOrAlpha) {
   const int side = set_raw("3k5/9/9/9/9/9/9/9/4R4/4K4 w");
-  const int stand_pat = evaluate(main_tree, side);
+  const int stand_pat = evaluate(&worker()->eval, tree(), side);
   EXPECT_EQ(run(side, stand_pat - 10, stand_pat + 10), stand_pat);
   EXPECT_EQ(run(side, stand_pat + 5, stand_pat + 10), stand_pat + 5);
   EXPECT_EQ(run(side, stand_pat - 20, stand_pat - 10), stand_pat);  // fails high with the value
@@ -59,7 +60,7 @@ TEST_F(QuiescenceTest, LosingCapturesAreNotSearched) {
   for (const Case& c : cases) {
     const int side = set_raw(c.fen);
     run(side, -32768, 32768);
-    EXPECT_EQ(main_tree->nodes, c.nodes) << c.fen;
+    EXPECT_EQ(engine().nodes(), c.nodes) << c.fen;
   }
 }
 
@@ -75,13 +76,12 @@ TEST_F(QuiescenceTest, FutilityFilterSparesTheLastPawnsOfALightSide) {
                         {"r4k3/9/9/9/n8/4p4/9/9/R3R4/3K5 w", false}};
   for (const Case& c : cases) {
     const int side = set_raw(c.fen);
-    search_state.max_positional_score = 300;
-    const int balance = main_tree->material;
-    const int alpha =
-        balance + search_state.max_positional_score + 200;  // the threshold is 200 > 40
-    ASSERT_LT(evaluate(main_tree, side), alpha) << c.fen;
+    worker()->max_positional_score = 300;
+    const int balance = tree()->material;
+    const int alpha = balance + worker()->max_positional_score + 200;  // the threshold is 200 > 40
+    ASSERT_LT(evaluate(&worker()->eval, tree(), side), alpha) << c.fen;
     run(side, alpha, alpha + 2000);
-    EXPECT_EQ(main_tree->nodes > 1, c.searched) << c.fen;
+    EXPECT_EQ(engine().nodes() > 1, c.searched) << c.fen;
   }
 }
 

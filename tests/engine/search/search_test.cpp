@@ -12,20 +12,21 @@ class SearchNodeTest : public SearchTest {
   // deepening), with fresh tables; returns the score and the nodes in *nodes.
   int run(const std::string& fen, int ply, int depth, int do_null, uint64_t* nodes) {
     const int side = fresh(fen);
-    search_state.iteration_depth = 4;
-    search_state.root_alpha = -5;
-    search_state.root_beta = 5;
-    change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-    SearchTree* t = main_tree;
+    worker()->iteration_depth = 4;
+    worker()->root_alpha = -5;
+    worker()->root_beta = 5;
+    engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+    ready_worker();
+    Worker* w = worker();
     for (int p = 0; p <= ply; ++p) {
-      t->move_list_end[p] = t->move_list;
-      t->current_move[p] = NO_MOVE;
+      w->stack.move_list_end[p] = w->stack.move_list;
+      w->stack.current_move[p] = NO_MOVE;
     }
-    t->in_check[ply] = static_cast<uint8_t>(side_in_check(t, side));
-    t->next_time_check = 1 << 30;
-    t->nodes = 0;
-    const int value = search(t, -MATE_SCORE, MATE_SCORE, side, depth, ply, do_null, 0);
-    *nodes = t->nodes;
+    w->stack.in_check[ply] = static_cast<uint8_t>(side_in_check(&w->pos, side));
+    w->next_time_check = 1 << 30;
+    w->nodes = 0;
+    const int value = search(w, -MATE_SCORE, MATE_SCORE, side, depth, ply, do_null, 0);
+    *nodes = nodes_of(w);
     return value;
   }
 };

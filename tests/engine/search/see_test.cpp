@@ -40,9 +40,9 @@ class ExchangeTest : public SearchTest, public ::testing::WithParamInterface<Exc
 TEST_P(ExchangeTest, GainOfTheCapture) {
   const ExchangeCase& c = GetParam();
   const int side = fresh(c.fen);
-  const Move move = find_move(main_tree, side, c.capture);
+  const Move move = find_move(tree(), side, c.capture);
   ASSERT_NE(move, NO_MOVE) << c.capture;
-  EXPECT_EQ(static_exchange(main_tree, move_from(move), move_to(move), side), c.expected) << c.name;
+  EXPECT_EQ(static_exchange(tree(), move_from(move), move_to(move), side), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExchangeTest, ::testing::ValuesIn(exchange_cases),

@@ -1,5 +1,6 @@
-// The engine's threads: think, ponder (hit and miss), move now, stopping, and the mailboxes.
-// Also built with the thread sanitizer (test.sh runs this file's tests there).
+// The engine's threads: think, ponder (hit and miss), move now, stopping, the reports, and two
+// engines searching at once. Also built with the thread sanitizer (test.sh runs this file's
+// tests there).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -37,6 +38,17 @@ void wait_until(const char* what, const std::function<bool()>& condition) {
   }
 }
 
+// Counts the lines an engine reports, on the thread that searches.
+class LineCounter : public EngineObserver {
+ public:
+  void line(const PvInfo& info) override {
+    depths.push_back(info.depth);
+    count = static_cast<int>(depths.size());
+  }
+  std::vector<int> depths;  // read once the search has ended
+  std::atomic<int> count{0};
+};
+
 class ThreadsTest : public ClockedTest {
  protected:
   void SetUp() override {
@@ -46,35 +58,27 @@ class ThreadsTest : public ClockedTest {
     request_ = ThinkRequest{};
     request_.side = side_;
   }
-  void TearDown() override {
-    if (worker_.joinable()) stop_engine_thread(worker_);
-    ClockedTest::TearDown();
-  }
-  // The trees agree and the last game move on both is `move`.
+  // The game goes on with `move` as its last move.
   void expect_played(Move move) {
     EXPECT_NE(move, NO_MOVE);
-    EXPECT_EQ(main_tree->hash_key, gui_tree->hash_key);
-    EXPECT_EQ(gui_tree->last_game_moves[0], move);
-    EXPECT_EQ(main_tree->last_game_moves[0], move);
+    EXPECT_EQ(engine().position().last_game_moves[0], move);
   }
   // A think whose move leaves a ponder thread searching on the expected reply.
   Move think_and_ponder() {
-    set_ponder_enabled(1);
-    think_thread(&request_);
-    EXPECT_TRUE(ponder_thread_running());
-    return search_state.ponder_move.load();
+    engine().set_ponder_enabled(1);
+    request_ = think(request_);
+    EXPECT_TRUE(engine().pondering());
+    return control().ponder_move.load();
   }
   int side_ = SIDE_RED;
   ThinkRequest request_;
-  std::thread worker_;
 };
 
-TEST_F(ThreadsTest, ThinkPlaysItsMoveOnBothTrees) {
-  worker_ = std::thread(think_thread, &request_);
-  worker_.join();
-  EXPECT_FALSE(request_.game_over);
-  expect_played(request_.best_move);
-  EXPECT_FALSE(ponder_thread_running());  // pondering is off
+TEST_F(ThreadsTest, ThinkPlaysItsMoveIntoTheGame) {
+  const ThinkRequest done = think(request_);
+  EXPECT_FALSE(done.game_over);
+  expect_played(done.best_move);
+  EXPECT_FALSE(engine().pondering());  // pondering is off
 }
 
 TEST_F(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
@@ -87,16 +91,16 @@ TEST_F(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
              [&] { return clock_last_read.load() > ponder_start + 5000; });
   clock_at_comparison = 0;
   request_.opponent_move = expected;
-  set_ponder_enabled(0);  // no new ponder thread on the tree we look at
-  think_thread(&request_);
+  engine().set_ponder_enabled(0);  // no new ponder thread after this move
+  request_ = think(request_);
   // No new search: the node count goes on from the ponder search's.
-  EXPECT_GE(main_tree->nodes, static_cast<uint64_t>(5000 * NODES_PER_HUNDREDTH));
+  EXPECT_GE(engine().nodes(), static_cast<uint64_t>(5000 * NODES_PER_HUNDREDTH));
   // The search learnt of the hit at a clock look and stopped right there. (Timed from the hit,
   // it would have gone on for 1500 more.)
-  const int end_time = ponder_start + static_cast<int>(main_tree->nodes / NODES_PER_HUNDREDTH);
+  const int end_time = ponder_start + static_cast<int>(engine().nodes() / NODES_PER_HUNDREDTH);
   ASSERT_GT(clock_at_comparison.load(), 0);
   EXPECT_LE(end_time - clock_at_comparison.load(), 1);
-  EXPECT_EQ(gui_tree->last_game_moves[1], expected);
+  EXPECT_EQ(engine().position().last_game_moves[1], expected);
   expect_played(request_.best_move);
 }
 
@@ -105,127 +109,128 @@ TEST_F(ThreadsTest, PonderMissSearchesAfresh) {
   ASSERT_NE(expected, NO_MOVE);
   const int ponder_start = clock_base.load();
   wait_until("the ponder search runs", [&] { return clock_last_read.load() > ponder_start + 500; });
-  // Another reply, found on the GUI tree, which the ponder thread does not touch.
+  // Another reply, found on the game's position, which the ponder thread does not touch.
+  Position game = engine().position();
   Move replies[MAX_MOVES];
-  const int count = legal_moves(gui_tree, 0, side_ ^ 1, replies);
+  const int count = legal_moves(&game, side_ ^ 1, replies);
   Move other = NO_MOVE;
   for (int i = 0; i < count && other == NO_MOVE; ++i)
     if (replies[i] != expected) other = replies[i];
   ASSERT_NE(other, NO_MOVE);
   request_.opponent_move = other;
-  set_ponder_enabled(0);
-  think_thread(&request_);
-  EXPECT_EQ(gui_tree->last_game_moves[1], other);
+  engine().set_ponder_enabled(0);
+  request_ = think(request_);
+  EXPECT_EQ(engine().position().last_game_moves[1], other);
   expect_played(request_.best_move);
-  EXPECT_EQ(main_tree->pv[0].path[1], request_.best_move);
+  EXPECT_EQ(worker()->stack.pv[0].path[1], request_.best_move);
 }
 
 TEST_F(ThreadsTest, ForcedDifferentMoveTurnsAnExpectedReplyIntoAMiss) {
   const Move expected = think_and_ponder();
   ASSERT_NE(expected, NO_MOVE);
-  search_state.force_different_move = 1;
+  engine().set_force_different_move(1);
   request_.opponent_move = expected;
-  set_ponder_enabled(0);
-  think_thread(&request_);
-  EXPECT_EQ(gui_tree->last_game_moves[1], expected);
+  engine().set_ponder_enabled(0);
+  request_ = think(request_);
+  EXPECT_EQ(engine().position().last_game_moves[1], expected);
   expect_played(request_.best_move);
-  EXPECT_EQ(search_state.force_different_move.load(), 0);  // the fresh search used it up
+  EXPECT_EQ(control().force_different_move.load(), 0);  // the fresh search used it up
 }
 
 TEST_F(ThreadsTest, MoveNowEndsAnUntimedSearchWithAMove) {
-  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+  engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   const int start = clock_base.load();
-  worker_ = std::thread(think_thread, &request_);
+  engine().start_think(request_, nullptr);
   wait_until("the search runs", [&] { return clock_last_read.load() > start + 200; });
-  within_patience("move now", [&] { stop_engine_thread(worker_); });
+  within_patience("move now", [&] {
+    engine().stop();
+    request_ = engine().finish_think();
+  });
   expect_played(request_.best_move);
 }
 
 TEST_F(ThreadsTest, StopBeforeTheSearchStartsIsNotLost) {
-  // The stop lands before the think's search clears the abort flag for itself.
-  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-  hold_stop_request(STOP_THINK);
-  worker_ = std::thread(think_thread, &request_);
-  within_patience("a stopped think", [&] { worker_.join(); });
-  release_stop_request(STOP_THINK);
-  EXPECT_LT(main_tree->nodes, 100000u);
+  // The stop lands before (or just as) the think's search starts and clears its workers' flags.
+  engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+  engine().start_think(request_, nullptr);
+  engine().stop();
+  within_patience("a stopped think", [&] { request_ = engine().finish_think(); });
+  EXPECT_LT(engine().nodes(), 100000u);
   expect_played(request_.best_move);
 }
 
-TEST_F(ThreadsTest, StopWhileNobodyTakesTheReports) {
-  // The consumer of the reports is the thread that waits: the search must not wait for it.
-  listen_to_mailboxes(true);
-  change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
-  worker_ = std::thread(think_thread, &request_);
-  wait_until("the search waits for its report to be taken",
-             [] { return pv_mailbox.waiting_posts() > 0 || stats_mailbox.waiting_posts() > 0; });
-  within_patience("stopping a think blocked in a mailbox", [&] { stop_engine_thread(worker_); });
-  expect_played(request_.best_move);
+TEST_F(ThreadsTest, AStopEndsASearchWhoseObserverIsSlow) {
+  // The reports are handed over on the searching thread: an observer that takes its time must
+  // not keep a stop waiting for the whole search.
+  class SlowObserver : public LineCounter {
+   public:
+    void line(const PvInfo& info) override {
+      LineCounter::line(info);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  } slow;
+  engine().set_observer(&slow);
+  SearchRequest request;
+  request.side = side_;
+  request.limits.untimed = 1;
+  request.limits.report_depth = 1;
+  engine().start_search(request, nullptr);
+  wait_until("lines are reported", [&] { return slow.count.load() > 2; });
+  within_patience("a stop while lines are reported", [&] {
+    engine().stop();
+    engine().wait_search();
+  });
+  for (size_t i = 1; i < slow.depths.size(); ++i) EXPECT_EQ(slow.depths[i], slow.depths[i - 1] + 1);
 }
 
-TEST_F(ThreadsTest, StoppingAnUntimedPonderRestoresThePosition) {
-  const uint64_t key_after_think = [&] {
-    think_and_ponder();
-    return gui_tree->hash_key;
-  }();
-  listen_to_mailboxes(true);  // its reports are not taken either
-  within_patience("stop pondering", [] { stop_pondering(); });
-  EXPECT_FALSE(ponder_thread_running());
-  EXPECT_EQ(main_tree->hash_key, key_after_think);
-  EXPECT_EQ(main_tree->last_game_moves[0], request_.best_move);
+// A protocol prints its best move once the search is done: the done call comes once, after the
+// last line, on the searching thread.
+TEST_F(ThreadsTest, TheSearchsResultComesAfterItsLastLine) {
+  LineCounter lines;
+  engine().set_observer(&lines);
+  SearchRequest request;
+  request.side = side_;
+  request.limits.untimed = 1;
+  request.limits.depth = 4;
+  request.limits.report_depth = 1;
+  std::atomic<int> results{0};
+  int lines_before_result = -1;
+  SearchResult result{};
+  engine().start_search(request, [&](const SearchResult& r) {
+    lines_before_result = lines.count.load();
+    result = r;
+    ++results;
+  });
+  within_patience("a depth-limited search", [&] { engine().wait_search(); });
+  EXPECT_EQ(results.load(), 1);
+  EXPECT_EQ(lines.depths, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(lines_before_result, 4);
+  ASSERT_NE(result.move, NO_MOVE);
+  EXPECT_EQ(result.line.path[1], result.move);
+}
+
+TEST_F(ThreadsTest, StoppingAnUntimedPonderLeavesTheGameAsItWas) {
+  think_and_ponder();
+  const uint64_t key_after_think = engine().position().hash_key;
+  engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
+  within_patience("stop pondering", [&] { engine().stop_searches(); });
+  EXPECT_FALSE(engine().pondering());
+  EXPECT_EQ(engine().position().hash_key, key_after_think);
+  EXPECT_EQ(engine().position().last_game_moves[0], request_.best_move);
 }
 
 TEST_F(ThreadsTest, PonderingStopsForGoodAfterAThinkWithoutALine) {
-  search_state.ponder_disabled = 1;
-  set_ponder_enabled(1);
-  search_state.ponder_move = NO_MOVE;
-  ponder_thread_main(side_);  // returns at once: no prediction, no search
-  EXPECT_EQ(search_state.ponder_move.load(), NO_MOVE);
-  EXPECT_EQ(main_tree->hash_key, gui_tree->hash_key);
-}
-
-TEST(ThreadsMailbox, AbortWakesAWaitingPost) {
-  search_state.abort_search = 0;
-  pv_mailbox.set_listening(true);
-  ASSERT_TRUE(pv_mailbox.post(PvInfo{}));
-  bool posted = true;
-  std::thread engine([&] { posted = pv_mailbox.post(PvInfo{}); });
-  wait_until("the second post waits", [] { return pv_mailbox.waiting_posts() == 1; });
-  raise_abort();
-  within_patience("an aborted post", [&] { engine.join(); });
-  EXPECT_FALSE(posted);
-  EXPECT_FALSE(pv_mailbox.post(PvInfo{}));  // nothing waits while the flag is up
-
-  search_state.abort_search = 0;
-  PvInfo info;
-  EXPECT_TRUE(pv_mailbox.take(&info, 0));  // the first report is still there
-  EXPECT_FALSE(pv_mailbox.take(&info, 1));
-  pv_mailbox.set_listening(false);
-  EXPECT_FALSE(pv_mailbox.post(PvInfo{}));  // nobody listens: dropped
-}
-
-// A protocol's reader waits on the mailbox for the search's lines; the end of the search must
-// wake it, so that the best move goes out at once instead of after a polling interval.
-TEST(ThreadsMailbox, TheEndOfTheSearchWakesTheReader) {
-  pv_mailbox.set_listening(true);
-  std::atomic<bool> finished{false};
-  std::vector<int> depths;
-  std::thread reader([&] {
-    PvInfo info;
-    while (pv_mailbox.take_until(&info, finished)) depths.push_back(info.depth);
+  control().ponder_disabled = 1;
+  engine().change_search_limits([&](SearchLimits& limits) {
+    limits.untimed = 1;
+    limits.depth = 3;
   });
-  for (int depth = 1; depth <= 3; ++depth) {
-    PvInfo info{};
-    info.depth = depth;
-    EXPECT_TRUE(pv_mailbox.post(info));  // waits until the reader took the previous one
-  }
-  within_patience("the reader sees the end", [&] {
-    finished = true;
-    pv_mailbox.wake();
-    reader.join();
-  });
-  EXPECT_EQ(depths, (std::vector<int>{1, 2, 3}));
-  pv_mailbox.set_listening(false);
+  think_and_ponder();
+  // The ponder thread returns at once: no prediction and no search would keep the think's
+  // node count.
+  const uint64_t after_think = engine().nodes();
+  within_patience("the ponder thread", [&] { engine().stop_searches(); });
+  EXPECT_EQ(engine().nodes(), after_think);
 }
 
 TEST_F(SearchTest, SameSearchSameNodeCount) {
@@ -234,9 +239,49 @@ TEST_F(SearchTest, SameSearchSameNodeCount) {
     const int side = fresh(MIDDLE_GAME);
     Move move;
     search_to(side, 6, &move);
-    count = main_tree->nodes;
+    count = engine().nodes();
   }
   EXPECT_EQ(counts[0], counts[1]);
+}
+
+// Nothing of a search lives outside its engine: two engines searching different positions at
+// once, each on a thread of its own, find what each finds alone, node for node.
+TEST(ThreadsEngines, TwoEnginesAtOnceSearchAsEachAlone) {
+  struct Run {
+    const char* fen;
+    Move move = NO_MOVE;
+    int score = 0;
+    uint64_t nodes = 0;
+  };
+  auto search = [](Run* run) {
+    Engine engine;
+    ASSERT_TRUE(engine.ready());
+    engine.set_use_book(0);
+    const FenPosition position = fen_position(run->fen);
+    engine.set_board(position.board);
+    SearchLimits limits;
+    limits.untimed = 1;
+    limits.depth = 7;
+    engine.set_search_limits(limits);
+    run->score = engine.choose_move(position.side, &run->move);
+    run->nodes = engine.nodes();
+  };
+  Run alone[2] = {{MIDDLE_GAME},
+                  {"2bakab2/9/1cn3n2/p1r1p1p1p/9/2P6/P3P1P1P/1CN1C1N2/9/R1BAKAB2 b"}};
+  for (Run& run : alone) search(&run);
+  Run together[2] = {{alone[0].fen}, {alone[1].fen}};
+  within_patience("two engines at once", [&] {
+    std::thread first(search, &together[0]);
+    std::thread second(search, &together[1]);
+    first.join();
+    second.join();
+  });
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(alone[i].move, NO_MOVE) << alone[i].fen;
+    EXPECT_EQ(together[i].move, alone[i].move) << alone[i].fen;
+    EXPECT_EQ(together[i].score, alone[i].score) << alone[i].fen;
+    EXPECT_EQ(together[i].nodes, alone[i].nodes) << alone[i].fen;
+  }
 }
 
 }  // namespace

@@ -5,21 +5,21 @@ namespace {
 
 class AllocationTest : public SearchTest {
  protected:
-  void TearDown() override {
-    search_state.out_of_book_moves = 0;
-    search_state.move_number = 1;
-    SearchTest::TearDown();
+  // The main worker's time for a search of `kind` starting now, from the engine's clocks.
+  void allocate(SearchKind kind) {
+    ready_worker();
+    allocate_time(worker(), kind);
   }
 };
 
 TEST_F(AllocationTest, WholeGameWithoutIncrement) {
   set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_control.time_limit, 2399u);       // (60000 - 4 move overheads of 5) / 25
-  EXPECT_EQ(time_control.hard_time_limit, 7197u);  // at most three times the target
-  allocate_time(SEARCH_PREDICTION);
-  EXPECT_EQ(time_control.time_limit, 239u);
-  EXPECT_EQ(time_control.hard_time_limit, 717u);
+  allocate(SearchKind::NORMAL);
+  EXPECT_EQ(worker()->time_limit, 2399u);       // (60000 - 4 move overheads of 5) / 25
+  EXPECT_EQ(worker()->hard_time_limit, 7197u);  // at most three times the target
+  allocate(SearchKind::PREDICTION);
+  EXPECT_EQ(worker()->time_limit, 239u);
+  EXPECT_EQ(worker()->hard_time_limit, 717u);
 }
 
 // Without moves to go every move gets a twenty-fifth of the clock (less a reserve of four move
@@ -47,19 +47,19 @@ TEST_F(AllocationTest, ClockWithoutMovesToGo) {
   };
   for (const Case& c : cases) {
     set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, c.increment, c.operation);
-    time_control.time_remaining = c.remaining;
-    search_state.out_of_book_moves = c.out_of_book;
-    allocate_time(SEARCH_NORMAL);
-    EXPECT_EQ(time_control.time_limit, c.limit) << c.name;
-    EXPECT_EQ(time_control.hard_time_limit, c.hard) << c.name;
+    engine().set_clock_times(c.remaining, engine().clocks().opponent_time);
+    control().out_of_book_moves = c.out_of_book;
+    allocate(SearchKind::NORMAL);
+    EXPECT_EQ(worker()->time_limit, c.limit) << c.name;
+    EXPECT_EQ(worker()->hard_time_limit, c.hard) << c.name;
   }
 }
 
 TEST_F(AllocationTest, ControlPeriods) {
   set_time_control(TIME_STYLE_PERIODS, 0, 0, 3600, 40, 1800, 20, 0, 0);
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_control.time_limit, 9000u);
-  EXPECT_EQ(time_control.hard_time_limit, 27000u);
+  allocate(SearchKind::NORMAL);
+  EXPECT_EQ(worker()->time_limit, 9000u);
+  EXPECT_EQ(worker()->hard_time_limit, 27000u);
 }
 
 TEST_F(AllocationTest, NoDivisionByZeroAndAlwaysSomeTime) {
@@ -79,32 +79,31 @@ TEST_F(AllocationTest, NoDivisionByZeroAndAlwaysSomeTime) {
     // Whatever an earlier game left in the clocks (a style without a limit keeps them).
     set_time_control(TIME_STYLE_PERIODS, 0, 0, 0, 0, 0, 0, 0, 0);
     const TimeControlSettings& s = c.settings;
-    set_time_control(s.style, s.total_time, s.total_moves, s.first_time, s.first_moves,
-                     s.second_time, s.second_moves, s.increment, s.operation);
+    engine().set_time_control(s);
     if (c.settings.first_moves == 1) {  // on into the second period, which has no moves
       testing::internal::CaptureStdout();
-      charge_move_time(100, 1);
+      engine().charge_move_time(100, EngineClock::OWN);
       testing::internal::GetCapturedStdout();
     }
-    for (int type : {SEARCH_NORMAL, SEARCH_PREDICTION}) {
-      allocate_time(type);
-      EXPECT_GE(time_control.time_limit, 1u) << c.name;
-      EXPECT_LT(time_control.time_limit, 1000000u) << c.name;
-      EXPECT_LT(time_control.hard_time_limit, 1000000u) << c.name;
+    for (SearchKind kind : {SearchKind::NORMAL, SearchKind::PREDICTION}) {
+      allocate(kind);
+      EXPECT_GE(worker()->time_limit, 1u) << c.name;
+      EXPECT_LT(worker()->time_limit, 1000000u) << c.name;
+      EXPECT_LT(worker()->hard_time_limit, 1000000u) << c.name;
     }
   }
   set_time_control(TIME_STYLE_NONE, 0, 0, 0, 0, 0, 0, 0, 0);
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_control.time_limit, UNLIMITED_STYLE_MOVE_TIME);
-  EXPECT_EQ(time_control.hard_time_limit, 3 * UNLIMITED_STYLE_MOVE_TIME);
+  allocate(SearchKind::NORMAL);
+  EXPECT_EQ(worker()->time_limit, UNLIMITED_STYLE_MOVE_TIME);
+  EXPECT_EQ(worker()->hard_time_limit, 3 * UNLIMITED_STYLE_MOVE_TIME);
 }
 
 TEST_F(AllocationTest, FixedMoveTimeReplacesTheClock) {
   set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
-  change_search_limits([&](SearchLimits& limits) { limits.move_time = 250; });
-  allocate_time(SEARCH_NORMAL);
-  EXPECT_EQ(time_control.time_limit, 250u);
-  EXPECT_EQ(time_control.hard_time_limit, 250u);
+  engine().change_search_limits([&](SearchLimits& limits) { limits.move_time = 250; });
+  allocate(SearchKind::NORMAL);
+  EXPECT_EQ(worker()->time_limit, 250u);
+  EXPECT_EQ(worker()->hard_time_limit, 250u);
 }
 
 // check_time's rules, with the search state set by hand.
@@ -113,26 +112,26 @@ class ClockRuleTest : public ClockedTest {
   void SetUp() override {
     ClockedTest::SetUp();
     set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
-    main_tree->nodes = 0;
-    time_control.search_start = static_cast<uint32_t>(clock_base.load());
-    time_control.time_limit = 1000;
-    time_control.hard_time_limit = 3000;
-    search_state.root_move_count = 20;
-    for (int i = 0; i < search_state.root_move_count; ++i)
-      search_state.root_moves[i] = RootMove{0, 0, 0};
-    search_state.iteration_depth = 6;
-    search_state.root_alpha = -100;
-    search_state.root_beta = 100;
-    search_state.root_value = 40;
-    search_state.last_value = 30;
-    search_state.easy_move = 0;
+    ready_worker();
+    worker()->nodes = 0;
+    worker()->search_start = static_cast<uint32_t>(clock_base.load());
+    worker()->time_limit = 1000;
+    worker()->hard_time_limit = 3000;
+    worker()->root_move_count = 20;
+    for (int i = 0; i < worker()->root_move_count; ++i) worker()->root_moves[i] = RootMove{0, 0, 0};
+    worker()->iteration_depth = 6;
+    worker()->root_alpha = -100;
+    worker()->root_beta = 100;
+    worker()->root_value = 40;
+    worker()->last_value = 30;
+    worker()->easy_move = 0;
   }
   void TearDown() override {
-    search_state.root_move_count = 0;
+    worker()->root_move_count = 0;
     ClockedTest::TearDown();
   }
   void elapse(int hundredths) {
-    main_tree->nodes = static_cast<uint64_t>(hundredths) * NODES_PER_HUNDREDTH;
+    worker()->nodes = static_cast<uint64_t>(hundredths) * NODES_PER_HUNDREDTH;
   }
 };
 
@@ -160,47 +159,47 @@ TEST_F(ClockRuleTest, StopsAndGoesOnAsTheRulesSay) {
   };
   for (const Case& c : cases) {
     elapse(c.elapsed);
-    search_state.iteration_depth = c.depth;
-    search_state.root_move_count = c.moves;
-    search_state.pondering = c.ponder;
-    search_state.easy_move = c.easy;
-    search_state.root_value = c.score;
-    time_control.hard_time_limit = c.hard;
-    EXPECT_EQ(check_time(c.busy), c.expected) << c.name;
+    worker()->iteration_depth = c.depth;
+    worker()->root_move_count = c.moves;
+    control().pondering = c.ponder;
+    worker()->easy_move = c.easy;
+    worker()->root_value = c.score;
+    worker()->hard_time_limit = c.hard;
+    EXPECT_EQ(check_time(worker(), c.busy), c.expected) << c.name;
   }
-  search_state.pondering = 0;
+  control().pondering = 0;
 }
 
 TEST_F(ClockedTest, FortyMovesInFiveMinutesKeepTheirLimits) {
   // The engine plays both sides, as in auto play (each think plays its own move, so no think
   // gets an opponent's move); Red's moves run on the engine's clock.
   set_time_control(TIME_STYLE_TOTAL, 300, 40, 0, 0, 0, 0, 0, 0);
-  set_board(initial_position);
-  tt_clear();
-  reset_search_memory();
+  engine().set_board(initial_position);
+  engine().clear_hash();
+  engine().forget_searches();
   ThinkRequest request;
   int red_moves = 0;
   for (int ply = 0; red_moves < 40 && ply < 200; ++ply) {
     request.side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
-    const uint32_t before = time_control.time_remaining;
+    const uint32_t before = engine().clocks().time_remaining;
     const int start = settle_clock();
-    think_thread(&request);
+    request = think(request);
     const int used = settle_clock() - start;
-    main_tree->nodes = 0;
+    worker()->nodes = 0;
     if (request.game_over) break;
     ASSERT_NE(request.best_move, NO_MOVE);
     if (request.side == SIDE_BLACK) {
-      charge_move_time(used, 0);
+      engine().charge_move_time(used, EngineClock::OPPONENT);
       continue;
     }
     ++red_moves;
-    EXPECT_LE(used, static_cast<int>(time_control.hard_time_limit) + clock_look_slack())
+    EXPECT_LE(used, static_cast<int>(worker()->hard_time_limit) + clock_look_slack())
         << "move " << red_moves;
     EXPECT_LT(static_cast<uint32_t>(used), before) << "move " << red_moves;
     testing::internal::CaptureStdout();  // the control is reached after the fortieth move
-    charge_move_time(used, 1);
+    engine().charge_move_time(used, EngineClock::OWN);
     testing::internal::GetCapturedStdout();
-    ASSERT_GT(time_control.time_remaining, 0u) << "the clock ran out at move " << red_moves;
+    ASSERT_GT(engine().clocks().time_remaining, 0u) << "the clock ran out at move " << red_moves;
   }
   EXPECT_GE(red_moves, 30);  // the game lasted long enough to count
 }
