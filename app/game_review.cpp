@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <algorithm>
 
+#include "app/settings.h"
 #include "app/thread_priority.h"
 #include "game/notation.h"
 
@@ -45,6 +46,7 @@ bool GameReview::Start(const GameRecord& record, const AnalysisSettings& setting
   if (positions_.size() < 2) return false;
   engine_ = std::make_unique<Engine>();
   if (!engine_->ready()) return false;
+  engine_->set_threads(search_threads);
   settings_ = settings;
   searched_ = 0;
   cancel_ = false;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <system_error>
 
 #include "app/analysis_mode.h"
@@ -65,6 +66,7 @@ CHanborelApp::CHanborelApp() : engine_(std::make_unique<Engine>()) {
   game_record = new GameRecord(engine_.get());
   LoadSettings();
   engine_->set_time_settings(time_settings);
+  engine_->set_threads(search_threads);
 }
 
 CHanborelApp::~CHanborelApp() {
@@ -138,6 +140,7 @@ void CHanborelApp::ConnectCommands() {
       {ID_USE_BOOK, &CHanborelApp::OnUseBook},
       {ID_PONDER, &CHanborelApp::OnPonder},
       {ID_TIME_SETTINGS, &CHanborelApp::OnTimeSettings},
+      {ID_SEARCH_THREADS, &CHanborelApp::OnSearchThreads},
       {ID_MAKE_BOOK, &CHanborelApp::OnMakeBook},
       {ID_BOARD_SCHEME, &CHanborelApp::OnBoardScheme},
       {ID_FILE_OPEN, &CHanborelApp::OnFileOpen},
@@ -211,6 +214,7 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
       return {false, false};
     case ID_CHOOSE_PLAYERS:
     case ID_ENGINE_MATCH:
+    case ID_SEARCH_THREADS:
       return {!think_exists_, false};
     case ID_ANALYSIS_MODE:
     case ID_REVIEW_GAME:
@@ -223,13 +227,18 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
 
 void CHanborelApp::UpdateCommandUi() {
   if (!frame_) return;
-  for (int command :
-       {ID_NEW_GAME,         ID_FILE_OPEN,        ID_COMPUTER_RED,  ID_COMPUTER_BLACK,
-        ID_AUTO_PLAY,        ID_TAKE_BACK,        ID_MOVE_NOW,      ID_FORCE_DIFFERENT_MOVE,
-        ID_USE_BOOK,         ID_PONDER,           ID_TIME_SETTINGS, ID_MAKE_BOOK,
-        ID_ENGINE_SETTINGS,  ID_CHOOSE_PLAYERS,   ID_ENGINE_MATCH,  ID_HISTORY_FIRST,
-        ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,     ID_HISTORY_LAST,  ID_ANALYSIS_MODE,
-        ID_REVIEW_GAME,      ID_ANALYSIS_SETTINGS}) {
+  for (int command : {ID_NEW_GAME,         ID_FILE_OPEN,
+                      ID_COMPUTER_RED,     ID_COMPUTER_BLACK,
+                      ID_AUTO_PLAY,        ID_TAKE_BACK,
+                      ID_MOVE_NOW,         ID_FORCE_DIFFERENT_MOVE,
+                      ID_USE_BOOK,         ID_PONDER,
+                      ID_TIME_SETTINGS,    ID_MAKE_BOOK,
+                      ID_ENGINE_SETTINGS,  ID_CHOOSE_PLAYERS,
+                      ID_ENGINE_MATCH,     ID_HISTORY_FIRST,
+                      ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,
+                      ID_HISTORY_LAST,     ID_ANALYSIS_MODE,
+                      ID_REVIEW_GAME,      ID_ANALYSIS_SETTINGS,
+                      ID_SEARCH_THREADS}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);
@@ -558,6 +567,22 @@ void CHanborelApp::OnTimeSettings() {
 void CHanborelApp::SetTimeSettings(const TimeControlSettings& settings) {
   time_settings = settings;
   engine_->set_time_settings(settings);
+}
+
+void CHanborelApp::OnSearchThreads() {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_SEARCH_THREADS).enabled) return;
+  bool ok = false;
+  const int threads = QInputDialog::getInt(
+      frame_, QStringLiteral("线程数"),
+      QStringLiteral("引擎搜索用的线程数（%1-%2）：").arg(MIN_THREADS).arg(MAX_THREADS),
+      search_threads, MIN_THREADS, MAX_THREADS, 1, &ok);
+  if (ok) SetSearchThreads(threads);
+}
+
+void CHanborelApp::SetSearchThreads(int threads) {
+  search_threads = engine_->set_threads(threads);
+  FollowShownPosition();  // analysis goes on with the new threads
 }
 
 // ---- Clocks ---------------------------------------------------------------------------------

@@ -58,6 +58,7 @@ class CHanborelApp : public QObject, public GameListener {
   void OnUseBook();             // 32815
   void OnPonder();              // 32814
   void OnTimeSettings();        // 32788
+  void OnSearchThreads();       // 32837
   void OnMakeBook();            // 32816
   void OnBoardScheme();         // 32826
   void OnFileOpen();            // 57601
@@ -77,6 +78,9 @@ class CHanborelApp : public QObject, public GameListener {
 
   // The time settings the time-settings command leaves: kept for config.ini, and the engine's.
   void SetTimeSettings(const TimeControlSettings& settings);
+  // The search threads the threads command leaves: kept for config.ini, and the engine's (a
+  // search that runs, pondering or analysis, stops; analysis starts again).
+  void SetSearchThreads(int threads);
 
   // The board-scheme command after its dialog.
   void ApplyBoardScheme(const BoardScheme& scheme, bool sound_on);

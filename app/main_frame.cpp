@@ -139,6 +139,7 @@ void CMainFrame::BuildMenus() {
   settings->addSeparator();
   AddAction(settings, ID_TIME_SETTINGS, QStringLiteral("时钟设置..."));
   AddAction(settings, ID_ENGINE_SETTINGS, QStringLiteral("引擎设置..."));
+  AddAction(settings, ID_SEARCH_THREADS, QStringLiteral("线程数..."));
   AddAction(settings, ID_MAKE_BOOK, QStringLiteral("制作开局库..."));
   settings->addSeparator();
   AddAction(settings, ID_BOARD_SCHEME, QStringLiteral("棋盘方案..."));

@@ -4,10 +4,12 @@
 
 #include "app/analysis_settings.h"
 #include "app/ini_file.h"
+#include "engine/engine.h"
 
 BoardScheme board_scheme;
 WindowSettings window_settings;
 TimeControlSettings time_settings = NO_TIME_LIMIT_SETTINGS;
+int search_threads = MIN_THREADS;
 
 namespace {
 
@@ -46,6 +48,9 @@ void LoadSettings() {
   t.first_moves = ini.ReadInt("SPLIT", "FIRST_TOTAL_MOVES");
   t.second_time = ini.ReadInt("SPLIT", "SECOND_TOTAL_TIME");
   t.second_moves = ini.ReadInt("SPLIT", "SECOND_TOTAL_MOVES");
+  const int threads = ini.ReadInt("ENGINE", "THREADS");
+  search_threads =
+      threads >= MIN_THREADS && threads <= MAX_THREADS ? threads : default_thread_count();
 
   board_scheme.size = SchemeValue(ini, "CHESSSIZE", "SIZE", 3);
   board_scheme.board = SchemeValue(ini, "CHESSBOARD", "BOARD ", 3);
@@ -89,6 +94,7 @@ void SaveSettings() {
   ini.WriteInt("SPLIT", "FIRST_TOTAL_MOVES", t.first_moves);
   ini.WriteInt("SPLIT", "SECOND_TOTAL_TIME", t.second_time);
   ini.WriteInt("SPLIT", "SECOND_TOTAL_MOVES", t.second_moves);
+  ini.WriteInt("ENGINE", "THREADS", search_threads);
   ini.WriteInt("CHESSSIZE", "SIZE", board_scheme.size);
   ini.WriteInt("CHESSBOARD", "BOARD", board_scheme.board);
   ini.WriteInt("BACKGROUND", "GROUD", board_scheme.background);

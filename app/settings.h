@@ -1,8 +1,8 @@
 #pragma once
 // The user's settings in config.ini in the current directory: the time control (kept in the
-// engine's TimeControlSettings), the board scheme and the sizes of the main window and the info
-// panel. Read once at start, the window sizes written when the main window closes, the rest at
-// exit. A missing file or key reads as 0.
+// engine's TimeControlSettings), the engine's search threads, the board scheme and the sizes of
+// the main window and the info panel. Read once at start, the window sizes written when the main
+// window closes, the rest at exit. A missing file or key reads as 0, the threads as the default.
 
 #include <QRect>
 #include <QSize>
@@ -39,6 +39,9 @@ extern BoardScheme board_scheme;
 extern WindowSettings window_settings;
 // The nine time settings; the game control hands them to its engine.
 extern TimeControlSettings time_settings;
+// 线程数: the search threads of the program's engines ([ENGINE] THREADS), MIN_THREADS to
+// MAX_THREADS; missing or out of range: default_thread_count().
+extern int search_threads;
 
 // Size of a main window that shows the large board and the info panel, used when config.ini
 // holds no window size.

@@ -33,23 +33,40 @@ const char* const bench_positions[] = {
 
 }  // namespace
 
+namespace {
+
+// The number in `text` when it lies in low..high, else -1.
+long read_number(const char* text, long low, long high) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end == text || *end != '\0' || value < low || value > high ? -1 : value;
+}
+
+}  // namespace
+
 int run_bench(int argc, char** argv) {
   int depth = DEFAULT_DEPTH;
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: tervalo bench [DEPTH]\n");
+  int threads = MIN_THREADS;
+  if (argc > 3) {
+    std::fprintf(stderr, "usage: tervalo bench [DEPTH [THREADS]]\n");
     return 2;
   }
-  if (argc == 2) {
-    char* end = nullptr;
-    const long value = std::strtol(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || value < 1 || value > MAX_ITERATIONS) {
+  if (argc >= 2) {
+    depth = static_cast<int>(read_number(argv[1], 1, MAX_ITERATIONS));
+    if (depth < 0) {
       std::fprintf(stderr, "tervalo bench: DEPTH must be 1 to %d\n", MAX_ITERATIONS);
       return 2;
     }
-    depth = static_cast<int>(value);
+  }
+  if (argc == 3) {
+    threads = static_cast<int>(read_number(argv[2], MIN_THREADS, MAX_THREADS));
+    if (threads < 0) {
+      std::fprintf(stderr, "tervalo bench: THREADS must be %d to %d\n", MIN_THREADS, MAX_THREADS);
+      return 2;
+    }
   }
   Engine engine;
-  if (!engine.ready()) {
+  if (!engine.ready() || engine.set_threads(threads) != threads) {
     std::fprintf(stderr, "tervalo bench: not enough memory for the engine's tables\n");
     return 1;
   }
@@ -80,12 +97,14 @@ int run_bench(int argc, char** argv) {
     Move move = NO_MOVE;
     const auto start = std::chrono::steady_clock::now();
     const int score = engine.choose_move(position.side, &move);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += elapsed;
     const uint64_t nodes = engine.nodes();
     total += nodes;
-    std::printf("%2d  %-5s %6d %12llu  %s\n", index,
+    std::printf("%2d  %-5s %6d %12llu %8.3f s  %s\n", index,
                 move == NO_MOVE ? "-" : move_to_iccs(move).c_str(), score,
-                static_cast<unsigned long long>(nodes), fen);
+                static_cast<unsigned long long>(nodes), elapsed, fen);
   }
   std::printf("time %.3f s\n", seconds);
   std::printf("nodes per second %.0f\n", seconds > 0 ? total / seconds : 0.0);

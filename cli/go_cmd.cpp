@@ -22,6 +22,7 @@ struct GoOptions {
   long long time_ms = -1;
   long long increment_ms = 0;
   long long nodes = 0;
+  int threads = MIN_THREADS;
   bool book = true;  // answer from the opening book where it has a move, as in a game
   std::string fen = START_FEN;
   std::vector<std::string> moves;
@@ -30,7 +31,7 @@ struct GoOptions {
 int usage_error(const std::string& reason) {
   std::fprintf(stderr,
                "tervalo go: %s\nusage: tervalo go [--depth N | --movetime MS | --time MS --inc MS] "
-               "[--nodes N] [--nobook] [FEN [MOVES...]]\n",
+               "[--nodes N] [--threads N] [--nobook] [FEN [MOVES...]]\n",
                reason.c_str());
   return 2;
 }
@@ -59,10 +60,12 @@ const char* parse_options(int argc, char** argv, GoOptions* options) {
     long long value = 0;
     const bool has_value = i + 1 < argc;
     if (arg == "--depth" || arg == "--movetime" || arg == "--time" || arg == "--inc" ||
-        arg == "--nodes") {
+        arg == "--nodes" || arg == "--threads") {
       if (!has_value) return (reason = arg + " needs a value").c_str();
-      const long long high = arg == "--depth" ? MAX_ITERATIONS : 1LL << 40;
-      const long long low = arg == "--depth" ? 1 : 0;
+      const long long high = arg == "--depth"     ? MAX_ITERATIONS
+                             : arg == "--threads" ? MAX_THREADS
+                                                  : 1LL << 40;
+      const long long low = arg == "--depth" || arg == "--threads" ? 1 : 0;
       if (!parse_number(argv[++i], low, high, &value))
         return (reason = "bad value for " + arg + ": " + argv[i]).c_str();
       if (arg == "--depth") options->depth = static_cast<int>(value);
@@ -70,6 +73,7 @@ const char* parse_options(int argc, char** argv, GoOptions* options) {
       if (arg == "--time") options->time_ms = value;
       if (arg == "--inc") options->increment_ms = value;
       if (arg == "--nodes") options->nodes = value;
+      if (arg == "--threads") options->threads = static_cast<int>(value);
     } else if (arg == "--nobook") {
       options->book = false;
     } else if (arg.rfind("--", 0) == 0) {
@@ -130,7 +134,7 @@ int run_go(int argc, char** argv) {
   GoOptions options;
   if (const char* reason = parse_options(argc, argv, &options)) return usage_error(reason);
   Engine engine;
-  if (!engine.ready()) {
+  if (!engine.ready() || engine.set_threads(options.threads) != options.threads) {
     std::fprintf(stderr, "tervalo go: not enough memory for the engine's tables\n");
     return 1;
   }

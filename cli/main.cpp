@@ -20,14 +20,17 @@ struct Command {
 };
 
 const Command commands[] = {
-    {"bench", run_bench, "bench [DEPTH]                  node count of a fixed set of searches"},
+    {"bench", run_bench,
+     "bench [DEPTH [THREADS]]        node count of a fixed set of searches (one thread: the\n"
+     "                                 signature)"},
     {"book", run_book,
      "book create BOOKNAME PGNFILE MAXPLY [MINPLAY [WINLOSE%]] [--mode 1|2|3] [--width N]\n"
      "  book probe [--book FILE] [FEN]"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"go", run_go,
      "go [LIMITS] [FEN [MOVES...]]   the book move or a search: --depth N, --movetime MS,\n"
-     "                                 --time MS --inc MS, --nodes N; --nobook: search"},
+     "                                 --time MS --inc MS, --nodes N; --threads N; --nobook:\n"
+     "                                 search"},
     {"match", run_match,
      "match --engine cmd=PROGRAM [KEY=VALUE...] --engine ... [--tc S+I | --depth N | --nodes N]\n"
      "                                 [--games N] [--concurrency K] [--openings PGN --plies P]\n"

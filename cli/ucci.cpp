@@ -21,6 +21,7 @@ const char* const ucci_handshake = "id name Tervalo " HANBOREL_VERSION
                                    "option debug type check default false\n"
                                    "option multipv type spin min 1 max 5 default 1\n"
                                    "option hashsize type spin min 1 max 3072 default 24\n"
+                                   "option threads type spin min 1 max 64 default 1\n"
                                    "option newgame type button\n"
                                    "ucciok\n";
 
@@ -122,6 +123,15 @@ void UcciSession::set_option(const std::vector<std::string>& words) {
       return;
     }
     engine_.set_hash_size(static_cast<int>(megabytes));
+    return;
+  }
+  if (name == "threads") {
+    long long threads = 0;
+    if (words.size() != 3 || !parse_integer(words[2], MIN_THREADS, MAX_THREADS, &threads)) {
+      output_.info_string("setoption threads needs a number from 1 to 64");
+      return;
+    }
+    engine_.set_threads(static_cast<int>(threads));
     return;
   }
   const bool known = name == "usemillisec" || name == "ponder" || name == "usebook" ||

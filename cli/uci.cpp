@@ -20,6 +20,7 @@ const char* const uci_handshake = "id name Tervalo " HANBOREL_VERSION
                                   "option name OwnBook type check default true\n"
                                   "option name MultiPV type spin default 1 min 1 max 5\n"
                                   "option name Hash type spin default 24 min 1 max 3072\n"
+                                  "option name Threads type spin default 1 min 1 max 64\n"
                                   "option name Clear Hash type button\n"
                                   "uciok\n";
 
@@ -158,6 +159,15 @@ void UciSession::set_option(const std::vector<std::string>& words) {
       return;
     }
     engine_.set_hash_size(static_cast<int>(megabytes));
+    return;
+  }
+  if (key == "threads") {
+    long long threads = 0;
+    if (!parse_integer(value, MIN_THREADS, MAX_THREADS, &threads)) {
+      output_.info_string("option Threads needs a value from 1 to 64");
+      return;
+    }
+    engine_.set_threads(static_cast<int>(threads));
     return;
   }
   if (key != "ponder" && key != "ownbook") {

@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QInputDialog>
+#include <QTimer>
 #include <cstring>
 
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
 #include "app/info_panel.h"
+#include "app/settings.h"
 #include "app_fixture.h"
 #include "engine/board/fen.h"
 #include "engine/search/time_control.h"
@@ -65,6 +68,7 @@ class TestHanborelApp : public QObject {
   void TakeBackIsRefusedInAutoPlay();
   void TakeBackAfterAComputerMoveChargesTheSavedTime();
   void MoveNowPlaysTheBestMoveSoFar();
+  void ThreadsCommandGivesTheEngineItsThreads();
   void NewGameTurnsPonderingAndBookBackOn();
   void ForceADifferentMoveAfterARepetition_data();
   void ForceADifferentMoveAfterARepetition();
@@ -169,6 +173,7 @@ void TestHanborelApp::StartsAsAHumanGame() {
       {ID_ENGINE_SETTINGS, false, false}, {ID_HISTORY_FIRST, false, false},
       {ID_HISTORY_LAST, false, false},    {ID_COMPUTER_RED, true, false},
       {ID_SCREEN_LINKER, true, false},    {ID_FILE_OPEN, true, false},
+      {ID_SEARCH_THREADS, true, false},
   };
   for (const auto& e : expected) {
     QVERIFY2(Enabled(e.command) == e.enabled, qPrintable(QString::number(e.command)));
@@ -313,6 +318,7 @@ void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   QVERIFY(app_->ThinkThreadExists());
   QVERIFY(Enabled(ID_MOVE_NOW));
   QVERIFY(!Enabled(ID_NEW_GAME));
+  QVERIFY(!Enabled(ID_SEARCH_THREADS));
   app_->OnMoveNow();
   QVERIFY(WaitForHumanTurn());
   QVERIFY(PlayEngine().main_worker().iteration_depth < MAX_ITERATIONS);
@@ -320,6 +326,37 @@ void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   QVERIFY(game_record->LastNode()->piece < 0);
   QVERIFY(app_->View()->RedToMove());
   CheckPositionsAgree();
+}
+
+void TestHanborelApp::ThreadsCommandGivesTheEngineItsThreads() {
+  // No config.ini: the machine's cores, at most eight.
+  QCOMPARE(search_threads, default_thread_count());
+  QCOMPARE(PlayEngine().threads(), default_thread_count());
+  // The user answers the dialog with 3.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    answer.stop();
+    dialog->setIntValue(3);
+    dialog->accept();
+  });
+  answer.start(10);
+  app_->Frame()->Action(ID_SEARCH_THREADS)->trigger();
+  QCOMPARE(search_threads, 3);
+  QCOMPARE(PlayEngine().threads(), 3);
+
+  // The game goes on with them, pondering included.
+  PlayEngine().set_use_book(0);
+  app_->OnComputerSide(SIDE_BLACK);
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QVERIFY(WaitForHumanTurn());
+  QCOMPARE(game_record->MoveCount(), 2);
+  QVERIFY(game_record->LastNode()->piece < 0);
+  CheckPositionsAgree();
+  app_->OnComputerSide(SIDE_BLACK);
+  app_->SetSearchThreads(default_thread_count());
+  QCOMPARE(PlayEngine().threads(), default_thread_count());
 }
 
 void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {

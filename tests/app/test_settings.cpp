@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/settings.h"
+#include "engine/engine.h"
 #include "engine/search/time_control.h"
 
 class TestSettings : public QObject {
@@ -34,6 +35,7 @@ void TestSettings::init() {
   QVERIFY(QDir::setCurrent(folder_.path()));
   // Whatever an earlier test left in memory must be overwritten by LoadSettings.
   time_settings = TimeControlSettings{7, 7, 7, 7, 7, 7, 7, 7, 7};
+  search_threads = 7;
   board_scheme = {2, 2, 2, 2, 3};
   window_settings = {7, 7, 7, 7, 7, 7};
 }
@@ -60,6 +62,7 @@ void TestSettings::NoFileReadsZeroEverywhere() {
                     t.second_time, t.second_moves, t.increment, t.operation}) {
     QCOMPARE(value, 0);
   }
+  QCOMPARE(search_threads, default_thread_count());  // the machine's cores, at most eight
   QCOMPARE(int(board_scheme.board), 0);
   QCOMPARE(int(board_scheme.piece_set), 0);
   QCOMPARE(int(board_scheme.background), 0);
@@ -74,11 +77,13 @@ void TestSettings::NoFileReadsZeroEverywhere() {
 void TestSettings::ChangesAreWrittenAndReadBack() {
   LoadSettings();
   time_settings = TimeControlSettings{3, 600, 40, 3600, 40, 1800, 20, 300, 50};
+  search_threads = 3;
   board_scheme = {1, 2, 1, 2, 3};
   SaveSettings();
   SaveWindowSettings(QRect(-20, 30, 1000, 700), QSize(250, 180));
 
   time_settings = TimeControlSettings{};
+  search_threads = 1;
   board_scheme = {};
   window_settings = {};
   LoadSettings();
@@ -92,6 +97,7 @@ void TestSettings::ChangesAreWrittenAndReadBack() {
   QCOMPARE(t.second_moves, 20);
   QCOMPARE(t.increment, 300);
   QCOMPARE(t.operation, 50);
+  QCOMPARE(search_threads, 3);
   QCOMPARE(int(board_scheme.board), 1);
   QCOMPARE(int(board_scheme.piece_set), 2);
   QCOMPARE(int(board_scheme.background), 1);
@@ -105,6 +111,7 @@ void TestSettings::ChangesAreWrittenAndReadBack() {
   const QByteArray text = ReadFile();
   QCOMPARE(text.count("STYLE="), 2);  // TIME and CHESSMAN
   QVERIFY(text.contains("[CHESSBOARD]\nBOARD=1\n"));
+  QVERIFY(text.contains("[ENGINE]\nTHREADS=3\n"));
   QVERIFY(text.contains("[WINDOWINFOPOS]\nPOSCX=250\nPOSCY=180\n"));
 }
 
@@ -156,11 +163,12 @@ void TestSettings::BadValuesReadAsZero() {
   WriteFile(
       "[TIME]\nSTYLE=abc\nINCREMENT=12 ; comment\nOPERATION=99999999999999\n"
       "[CHESSSIZE]\nSIZE=7\n[OUTPUT]\nLOCATION=-1\n[CHESSBOARD]\nBOARD\n"
-      "[WINDOWPOS]\nPOSCX=0\nPOSCY=600\n");
+      "[WINDOWPOS]\nPOSCX=0\nPOSCY=600\n[ENGINE]\nTHREADS=65\n");
   LoadSettings();
   QCOMPARE(time_settings.style, 0);
   QCOMPARE(time_settings.increment, 12);
   QCOMPARE(time_settings.operation, 0);
+  QCOMPARE(search_threads, default_thread_count());  // beyond the most threads
   QCOMPARE(int(board_scheme.size), 0);  // no pictures for size 7
   QCOMPARE(int(board_scheme.location), 0);
   QCOMPARE(int(board_scheme.board), 0);

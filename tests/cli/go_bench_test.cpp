@@ -5,7 +5,7 @@
 
 #include "cli/bench_cmd.h"
 #include "cli/go_cmd.h"
-#include "engine/search/search_limits.h"
+#include "engine/engine.h"
 
 namespace {
 
@@ -55,6 +55,8 @@ TEST(GoCommand, RefusesWhatItCannotRead) {
       {{"go", "--depth"}, "--depth needs a value"},
       {{"go", "--depth", "0"}, "bad value for --depth"},
       {{"go", "--depth", std::to_string(MAX_ITERATIONS + 1)}, "bad value for --depth"},
+      {{"go", "--threads", "0"}, "bad value for --threads"},
+      {{"go", "--threads", std::to_string(MAX_THREADS + 1)}, "bad value for --threads"},
       {{"go", "--speed", "3"}, "unknown option --speed"},
       {{"go", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABN w"}, "bad FEN"},
       {{"go", "h2e2", "h2e2"}, "illegal move h2e2"},
@@ -65,6 +67,15 @@ TEST(GoCommand, RefusesWhatItCannotRead) {
     EXPECT_EQ(run(run_go, c.args, &out), 2) << c.message;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
+}
+
+TEST(GoCommand, SeveralThreadsFindTheMateToo) {
+  std::string out;
+  ASSERT_EQ(run(run_go, {"go", "--depth", "4", "--threads", "2", "4k4/R8/9/9/9/9/9/9/9/1R1K5", "w"},
+                &out),
+            0)
+      << out;
+  EXPECT_EQ(last_line(out), "bestmove b0b9") << out;
 }
 
 TEST(GoCommand, SearchesAsDeepAsAsked) {
@@ -88,8 +99,17 @@ TEST(BenchCommand, TotalNodeCountIsTheLastLineAndRepeats) {
   EXPECT_EQ(last_line(first).rfind("nodes ", 0), 0u) << first;
   EXPECT_EQ(last_line(first), last_line(second));
   EXPECT_NE(first.find("nodes per second"), std::string::npos);
-  std::string out;
-  EXPECT_EQ(run(run_bench, {"bench", std::to_string(MAX_ITERATIONS + 1)}, &out), 2);
+  std::string threaded;
+  ASSERT_EQ(run(run_bench, {"bench", "3", "2"}, &threaded), 0) << threaded;
+  EXPECT_EQ(last_line(threaded).rfind("nodes ", 0), 0u) << threaded;
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"bench", std::to_string(MAX_ITERATIONS + 1)},
+        {"bench", "3", "0"},
+        {"bench", "3", std::to_string(MAX_THREADS + 1)},
+        {"bench", "3", "2", "1"}}) {
+    std::string out;
+    EXPECT_EQ(run(run_bench, bad, &out), 2) << out;
+  }
 }
 
 }  // namespace

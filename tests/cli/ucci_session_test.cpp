@@ -36,7 +36,7 @@ TEST(UcciHandshake, IdOptionsUcciokReadyokAndByeOnQuit) {
   for (const std::string& line : gui.skipped()) before += line + "\n";
   EXPECT_NE(before.find("id name Tervalo"), std::string::npos) << before;
   for (const char* option :
-       {"usemillisec", "ponder", "usebook", "newgame", "batch", "debug", "multipv"})
+       {"usemillisec", "ponder", "usebook", "newgame", "batch", "debug", "multipv", "threads"})
     EXPECT_NE(before.find(std::string("option ") + option + " type"), std::string::npos) << option;
   gui.send("isready");
   gui.expect("readyok");
@@ -85,6 +85,15 @@ TEST_F(UcciSessionTest, MultipvGivesNumberedDistinctLines) {
   expect_multipv_lines(gui.skipped(), best, 2, 3);
   gui.send("setoption multipv 9");
   EXPECT_NE(gui.expect("info string").find("multipv"), std::string::npos);
+}
+
+TEST_F(UcciSessionTest, ThreadsSetsTheSearchThreads) {
+  gui.send("setoption threads 2");
+  gui.send(std::string("position fen ") + MIDDLE_GAME);
+  gui.send("go depth 6");
+  const std::string best = gui.expect("bestmove");
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_EQ(gui.engine().threads(), 2);
 }
 
 TEST_F(UcciSessionTest, GoPonderRunsUntilPonderhitThenFollowsTheClock) {
@@ -202,6 +211,7 @@ TEST_F(UcciSessionTest, MalformedLinesAreReportedAndChangeNothing) {
       "setoption",                               // no name
       "setoption usebook maybe",                 // not a switch
       "setoption colour red",                    // unknown option
+      "setoption threads 65",                    // beyond the most threads
       "banmoves a0a9",                           // not a legal move
   };
   for (const char* line : bad_lines) {

@@ -40,6 +40,8 @@ TEST(UciHandshake, IdOptionsUciokReadyokAndQuit) {
   EXPECT_NE(before.find("id name Tervalo"), std::string::npos) << before;
   EXPECT_NE(before.find("option name Ponder type check"), std::string::npos) << before;
   EXPECT_NE(before.find("option name OwnBook type check"), std::string::npos) << before;
+  EXPECT_NE(before.find("option name Threads type spin default 1 min 1 max 64"), std::string::npos)
+      << before;
   gui.send("isready");
   gui.expect("readyok");
   gui.send("quit");
@@ -88,6 +90,20 @@ TEST_F(UciSessionTest, HashSetsTheTableSizeAndTheSearchesUseIt) {
   gui.send("isready");
   gui.expect("readyok");
   EXPECT_EQ(gui.engine().hash_size_mb(), TT_DEFAULT_MB);
+}
+
+TEST_F(UciSessionTest, ThreadsSetsTheSearchThreads) {
+  EXPECT_EQ(gui.engine().threads(), 1);
+  gui.send("setoption name Threads value 2");
+  gui.send("position fen " + std::string(MIDDLE_GAME));
+  gui.send("go depth 6");
+  const std::string best = gui.expect("bestmove");
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(best, "bestmove")), NO_MOVE) << best;
+  EXPECT_EQ(gui.engine().threads(), 2);
+  gui.send("setoption name threads value 1");
+  gui.send("isready");
+  gui.expect("readyok");
+  EXPECT_EQ(gui.engine().threads(), 1);
 }
 
 TEST_F(UciSessionTest, MultiPVGivesNumberedDistinctLines) {
@@ -178,7 +194,8 @@ TEST_F(UciSessionTest, MalformedLinesAreReported) {
   for (const char* line : {"go wtime", "go movetime soon", "go mate", "go searchmoves",
                            "setoption name Ponder value maybe", "setoption value 3",
                            "setoption name Style value risky", "setoption name Hash value 0",
-                           "setoption name Hash value lots", "debug maybe", "fly",
+                           "setoption name Hash value lots", "setoption name Threads value 0",
+                           "setoption name Threads value 65", "debug maybe", "fly",
                            "position fen 4k4/9/9/9/9/9/9/9/9/4K4 w"}) {
     gui.send(line);
     gui.send("isready");

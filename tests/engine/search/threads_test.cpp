@@ -1,11 +1,12 @@
-// The engine's threads: think, ponder (hit and miss), move now, stopping, the reports, and two
-// engines searching at once. Also built with the thread sanitizer (test.sh runs this file's
-// tests there).
+// The engine's threads: think, ponder (hit and miss), move now, stopping and the reports, each
+// with one search thread and with a helper beside it; and two engines searching at once. Also
+// built with the thread sanitizer (test.sh runs this file's tests there).
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* MIDDLE_GAME =
     "r2akab1r/9/1cn1b1n2/p1p1p3p/6p2/2P6/P3P1P1P/1CN1C1N2/9/R1BAKAB1R w";
 constexpr auto PATIENCE = std::chrono::seconds(300);  // far beyond any healthy run
+// Hundredths of the node clock a helper may add while the main worker ends its search.
+constexpr int HELPER_STOP_SLACK = 100;
 
 // Runs `action`; a hang fails the test run at once instead of stalling it.
 void within_patience(const char* what, const std::function<void()>& action) {
@@ -49,10 +52,12 @@ class LineCounter : public EngineObserver {
   std::atomic<int> count{0};
 };
 
-class ThreadsTest : public ClockedTest {
+// The parameter: the engine's search threads.
+class ThreadsTest : public ClockedTest, public testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     ClockedTest::SetUp();
+    ASSERT_EQ(engine().set_threads(GetParam()), GetParam());
     side_ = fresh(MIDDLE_GAME);
     set_time_control(TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 0);
     request_ = ThinkRequest{};
@@ -74,14 +79,14 @@ class ThreadsTest : public ClockedTest {
   ThinkRequest request_;
 };
 
-TEST_F(ThreadsTest, ThinkPlaysItsMoveIntoTheGame) {
+TEST_P(ThreadsTest, ThinkPlaysItsMoveIntoTheGame) {
   const ThinkRequest done = think(request_);
   EXPECT_FALSE(done.game_over);
   expect_played(done.best_move);
   EXPECT_FALSE(engine().pondering());  // pondering is off
 }
 
-TEST_F(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
+TEST_P(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
   const Move expected = think_and_ponder();
   ASSERT_NE(expected, NO_MOVE);
   // Ponder past the hard limit (4500 hundredths for this clock), then the opponent plays the
@@ -96,15 +101,16 @@ TEST_F(ThreadsTest, PonderHitPlaysThePonderSearchAndCountsItsTime) {
   // No new search: the node count goes on from the ponder search's.
   EXPECT_GE(engine().nodes(), static_cast<uint64_t>(5000 * NODES_PER_HUNDREDTH));
   // The search learnt of the hit at a clock look and stopped right there. (Timed from the hit,
-  // it would have gone on for 1500 more.)
+  // it would have gone on for 1500 more.) A helper searches on for a moment until it sees the
+  // stop, and its nodes count on the clock too.
   const int end_time = ponder_start + static_cast<int>(engine().nodes() / NODES_PER_HUNDREDTH);
   ASSERT_GT(clock_at_comparison.load(), 0);
-  EXPECT_LE(end_time - clock_at_comparison.load(), 1);
+  EXPECT_LE(end_time - clock_at_comparison.load(), GetParam() == 1 ? 1 : HELPER_STOP_SLACK);
   EXPECT_EQ(engine().position().last_game_moves[1], expected);
   expect_played(request_.best_move);
 }
 
-TEST_F(ThreadsTest, PonderMissSearchesAfresh) {
+TEST_P(ThreadsTest, PonderMissSearchesAfresh) {
   const Move expected = think_and_ponder();
   ASSERT_NE(expected, NO_MOVE);
   const int ponder_start = clock_base.load();
@@ -125,7 +131,7 @@ TEST_F(ThreadsTest, PonderMissSearchesAfresh) {
   EXPECT_EQ(worker()->stack.pv[0].path[1], request_.best_move);
 }
 
-TEST_F(ThreadsTest, ForcedDifferentMoveTurnsAnExpectedReplyIntoAMiss) {
+TEST_P(ThreadsTest, ForcedDifferentMoveTurnsAnExpectedReplyIntoAMiss) {
   const Move expected = think_and_ponder();
   ASSERT_NE(expected, NO_MOVE);
   engine().set_force_different_move(1);
@@ -137,7 +143,7 @@ TEST_F(ThreadsTest, ForcedDifferentMoveTurnsAnExpectedReplyIntoAMiss) {
   EXPECT_EQ(control().force_different_move.load(), 0);  // the fresh search used it up
 }
 
-TEST_F(ThreadsTest, MoveNowEndsAnUntimedSearchWithAMove) {
+TEST_P(ThreadsTest, MoveNowEndsAnUntimedSearchWithAMove) {
   engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   const int start = clock_base.load();
   engine().start_think(request_, nullptr);
@@ -149,7 +155,7 @@ TEST_F(ThreadsTest, MoveNowEndsAnUntimedSearchWithAMove) {
   expect_played(request_.best_move);
 }
 
-TEST_F(ThreadsTest, StopBeforeTheSearchStartsIsNotLost) {
+TEST_P(ThreadsTest, StopBeforeTheSearchStartsIsNotLost) {
   // The stop lands before (or just as) the think's search starts and clears its workers' flags.
   engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
   engine().start_think(request_, nullptr);
@@ -159,7 +165,7 @@ TEST_F(ThreadsTest, StopBeforeTheSearchStartsIsNotLost) {
   expect_played(request_.best_move);
 }
 
-TEST_F(ThreadsTest, AStopEndsASearchWhoseObserverIsSlow) {
+TEST_P(ThreadsTest, AStopEndsASearchWhoseObserverIsSlow) {
   // The reports are handed over on the searching thread: an observer that takes its time must
   // not keep a stop waiting for the whole search.
   class SlowObserver : public LineCounter {
@@ -185,7 +191,7 @@ TEST_F(ThreadsTest, AStopEndsASearchWhoseObserverIsSlow) {
 
 // A protocol prints its best move once the search is done: the done call comes once, after the
 // last line, on the searching thread.
-TEST_F(ThreadsTest, TheSearchsResultComesAfterItsLastLine) {
+TEST_P(ThreadsTest, TheSearchsResultComesAfterItsLastLine) {
   LineCounter lines;
   engine().set_observer(&lines);
   SearchRequest request;
@@ -209,7 +215,27 @@ TEST_F(ThreadsTest, TheSearchsResultComesAfterItsLastLine) {
   EXPECT_EQ(result.line.path[1], result.move);
 }
 
-TEST_F(ThreadsTest, StoppingAnUntimedPonderLeavesTheGameAsItWas) {
+// Every worker searches; the engine's count is theirs together; no helper thread outlives the
+// search.
+TEST_P(ThreadsTest, TheWorkersSearchTogetherAndEndWithTheSearch) {
+  engine().change_search_limits([&](SearchLimits& limits) {
+    limits.untimed = 1;
+    limits.depth = 8;
+  });
+  Move move = NO_MOVE;
+  within_patience("a depth-limited search", [&] { engine().choose_move(side_, &move); });
+  Position game = engine().position();
+  EXPECT_TRUE(move_is_legal(&game, 0, side_, move));
+  uint64_t sum = 0;
+  for (const auto& worker : shared().workers) {
+    EXPECT_GT(nodes_of(worker.get()), 0u) << "worker " << worker->index;
+    sum += nodes_of(worker.get());
+  }
+  EXPECT_EQ(engine().nodes(), sum);
+  EXPECT_TRUE(shared().helper_threads.empty());
+}
+
+TEST_P(ThreadsTest, StoppingAnUntimedPonderLeavesTheGameAsItWas) {
   think_and_ponder();
   const uint64_t key_after_think = engine().position().hash_key;
   engine().change_search_limits([&](SearchLimits& limits) { limits.untimed = 1; });
@@ -219,7 +245,7 @@ TEST_F(ThreadsTest, StoppingAnUntimedPonderLeavesTheGameAsItWas) {
   EXPECT_EQ(engine().position().last_game_moves[0], request_.best_move);
 }
 
-TEST_F(ThreadsTest, PonderingStopsForGoodAfterAThinkWithoutALine) {
+TEST_P(ThreadsTest, PonderingStopsForGoodAfterAThinkWithoutALine) {
   control().ponder_disabled = 1;
   engine().change_search_limits([&](SearchLimits& limits) {
     limits.untimed = 1;
@@ -232,6 +258,12 @@ TEST_F(ThreadsTest, PonderingStopsForGoodAfterAThinkWithoutALine) {
   within_patience("the ponder thread", [&] { engine().stop_searches(); });
   EXPECT_EQ(engine().nodes(), after_think);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadsTest, testing::Values(1, 2),
+                         [](const testing::TestParamInfo<int>& threads) {
+                           return threads.param == 1 ? std::string("Alone")
+                                                     : std::string("WithAHelper");
+                         });
 
 TEST_F(SearchTest, SameSearchSameNodeCount) {
   uint64_t counts[2];
