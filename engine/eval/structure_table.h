@@ -3,12 +3,14 @@
 // by the position's structure key. One per engine, shared by its search threads; allocated with
 // the engine and emptied whenever the transposition table's scores are forgotten.
 //
-// A slot is three words, the first holding the key XOR the other two, all read and written as
-// relaxed atomics: a reader that meets a slot another thread is writing finds the key wrong and
-// takes it as a miss, so no lock is needed.
+// A slot is three words, the first holding the key XOR the other two. A search reads and writes
+// each word as a relaxed atomic (std::atomic_ref): a reader that meets a slot another thread is
+// writing finds the key wrong and takes it as a miss, so no lock is needed. Between searches
+// (clear) the words are plain memory.
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/board/types.h"
@@ -46,15 +48,36 @@ class StructureTable {
   bool allocate();  // false when the memory could not be had
   void clear();     // does nothing before the table is allocated
   // The entry kept for `key`, into *entry; false when there is none.
-  bool probe(uint64_t key, StructureEntry* entry) const;
+  bool probe(uint64_t key, StructureEntry* entry) const {
+    const Slot& slot = slot_of(key);
+    uint64_t words[3];
+    for (int i = 0; i < 3; ++i)
+      words[i] = std::atomic_ref<uint64_t>(const_cast<uint64_t&>(slot.words[i]))
+                     .load(std::memory_order_relaxed);
+    words[0] ^= words[1] ^ words[2];
+    StructureEntry found;
+    std::memcpy(&found, words, sizeof found);
+    if (found.key_low != static_cast<uint32_t>(key) ||
+        found.key_high != static_cast<uint32_t>(key >> 32))
+      return false;
+    *entry = found;
+    return true;
+  }
   // Keeps `entry` under its own key, in place of what its slot held.
-  void store(const StructureEntry& entry);
+  void store(const StructureEntry& entry) {
+    uint64_t words[3];
+    std::memcpy(words, &entry, sizeof words);
+    words[0] ^= words[1] ^ words[2];
+    Slot& slot = slot_of(static_cast<uint64_t>(entry.key_high) << 32 | entry.key_low);
+    for (int i = 0; i < 3; ++i)
+      std::atomic_ref<uint64_t>(slot.words[i]).store(words[i], std::memory_order_relaxed);
+  }
   // Empties the slot of `key` (a benchmark makes the next probe miss).
   void forget(uint64_t key);
 
  private:
   struct Slot {
-    std::atomic<uint64_t> words[3];
+    uint64_t words[3];
   };
   static_assert(sizeof(Slot) == sizeof(StructureEntry));
   struct FreeSlots {

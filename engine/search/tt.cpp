@@ -1,5 +1,6 @@
 #include "engine/search/tt.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -75,19 +76,32 @@ int judge_entry(const TtEntry& e, int ply, int depth, int reduction, int* alpha,
 
 namespace {
 
+// One word as a search reads or writes it: other threads may write it meanwhile.
+inline uint32_t load_word(const uint32_t& word) {
+  return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(word)).load(RELAXED);
+}
+inline void save_word(uint32_t& word, uint32_t value) {
+  std::atomic_ref<uint32_t>(word).store(value, RELAXED);
+}
+
 // An entry as one read sees it.
 template <class Slot>
-TtEntry load(const Slot& slot) {
-  return TtEntry{slot.w0.load(RELAXED), slot.w1.load(RELAXED), slot.w2.load(RELAXED),
-                 slot.w3.load(RELAXED)};
+inline TtEntry load(const Slot& slot) {
+  return TtEntry{load_word(slot.w0), load_word(slot.w1), load_word(slot.w2), load_word(slot.w3)};
 }
 
 template <class Slot>
-void save(Slot& slot, const TtEntry& e) {
-  slot.w0.store(e.w0, RELAXED);
-  slot.w1.store(e.w1, RELAXED);
-  slot.w2.store(e.w2, RELAXED);
-  slot.w3.store(e.w3, RELAXED);
+inline void save(Slot& slot, const TtEntry& e) {
+  save_word(slot.w0, e.w0);
+  save_word(slot.w1, e.w1);
+  save_word(slot.w2, e.w2);
+  save_word(slot.w3, e.w3);
+}
+
+// An empty entry, written while no search runs.
+template <class Slot>
+inline void empty(Slot& slot) {
+  slot = Slot{0, EMPTY_ENTRY_W1, 0, 0};
 }
 
 template <class Key>
@@ -116,7 +130,7 @@ bool TranspositionTable::use(int bits) {
   auto* buckets = static_cast<Bucket*>(memory);
   for (size_t b = 0; b < count; ++b) {
     Bucket* bucket = new (&buckets[b]) Bucket;
-    for (Slot& slot : bucket->entries) save(slot, TtEntry{0, EMPTY_ENTRY_W1, 0, 0});
+    for (Slot& slot : bucket->entries) empty(slot);
   }
   buckets_.reset(buckets);
   bits_ = bits;
@@ -148,7 +162,7 @@ int TranspositionTable::size_mb() const {
 void TranspositionTable::clear() {
   if (buckets_) {
     for (uint32_t b = 0; b < bucket_count(); ++b)
-      for (Slot& slot : buckets_[b].entries) save(slot, TtEntry{0, EMPTY_ENTRY_W1, 0, 0});
+      for (Slot& slot : buckets_[b].entries) empty(slot);
   }
   age_ = 0;
   in_use_ = 0;

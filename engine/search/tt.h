@@ -1,11 +1,11 @@
 #pragma once
 // The transposition table: one per engine, shared by its search threads. Allocated with the
 // engine in its default size, which a protocol's Hash option may change; cleared by every game
-// set-up. Its entries are four words each read and written as relaxed atomics, the last two
-// holding the key XOR the first two: an entry another thread is writing simply fails to match,
-// so no lock is needed.
+// set-up. Its entries are four words, the last two holding the key XOR the first two; a search
+// reads and writes each word as a relaxed atomic (std::atomic_ref), so that an entry another
+// thread is writing simply fails to match and no lock is needed. Between searches (clear,
+// resize) the words are plain memory.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -84,8 +84,8 @@ class TranspositionTable {
   void set_entry(uint32_t bucket, int index, const TtEntry& entry);
 
  private:
-  struct Slot {
-    std::atomic<uint32_t> w0, w1, w2, w3;
+  struct alignas(16) Slot {
+    uint32_t w0, w1, w2, w3;
   };
   struct Bucket {
     Slot entries[3];  // entry 0 is depth-preferred, entries 1 and 2 always replaced
