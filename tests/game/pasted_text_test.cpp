@@ -72,7 +72,9 @@ TEST_F(PastedTextTest, ReadsEachFormOfPositionAndMoves) {
     ASSERT_TRUE(result.loaded) << result.error;
     EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
     EXPECT_EQ(record.Moves().start(), board_of(c.start_fen));
-    EXPECT_EQ(std::memcmp(engine_settings.game_start_position, record.Moves().start().squares, BOARD_SQUARES), 0);
+    EXPECT_EQ(std::memcmp(engine_settings.game_start_position, record.Moves().start().squares,
+                          BOARD_SQUARES),
+              0);
     EXPECT_EQ(record.FirstSide(), c.first_side);
     EXPECT_EQ(record.MoveCount(), c.moves);
     EXPECT_EQ(result.moves_read, c.moves);
@@ -129,7 +131,8 @@ TEST_F(PastedTextTest, RefusedOrUnreadableTextLeavesTheGameAlone) {
       {"words", "hello world", "文本中没有局面或棋谱"},
       {"empty", "", "文本中没有局面或棋谱"},
       {"binary", std::string("\x00\xff\xfe\x01\x80", 5), "文本中没有局面或棋谱"},
-      {"ICCS word among words", "h2e2 please", "文本中没有局面或棋谱"},
+      // "h2e2 please" is a game text of one move now that game texts may be written in ICCS.
+      {"ICCS word after a word", "please h2e2", "文本中没有局面或棋谱"},
       {"FEN followed by words", ENDING + " w hello", "文本中没有局面或棋谱"},
   };
   for (const Case& c : cases) {
