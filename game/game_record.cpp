@@ -219,6 +219,15 @@ const TreeNode* GameRecord::NextNode() const {
   return next;
 }
 
+const TreeNode* GameRecord::AddTreeMove(const TreeNode* parent, GuiMove move) {
+  if (!on_board(move.from) || !on_board(move.to)) {
+    return nullptr;
+  }
+  const TreeNode* node = tree_.AddChild(const_cast<TreeNode*>(parent), move, 0);
+  Changed();
+  return node;
+}
+
 void GameRecord::PromoteVariation(const TreeNode* node) {
   tree_.Promote(node);
   Changed();
