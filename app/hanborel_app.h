@@ -61,10 +61,16 @@ class CHanborelApp : public QObject, public GameListener {
   void OnBoardScheme();         // 32826
   void OnFileOpen();            // 57601
   void OnFileSave();            // 57603
+  void OnFileSaveAs();          // 57604 (save_as.cpp): PGN in a notation, or XQF
+  // 32910-32912 (notation_view.cpp): the move list and the engine's lines write moves in
+  // `notation` from now on.
+  void OnNotation(Notation notation);
 
-  // The file commands after their dialogs. False when nothing was loaded or saved.
+  // The file commands after their dialogs. False when nothing was loaded or saved. A path named
+  // .xqf is saved as XQF 1.0 (its main line: a game with variations is not marked saved, and
+  // the user is told), any other as PGN with its moves in `notation`.
   bool OpenGameFile(const QString& path);
-  bool SaveGameFile(const QString& path);
+  bool SaveGameFile(const QString& path, Notation notation = Notation::CHINESE);
   // year_month_day_hour_minute.pgn, numbers without leading zeros.
   static QString DefaultGameFileName(const QDateTime& time);
 
@@ -113,7 +119,8 @@ class CHanborelApp : public QObject, public GameListener {
 
   // ---- Set-up and the clipboard (edit_commands.cpp) ------------------------------------------
   void OnCopyPosition();   // 32890: the shown position as FEN
-  void OnCopyGame();       // 32891: the game as the text of its file, in UTF-8
+  void OnCopyGame();       // 32891: the game as the text of its file, in UTF-8 and the notation
+                           // the moves are shown in
   void OnPaste();          // 57637
   void OnPositionSetup();  // 32892
   // The paste command after the question about a changed game: replaces the game with the

@@ -1,13 +1,15 @@
 #pragma once
 // The user's settings in config.ini in the current directory: the time control (kept in the
-// engine's TimeControlSettings), the board scheme and the sizes of the main window and the info
-// panel. Read once at start, the window sizes written when the main window closes, the rest at
-// exit. A missing file or key reads as 0.
+// engine's TimeControlSettings), the board scheme, the notation moves are shown in and the
+// sizes of the main window and the info panel. Read once at start, the window sizes written when
+// the main window closes, the rest at exit. A missing file or key reads as 0.
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
+
+#include "game/notation.h"
 
 // Scheme values; each is clamped to its range when read.
 struct BoardScheme {
@@ -35,6 +37,8 @@ struct WindowSettings {
 
 extern BoardScheme board_scheme;
 extern WindowSettings window_settings;
+// How the move list, the engine's lines, the status line and the book page write moves.
+extern Notation display_notation;
 
 // Size of a main window that shows the large board and the info panel, used when config.ini
 // holds no window size.
