@@ -89,8 +89,6 @@ class LineChecker {
     path_.push_back(move);
   }
 
-  size_t Depth() const { return path_.size(); }
-
  private:
   void Derive() {
     std::memcpy(tree_->board, board_, BOARD_SQUARES);
