@@ -73,10 +73,13 @@ int date_number(std::string_view value) {
   // The groups of digits, in order (full-width digits count as digits).
   std::vector<std::string> groups;
   std::string current;
-  const std::string text = search_fold(value);
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      current += c;
+  for (size_t pos = 0; pos < value.size();) {
+    char32_t c = next_code_point(value, pos);
+    if (c >= FULL_WIDTH_FIRST && c <= FULL_WIDTH_LAST) {
+      c -= FULL_WIDTH_OFFSET;
+    }
+    if (c >= U'0' && c <= U'9') {
+      current += static_cast<char>(c);
     } else if (!current.empty()) {
       groups.push_back(current);
       current.clear();

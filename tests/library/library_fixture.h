@@ -59,8 +59,9 @@ class LibraryTest : public testing::Test {
 // A game file's text: the tags, then the moves as written.
 inline std::string game_text(const std::string& red, const std::string& black,
                              const std::string& result, const std::string& moves,
-                             const std::string& more_tags = "") {
-  return "[Event \"测试赛\"]\n[Date \"1996.04.17\"]\n[Red \"" + red + "\"]\n[Black \"" + black +
+                             const std::string& more_tags = "",
+                             const std::string& date = "1996.04.17") {
+  return "[Event \"测试赛\"]\n[Date \"" + date + "\"]\n[Red \"" + red + "\"]\n[Black \"" + black +
          "\"]\n[Result \"" + result + "\"]\n" + more_tags + "\n" + moves + "\n" + result + "\n\n";
 }
 
