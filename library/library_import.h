@@ -38,7 +38,7 @@ struct ImportReport {
 };
 
 struct ImportOptions {
-  // Called on the importing thread every few hundred games and at the end.
+  // Called on the calling thread every few hundred games and at the end.
   std::function<void(const ImportProgress&)> progress;
   // Set from any thread to stop after the game being read; the games read so far are kept.
   const std::atomic<bool>* cancel = nullptr;
