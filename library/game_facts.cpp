@@ -70,9 +70,11 @@ const char* result_word(GameResult result) {
 }
 
 int date_number(std::string_view value) {
-  // The groups of digits, in order (full-width digits count as digits).
+  // The groups of digits, in order (full-width digits count as digits), and the mark after the
+  // first group, which tells the orders with the year last apart.
   std::vector<std::string> groups;
   std::string current;
+  char32_t first_mark = 0;
   for (size_t pos = 0; pos < value.size();) {
     char32_t c = next_code_point(value, pos);
     if (c >= FULL_WIDTH_FIRST && c <= FULL_WIDTH_LAST) {
@@ -83,6 +85,9 @@ int date_number(std::string_view value) {
     } else if (!current.empty()) {
       groups.push_back(current);
       current.clear();
+      if (groups.size() == 1) {
+        first_mark = c;
+      }
     }
   }
   if (!current.empty()) {
@@ -91,27 +96,32 @@ int date_number(std::string_view value) {
   if (groups.empty()) {
     return 0;
   }
-  int year = 0;
-  int month = 0;
-  int day = 0;
   const auto number = [](const std::string& group) {
     return group.size() <= 4 ? std::stoi(group) : -1;
   };
+  const auto full_year = [](int short_year) {
+    return short_year + (short_year < CENTURY_PIVOT ? 2000 : 1900);
+  };
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  const bool three = groups.size() >= 3;
   if (groups[0].size() == 8) {  // 19960417
     year = std::stoi(groups[0].substr(0, 4));
     month = std::stoi(groups[0].substr(4, 2));
     day = std::stoi(groups[0].substr(6, 2));
-  } else if (groups[0].size() == 4) {  // year first
+  } else if (groups[0].size() == 4) {  // 1996.04.17, 1996年4月17日
     year = number(groups[0]);
     month = groups.size() > 1 ? number(groups[1]) : 0;
-    day = groups.size() > 2 ? number(groups[2]) : 0;
-  } else if (groups.size() >= 3 && groups[2].size() == 4) {  // month/day/year
-    year = number(groups[2]);
-    month = number(groups[0]);
-    day = number(groups[1]);
-  } else if (groups.size() >= 3 && groups[0].size() == 2) {  // 96-4-17
-    const int short_year = number(groups[0]);
-    year = short_year + (short_year < CENTURY_PIVOT ? 2000 : 1900);
+    day = three ? number(groups[2]) : 0;
+  } else if (three && groups[0].size() <= 2 && (groups[2].size() == 4 || first_mark != U'-')) {
+    // The year last: 4/17/1996 and 4/17/96 month first, 17.04.1996 and 17.04.96 day first.
+    year = groups[2].size() == 4 ? number(groups[2]) : full_year(number(groups[2]));
+    const bool day_first = first_mark == U'.';
+    month = number(groups[day_first ? 1 : 0]);
+    day = number(groups[day_first ? 0 : 1]);
+  } else if (three && groups[0].size() == 2) {  // 96-4-17
+    year = full_year(number(groups[0]));
     month = number(groups[1]);
     day = number(groups[2]);
   }

@@ -24,7 +24,9 @@ const char* result_text(GameResult result);
 const char* result_word(GameResult result);
 
 // The date as YYYYMMDD, the month or day 0 when not given; 0 without a year. Reads the orders
-// players write: 1996.04.17, 1996-4-17, 1996年4月17日, 19960417, 4/17/1996, 96-4-17.
+// players write: 1996.04.17, 1996-4-17, 1996年4月17日, 19960417, 96-4-17 (a short year first
+// with dashes), 4/17/1996 and 4/17/96 (the month first with slashes), 17.04.1996 and 17.04.96
+// (the day first with dots).
 int date_number(std::string_view value);
 
 // A00-E99 as 100-599; 0 for anything else.

@@ -25,7 +25,11 @@ TEST(GameFacts, DatesResultsAndCodesInTheFormsPlayersWrite) {
                                                {"?", 0},
                                                {"", 0},
                                                {"1996.13.40", 19960000},
-                                               {"１９９６．４．１７", 19960417}};
+                                               {"１９９６．４．１７", 19960417},
+                                               {"26.05.01", 20010526},
+                                               {"4/17/96", 19960417},
+                                               {"17.04.1996", 19960417},
+                                               {"13-5-1", 20130501}};
   for (const auto& [text, number] : dates) {
     EXPECT_EQ(date_number(text), number) << text;
   }
