@@ -200,7 +200,10 @@ int run_explore(int argc, char** argv) {
   }
   std::printf("games %d", report.games);
   if (!report.ecco.empty()) {
-    std::printf("  ECCO %s %s", report.ecco.c_str(), report.ecco_name.c_str());
+    std::printf("  ECCO %s", report.ecco.c_str());
+  }
+  if (!report.ecco_name.empty()) {
+    std::printf(" %s", report.ecco_name.c_str());
   }
   std::printf("\n");
   for (const ExplorerMove& move : report.moves) {

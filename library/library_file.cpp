@@ -199,9 +199,11 @@ bool GameLibrary::Open(const std::string& path, Access access, std::string* erro
     sqlite3_busy_timeout(db_.Handle(), BUSY_TIMEOUT_MS);
   }
   if (opened == SQLITE_OK && !CheckContents(error)) {
-    // A WAL file in a folder it cannot write to: SQLite cannot make its shared-memory file, but
-    // a file nobody can write does not change under us and may be read as it is.
-    if (!read_only_ || (db_.ErrorCode() & 0xff) != SQLITE_CANTOPEN) {
+    // A file in WAL mode in a folder the user cannot write to (an installed library): SQLite
+    // cannot make its shared-memory file, but a file nobody may write does not change under us
+    // and may be read as it is.
+    const int refused = db_.ErrorCode() & 0xff;
+    if (!read_only_ || (refused != SQLITE_CANTOPEN && refused != SQLITE_READONLY)) {
       db_.Close();
       path_.clear();
       return false;
