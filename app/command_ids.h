@@ -11,6 +11,9 @@ enum CommandId : int {
   ID_FILE_PRINT = 57607,
   ID_FILE_MRU_FIRST = 57616,  // the four recent files: 57616-57619
   ID_APP_EXIT = 57665,
+  ID_LIBRARY = 32950,                   // 棋库 (Ctrl+L)
+  ID_SAVE_TO_LIBRARY = 32951,           // 保存到棋库
+  ID_SAVE_FINISHED_TO_LIBRARY = 32952,  // 对局结束时自动保存到棋库
 
   // 编辑
   ID_COPY_POSITION = 32890,   // 复制局面 (FEN)

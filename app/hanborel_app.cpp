@@ -18,6 +18,7 @@
 #include "app/engine_relay.h"
 #include "app/game_review.h"
 #include "app/info_panel.h"
+#include "app/library_control.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/move_list_view.h"
@@ -116,6 +117,7 @@ bool CHanborelApp::InitInstance(int first_side) {
   computer_red_ = computer_black_ = false;
   frame_->ClearInfo();
   ShowBookFile();
+  library_ = std::make_unique<LibraryControl>(this, frame_);
   UpdateCommandUi();
   return true;
 }
@@ -134,6 +136,7 @@ void CHanborelApp::ExitInstance() {
   if (initialized_) stop_pondering();
   for (int side : {SIDE_RED, SIDE_BLACK}) DropExternal(side);
   if (relay_) relay_->Stop();
+  library_.reset();  // its page's thread and an import end before the windows go
   if (game_record) game_record->SetListener(nullptr);
   delete game_record;
   game_record = nullptr;
@@ -811,6 +814,7 @@ void CHanborelApp::TakebackDone(GuiMove restored, GuiMove new_last) {
 
 void CHanborelApp::DisableInput() {
   view_->DisableInput();
+  if (library_) library_->GameFinished();
 }
 
 void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) {

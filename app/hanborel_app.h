@@ -22,6 +22,8 @@
 #include "game/game_record.h"
 
 class AnalysisMode;
+class LibraryControl;
+struct LibraryPosition;
 class CHanborelView;
 class GameReview;
 class ScoreChart;
@@ -146,6 +148,15 @@ class CHanborelApp : public QObject, public GameListener {
   // The waits for other engines: start-up and greeting, and beyond its clock for a move.
   void SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms);
   // ---- The 分析 menu (analysis_commands.cpp) --------------------------------------------------
+  // 棋库 (library_commands.cpp): the game library's control, made once the window is up.
+  LibraryControl* Library() const { return library_.get(); }
+  // Opens a game's text from the library like a game file (asking first to save a changed
+  // game); when `stop_at` is given and the main line passes through it, shows that position.
+  bool OpenLibraryGame(const std::string& text, const LibraryPosition* stop_at);
+  // A move chosen on the explorer page: shown when the game goes on with it, else played when
+  // it is the human's turn and the move is legal.
+  void PlayOrShowMove(GuiMove move);
+
   void OnAnalysisMode();      // 32900: switches analysis of the shown position on or off
   void OnReviewGame();        // 32901: the review's dialog, then ReviewGame
   void OnAnalysisSettings();  // 32902
@@ -240,6 +251,7 @@ class CHanborelApp : public QObject, public GameListener {
   std::unique_ptr<SoundPlayer> sounds_;
   std::unique_ptr<AnalysisMode> analysis_;
   std::unique_ptr<GameReview> review_;
+  std::unique_ptr<LibraryControl> library_;
   ScoreChart* chart_ = nullptr;  // a dock of the main frame
   bool follow_pending_ = false;  // a restart of the analysis is queued
   bool exited_ = false;

@@ -109,6 +109,12 @@ void CMainFrame::BuildMenus() {
   AddAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)..."))
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   file->addSeparator();
+  AddAction(file, ID_LIBRARY, QStringLiteral("棋库(&L)..."))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  AddAction(file, ID_SAVE_TO_LIBRARY, QStringLiteral("保存到棋库"));
+  AddAction(file, ID_SAVE_FINISHED_TO_LIBRARY, QStringLiteral("对局结束时自动保存到棋库"))
+      ->setCheckable(true);
+  file->addSeparator();
   QAction* print = AddAction(file, ID_FILE_PRINT, QStringLiteral("打印(&P)..."));
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(print, &QAction::triggered, this, &CMainFrame::OnPrint);

@@ -6,7 +6,9 @@
 #include <ctime>
 #include <optional>
 
+#include "engine/board/attacks.h"
 #include "engine/board/fen.h"
+#include "engine/board/movegen.h"
 #include "engine/engine.h"
 #include "game/file_bytes.h"
 #include "game/notation.h"
@@ -607,4 +609,85 @@ std::string load_message(const LoadResult& result) {
     message += "；另有 " + std::to_string(result.notes.size() - SHOWN_NOTES) + " 处";
   }
   return message;
+}
+
+MainLineReader::MainLineReader() : tree_(std::make_unique<SearchTree>()) {}
+MainLineReader::~MainLineReader() = default;
+
+GameMainLine MainLineReader::Read(std::string_view text) {
+  GameMainLine line;
+  ParsedGame game;
+  line.error = parse_game(text, game);
+  line.tags = std::move(game.tags);
+  if (!line.error.empty()) {
+    return line;
+  }
+  line.start = game.start;
+  line.first_side = game.first_side;
+  SearchTree* tree = tree_.get();
+  std::memcpy(tree->board, game.start.squares, BOARD_SQUARES);
+  tree->ply_state[0] = PlyState{};
+  derive_position(tree);
+  GuiBoard board = game.start;
+  int side = game.first_side;
+  int variation_depth = 0;  // the main line's moves only; a variation is passed over
+  bool after_variation = false;
+  for (const MoveItem& item : game.items) {
+    if (variation_depth > 0) {
+      variation_depth += item.kind == ItemKind::OPEN ? 1 : item.kind == ItemKind::CLOSE ? -1 : 0;
+      after_variation = variation_depth == 0;
+      continue;
+    }
+    switch (item.kind) {
+      case ItemKind::OPEN:
+        line.annotated = true;
+        variation_depth = 1;
+        continue;
+      case ItemKind::CLOSE:
+        continue;
+      case ItemKind::COMMENT:
+        line.annotated = true;
+        continue;
+      case ItemKind::NUMBER:
+        if (!after_variation && side == SIDE_BLACK && !line.moves.empty()) {
+          line.stop = LoadStop::MISSING_BLACK;
+        }
+        break;
+      case ItemKind::MOVE: {
+        after_variation = false;
+        const std::vector<GuiMove> readings = ParseMoveCandidates(board, item.text, side);
+        const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
+          const Move word = engine_move_of(move);
+          if (!move_is_pseudo_legal(tree, side, word)) {
+            return false;
+          }
+          make_move(tree, 0, word, side);
+          if (move_was_legal(tree, side)) {
+            tree->ply_state[0] = tree->ply_state[1];
+            return true;
+          }
+          unmake_move(tree, 0, word, side);
+          return false;
+        });
+        if (readings.empty()) {
+          line.stop = LoadStop::UNREADABLE;
+        } else if (legal == readings.end()) {
+          line.stop = LoadStop::ILLEGAL;
+        } else {
+          line.moves.push_back(*legal);
+          play_on(board, *legal);
+          side ^= 1;
+        }
+        break;
+      }
+    }
+    if (line.stop != LoadStop::NONE) {
+      line.stop_token = item.text;
+      const int ply = static_cast<int>(line.moves.size()) + (game.first_side == SIDE_BLACK ? 1 : 0);
+      line.stop_move_number = ply / 2 + 1;
+      line.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
+      break;
+    }
+  }
+  return line;
 }

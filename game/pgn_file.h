@@ -4,6 +4,7 @@
 // that says so. Written in GBK with LF line ends; read from UTF-8, GBK or Big5, with LF or CRLF,
 // in simplified or traditional glyphs, each move in whichever notation it is written.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,3 +80,34 @@ std::string fen_tag_value(const GuiBoard& board, int first_side);
 // other letter Red; Red when absent); the fields after the side are ignored. Returns nullptr on
 // success, else why the engine cannot take the position with that side to move.
 const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* first_side);
+
+// A game's main line read from its text without the engine's position or a record, so that
+// many games can be read on any thread (the game library's import). The moves are the ones
+// LoadGameText reads into the main line, checked on a board of the reader's own.
+struct GameMainLine {
+  std::string error;  // why the text holds no game (empty when it holds one)
+  std::vector<GameFileTag> tags;
+  GuiBoard start{};
+  int first_side = SIDE_RED;
+  std::vector<GuiMove> moves;
+  bool annotated = false;  // comments or variations besides the main line's moves
+  LoadStop stop = LoadStop::NONE;
+  std::string stop_token;
+  int stop_move_number = 0;
+  int stop_side = SIDE_RED;
+};
+
+class MainLineReader {
+ public:
+  MainLineReader();
+  ~MainLineReader();
+  MainLineReader(const MainLineReader&) = delete;
+  MainLineReader& operator=(const MainLineReader&) = delete;
+
+  // `text` is one game in UTF-8 (decode_game_file gives it). The board tables must be ready
+  // (engine_initialize).
+  GameMainLine Read(std::string_view text);
+
+ private:
+  std::unique_ptr<SearchTree> tree_;
+};
