@@ -7,9 +7,13 @@ enum CommandId : int {
   ID_NEW_GAME = 32800,  // 新棋局
   ID_FILE_OPEN = 57601,
   ID_FILE_SAVE = 57603,
+  ID_FILE_SAVE_AS = 57604,  // 另存为: PGN in a chosen notation, or XQF
   ID_FILE_PRINT = 57607,
   ID_FILE_MRU_FIRST = 57616,  // the four recent files: 57616-57619
   ID_APP_EXIT = 57665,
+  ID_LIBRARY = 32950,                   // 棋库 (Ctrl+L)
+  ID_SAVE_TO_LIBRARY = 32951,           // 保存到棋库
+  ID_SAVE_FINISHED_TO_LIBRARY = 32952,  // 对局结束时自动保存到棋库
 
   // 编辑
   ID_COPY_POSITION = 32890,   // 复制局面 (FEN)
@@ -56,6 +60,9 @@ enum CommandId : int {
   ID_VIEW_STATUS_BAR = 59393,
   ID_FLIP_UP_DOWN = 32796,
   ID_FLIP_LEFT_RIGHT = 32797,
+  ID_NOTATION_CHINESE = 32910,  // the notation of the move list and the engine's lines
+  ID_NOTATION_WXF = 32911,
+  ID_NOTATION_ICCS = 32912,
 
   // 帮助
   ID_APP_ABOUT = 57664,

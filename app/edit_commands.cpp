@@ -79,7 +79,7 @@ void CHanborelApp::OnCopyPosition() {
 
 void CHanborelApp::OnCopyGame() {
   const QString date = QDate::currentDate().toString(QStringLiteral("yyyy.M.d"));
-  const std::string text = GameFileText(*game_record, date.toStdString());
+  const std::string text = GameFileText(*game_record, date.toStdString(), {display_notation, {}});
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 

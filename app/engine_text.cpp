@@ -1,5 +1,6 @@
 #include "app/engine_text.h"
 
+#include "app/settings.h"
 #include "game/notation.h"
 
 namespace {
@@ -9,7 +10,7 @@ constexpr int STATUS_INDENT = 69;  // puts the status line beside the window's o
 }  // namespace
 
 QString BriefText(Move move, int side) {
-  return QString::fromStdString(BriefMoveText(gui_move_of(move, side)));
+  return QString::fromStdString(BriefMoveText(gui_move_of(move, side), display_notation));
 }
 
 QString PvLine(const PvInfo& info) {

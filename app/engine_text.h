@@ -7,8 +7,8 @@
 #include "engine/search/reports.h"
 
 // Depth right-aligned in two places and "层:", two spaces, the score right-aligned in six, two
-// spaces, then the moves in brief notation (sides alternating from the line's first side),
-// each followed by its space, and a line feed.
+// spaces, then the moves in brief notation (BriefText) (sides alternating from the line's first
+// side), each followed by its space, and a line feed.
 QString PvLine(const PvInfo& info);
 
 // 69 spaces, the depth, the best move in brief notation, the score and the speed in kilonodes
@@ -18,5 +18,5 @@ QString StatusLine(const SearchStats& stats);
 // "差", "中", "优" for qualities 1-3, "未知" for any other.
 QString BookQualityText(int quality);
 
-// The brief notation of an engine move made by `side`.
+// The brief notation of an engine move made by `side`, in the notation the user chose.
 QString BriefText(Move move, int side);

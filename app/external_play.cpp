@@ -42,7 +42,7 @@ QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
     if (!iccs_squares(iccs, &from, &to) || board.squares[from] == 0) break;
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
-    text += QString::fromStdString(BriefMoveText(move));
+    text += QString::fromStdString(BriefMoveText(move, display_notation));
     board.squares[to] = board.squares[from];
     board.squares[from] = 0;
   }

@@ -19,19 +19,25 @@
 #include "app/engine_relay.h"
 #include "app/game_review.h"
 #include "app/info_panel.h"
+#include "app/library_control.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/move_list_view.h"
 #include "app/thread_priority.h"
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
 #include "engine/engine.h"
 #include "game/pgn_file.h"
+#include "game/xqf_file.h"
 
 namespace {
 
 const QString HUMAN_NAME = QStringLiteral("人类棋手");
 const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
+// Either case: players' XQF files are often named in capitals.
+const QString GAME_FILE_FILTERS =
+    QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 // The book builder reads the first 40 plies of every game and keeps every move played once.
 constexpr int BOOK_MAX_PLY = 40;
 constexpr int BOOK_MIN_PLAYED = 1;
@@ -101,12 +107,14 @@ bool CHanborelApp::InitInstance(int first_side) {
   initialized_ = true;
   LoadEngineList();
   game_record->NewGame(first_side);  // the new game keeps the record's first side
+  frame_->InfoPanel()->MovePage()->SetNotation(display_notation);
   NewGameRoutine();
   engine_->set_ponder_enabled(1);
   engine_->set_use_book(1);
   computer_red_ = computer_black_ = false;
   frame_->ClearInfo();
   ShowBookFile();
+  library_ = std::make_unique<LibraryControl>(this, frame_);
   UpdateCommandUi();
   return true;
 }
@@ -120,6 +128,7 @@ void CHanborelApp::ExitInstance() {
   engine_->stop_searches();  // the think, pondering, a search for analysis
   engine_->set_observer(nullptr);
   for (int side : {SIDE_RED, SIDE_BLACK}) DropExternal(side);
+  library_.reset();  // its page's thread and an import end before the windows go
   if (game_record) game_record->SetListener(nullptr);
   delete game_record;
   game_record = nullptr;
@@ -145,6 +154,7 @@ void CHanborelApp::ConnectCommands() {
       {ID_BOARD_SCHEME, &CHanborelApp::OnBoardScheme},
       {ID_FILE_OPEN, &CHanborelApp::OnFileOpen},
       {ID_FILE_SAVE, &CHanborelApp::OnFileSave},
+      {ID_FILE_SAVE_AS, &CHanborelApp::OnFileSaveAs},
       {ID_ENGINE_MANAGER, &CHanborelApp::OnEngineManager},
       {ID_SCREEN_LINKER, &CHanborelApp::OnEngineManager},
       {ID_CHOOSE_PLAYERS, &CHanborelApp::OnChoosePlayers},
@@ -162,10 +172,19 @@ void CHanborelApp::ConnectCommands() {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, side] { OnComputerSide(side); });
   }
-  connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path) {
-    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
-    OpenGameFile(path);
-  });
+  for (auto chosen : {&CMainFrame::RecentFileChosen, &CMainFrame::GameFileDropped}) {
+    connect(frame_, chosen, this, [this](const QString& path) {
+      const CommandUiRefresh refresh(this);
+      if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
+      OpenGameFile(path);
+    });
+  }
+  for (const auto& [command, notation] : {std::pair{ID_NOTATION_CHINESE, Notation::CHINESE},
+                                          {ID_NOTATION_WXF, Notation::WXF},
+                                          {ID_NOTATION_ICCS, Notation::ICCS}}) {
+    connect(frame_->Action(command), &QAction::triggered, this,
+            [this, notation] { OnNotation(notation); });
+  }
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
   ConnectEdit();
@@ -220,6 +239,12 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     case ID_REVIEW_GAME:
     case ID_ANALYSIS_SETTINGS:
       return AnalysisState(command);
+    case ID_NOTATION_CHINESE:
+      return {true, display_notation == Notation::CHINESE};
+    case ID_NOTATION_WXF:
+      return {true, display_notation == Notation::WXF};
+    case ID_NOTATION_ICCS:
+      return {true, display_notation == Notation::ICCS};
     default:
       return {true, false};
   }
@@ -238,7 +263,8 @@ void CHanborelApp::UpdateCommandUi() {
                       ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,
                       ID_HISTORY_LAST,     ID_ANALYSIS_MODE,
                       ID_REVIEW_GAME,      ID_ANALYSIS_SETTINGS,
-                      ID_SEARCH_THREADS}) {
+                      ID_SEARCH_THREADS,   ID_NOTATION_CHINESE,
+                      ID_NOTATION_WXF,     ID_NOTATION_ICCS}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);
@@ -658,8 +684,7 @@ void CHanborelApp::OnFileOpen() {
   QFileDialog dialog(frame_, QStringLiteral("打开棋局"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setDefaultSuffix(QStringLiteral("pgn"));
-  dialog.setNameFilter(PGN_FILTER);
+  dialog.setNameFilter(GAME_FILE_FILTERS);
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     OpenGameFile(dialog.selectedFiles().first());
   }
@@ -675,7 +700,7 @@ bool CHanborelApp::OpenGameFile(const QString& path) {
   view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
   ResetToHumanGame();
   MarkGameSaved();
-  if (result.stop != LoadStop::NONE) {
+  if (result.stop != LoadStop::NONE || !result.notes.empty()) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
   }
   frame_->AddRecentFile(path);
@@ -694,14 +719,22 @@ void CHanborelApp::OnFileSave() {
   }
 }
 
-bool CHanborelApp::SaveGameFile(const QString& path) {
+bool CHanborelApp::SaveGameFile(const QString& path, Notation notation) {
   std::string error;
-  if (!SaveGame(*game_record, FileName(path), &error)) {
+  const bool xqf = QFileInfo(path).suffix().compare(QLatin1String("xqf"), Qt::CaseInsensitive) == 0;
+  const bool saved = xqf ? SaveXqfGame(*game_record, FileName(path), {}, &error)
+                         : SaveGame(*game_record, FileName(path), &error, {notation, {}});
+  if (!saved) {
     ShowMessageBox(frame_,
                    QStringLiteral("创建保存文件失败：%1").arg(QString::fromStdString(error)));
     return false;
   }
-  MarkGameSaved();
+  if (xqf && game_record->Tree().HasVariations()) {
+    // The file holds less than the game: it still counts as changed.
+    ShowMessageBox(frame_, QStringLiteral("XQF 文件只保存了主线，变着没有写入"));
+  } else {
+    MarkGameSaved();
+  }
   frame_->AddRecentFile(path);
   return true;
 }
@@ -784,6 +817,7 @@ void CHanborelApp::TakebackDone(GuiMove restored, GuiMove new_last) {
 
 void CHanborelApp::DisableInput() {
   view_->DisableInput();
+  if (library_) library_->GameFinished();
 }
 
 void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) {

@@ -21,6 +21,8 @@
 #include "game/game_record.h"
 
 class AnalysisMode;
+class LibraryControl;
+struct LibraryPosition;
 class CHanborelView;
 class GameReview;
 class ScoreChart;
@@ -63,10 +65,16 @@ class CHanborelApp : public QObject, public GameListener {
   void OnBoardScheme();         // 32826
   void OnFileOpen();            // 57601
   void OnFileSave();            // 57603
+  void OnFileSaveAs();          // 57604 (save_as.cpp): PGN in a notation, or XQF
+  // 32910-32912 (notation_view.cpp): the move list and the engine's lines write moves in
+  // `notation` from now on.
+  void OnNotation(Notation notation);
 
-  // The file commands after their dialogs. False when nothing was loaded or saved.
+  // The file commands after their dialogs. False when nothing was loaded or saved. A path named
+  // .xqf is saved as XQF 1.0 (its main line: a game with variations is not marked saved, and
+  // the user is told), any other as PGN with its moves in `notation`.
   bool OpenGameFile(const QString& path);
-  bool SaveGameFile(const QString& path);
+  bool SaveGameFile(const QString& path, Notation notation = Notation::CHINESE);
   // year_month_day_hour_minute.pgn, numbers without leading zeros.
   static QString DefaultGameFileName(const QDateTime& time);
 
@@ -121,7 +129,8 @@ class CHanborelApp : public QObject, public GameListener {
 
   // ---- Set-up and the clipboard (edit_commands.cpp) ------------------------------------------
   void OnCopyPosition();   // 32890: the shown position as FEN
-  void OnCopyGame();       // 32891: the game as the text of its file, in UTF-8
+  void OnCopyGame();       // 32891: the game as the text of its file, in UTF-8 and the notation
+                           // the moves are shown in
   void OnPaste();          // 57637
   void OnPositionSetup();  // 32892
   // The paste command after the question about a changed game: replaces the game with the
@@ -147,6 +156,15 @@ class CHanborelApp : public QObject, public GameListener {
   // The waits for other engines: start-up and greeting, and beyond its clock for a move.
   void SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms);
   // ---- The 分析 menu (analysis_commands.cpp) --------------------------------------------------
+  // 棋库 (library_commands.cpp): the game library's control, made once the window is up.
+  LibraryControl* Library() const { return library_.get(); }
+  // Opens a game's text from the library like a game file (asking first to save a changed
+  // game); when `stop_at` is given and the main line passes through it, shows that position.
+  bool OpenLibraryGame(const std::string& text, const LibraryPosition* stop_at);
+  // A move chosen on the explorer page: shown when the game goes on with it, else played when
+  // it is the human's turn and the move is legal.
+  void PlayOrShowMove(GuiMove move);
+
   void OnAnalysisMode();      // 32900: switches analysis of the shown position on or off
   void OnReviewGame();        // 32901: the review's dialog, then ReviewGame
   void OnAnalysisSettings();  // 32902
@@ -243,6 +261,7 @@ class CHanborelApp : public QObject, public GameListener {
   std::unique_ptr<SoundPlayer> sounds_;
   std::unique_ptr<AnalysisMode> analysis_;
   std::unique_ptr<GameReview> review_;
+  std::unique_ptr<LibraryControl> library_;
   ScoreChart* chart_ = nullptr;  // a dock of the main frame
   bool follow_pending_ = false;  // a restart of the analysis is queued
   bool exited_ = false;

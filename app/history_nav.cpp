@@ -11,6 +11,7 @@
 #include "app/command_ids.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
+#include "app/library_control.h"
 #include "app/main_frame.h"
 #include "app/move_list_view.h"
 #include "app/score_chart.h"
@@ -132,6 +133,7 @@ void CHanborelApp::RecordChanged() {
   if (frame_ == nullptr) return;
   frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
   if (chart_ != nullptr) chart_->ShowRecord(*game_record);
+  if (library_) library_->PositionChanged();
   // Once the command that changed the record is done, analysis goes on from the new position.
   if (analysis_ && analysis_->On() && !follow_pending_) {
     follow_pending_ = true;

@@ -1,6 +1,6 @@
 // Hanborel, the desktop program: play Xiangqi against the Tervalo engine.
 //
-//   hanborel [switches] [FILE.pgn]    opens the game FILE.pgn at start
+//   hanborel [switches] [FILE]    opens the game file FILE (PGN or XQF) at start
 //
 // Switches:
 //   --fen "FEN"         start from the given position instead of the initial one
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
                                              QStringLiteral("FILE"));
   parser.addOptions({fen_option, depth_option, nodes_option, screenshot_option});
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A game file to open."),
-                               QStringLiteral("[FILE.pgn]"));
+                               QStringLiteral("[FILE.pgn|FILE.xqf]"));
   parser.process(application);
 
   long long depth = 0, nodes = 0;

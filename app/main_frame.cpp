@@ -1,10 +1,13 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -44,6 +47,16 @@ QSettings ApplicationProfile() {
   return QSettings(QStringLiteral("Hanborel"), QStringLiteral("Hanborel"));
 }
 
+// The game file a drag carries: one local file named .pgn or .xqf; empty for anything else.
+QString DraggedGameFile(const QMimeData* mime) {
+  if (mime == nullptr || mime->urls().size() != 1 || !mime->urls().first().isLocalFile()) {
+    return QString();
+  }
+  const QString path = mime->urls().first().toLocalFile();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix == QLatin1String("pgn") || suffix == QLatin1String("xqf") ? path : QString();
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
@@ -52,6 +65,7 @@ CMainFrame::CMainFrame(QWidget* parent)
   setWindowIcon(ApplicationIcon());
   setCentralWidget(view_);
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+  setAcceptDrops(true);
 
   BuildMenus();
   BuildToolBars();
@@ -92,6 +106,14 @@ void CMainFrame::BuildMenus() {
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   AddAction(file, ID_FILE_SAVE, QStringLiteral("保存棋局(&S)..."))
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  AddAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)..."))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  file->addSeparator();
+  AddAction(file, ID_LIBRARY, QStringLiteral("棋库(&L)..."))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  AddAction(file, ID_SAVE_TO_LIBRARY, QStringLiteral("保存到棋库"));
+  AddAction(file, ID_SAVE_FINISHED_TO_LIBRARY, QStringLiteral("对局结束时自动保存到棋库"))
+      ->setCheckable(true);
   file->addSeparator();
   QAction* print = AddAction(file, ID_FILE_PRINT, QStringLiteral("打印(&P)..."));
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -162,6 +184,16 @@ void CMainFrame::BuildMenus() {
   AddAction(view, ID_VIEW_CONTROL_BAR, QStringLiteral("控制工具条"));
   AddAction(view, ID_VIEW_STATUS_BAR, QStringLiteral("状态栏"));
   AddAction(view, ID_VIEW_INFO_PANEL, QStringLiteral("对弈信息"));
+  view->addSeparator();
+  QMenu* notation = view->addMenu(QStringLiteral("记谱方式"));
+  auto* notations = new QActionGroup(this);
+  for (const auto& [command, text] : {std::pair{ID_NOTATION_CHINESE, QStringLiteral("中文")},
+                                      {ID_NOTATION_WXF, QStringLiteral("WXF")},
+                                      {ID_NOTATION_ICCS, QStringLiteral("ICCS")}}) {
+    QAction* action = AddAction(notation, command, text);
+    action->setCheckable(true);
+    notations->addAction(action);
+  }
   view->addSeparator();
   connect(AddAction(view, ID_FLIP_UP_DOWN, QStringLiteral("上下翻转")), &QAction::triggered, view_,
           &CHanborelView::FlipUpDown);
@@ -320,6 +352,23 @@ void CMainFrame::UpdateRecentMenu() {
     action->setVisible(used);
     if (used) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(recent_files_[i]));
   }
+}
+
+// ---- Dropped game files -------------------------------------------------------------------
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedGameFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedGameFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QString path = DraggedGameFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  emit GameFileDropped(path);
 }
 
 // ---- Closing ------------------------------------------------------------------------------

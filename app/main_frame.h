@@ -4,7 +4,8 @@
 //
 // Commands are QActions found by their numbers (command_ids.h). The frame handles its own
 // (bars, panel, printing, about, the recent-file list); the game control connects the rest and
-// keeps their enabled and checked states.
+// keeps their enabled and checked states. A game file (.pgn or .xqf) dropped on the window is
+// handed to the game control as a chosen recent file is.
 
 #include <QHash>
 #include <QMainWindow>
@@ -61,9 +62,13 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void RecentFileChosen(const QString& path);
+  void GameFileDropped(const QString& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QAction* AddAction(QMenu* menu, int command, const QString& text);

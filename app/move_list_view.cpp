@@ -41,6 +41,7 @@ bool InVariation(const TreeNode* node) {
 struct CMoveListView::Layout {
   CMoveListView* view;
   int first_side;
+  Notation notation;
 
   int NewRow(int depth) {
     const int row = view->rowCount();
@@ -84,7 +85,7 @@ struct CMoveListView::Layout {
         if (!red) view->item(row, RED_COLUMN)->setText(QStringLiteral("…"));
       }
       QTableWidgetItem* item = view->item(row, red ? RED_COLUMN : BLACK_COLUMN);
-      QString text = QString::fromStdString(MoveText(board, node->move)).trimmed();
+      QString text = QString::fromStdString(MoveText(board, node->move, notation)).trimmed();
       if (node == start && depth > 0) text.prepend(QLatin1Char('('));
       const QString review = ReviewText(node->comment);
       text += review;
@@ -147,13 +148,19 @@ void CMoveListView::ShowRecord(const GameRecord& record) {
   Highlight(shown.isValid() ? item(shown.row(), shown.column()) : nullptr);
 }
 
+void CMoveListView::SetNotation(Notation notation) {
+  if (notation == notation_) return;
+  notation_ = notation;
+  listed_tree_ = nullptr;  // listed in another notation
+}
+
 void CMoveListView::Rebuild(const GameRecord& record) {
   current_item_ = nullptr;
   setRowCount(0);
   clearSpans();
   listed_tree_ = &record.Tree();
   listed_revision_ = record.Tree().revision();
-  Layout layout{this, record.FirstSide()};
+  Layout layout{this, record.FirstSide(), notation_};
   // The first row stands for the start position, with the comment before the first move.
   const int start = layout.NewRow(0);
   setSpan(start, NUMBER_COLUMN, 1, BLACK_COLUMN + 1);

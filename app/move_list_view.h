@@ -1,5 +1,6 @@
 #pragma once
-// The 棋谱 page of the info panel: the game in Chinese notation, a row per move number with
+// The 棋谱 page of the info panel: the game in Chinese, WXF or ICCS notation, a row per move
+// number with
 // Red's and Black's moves side by side, the comments of a loaded file under their moves and the
 // variations indented and bracketed under the move they replace. The move of the position shown
 // is highlighted. A click on a move shows its position; the context menu promotes a variation to
@@ -8,6 +9,7 @@
 #include <QTableWidget>
 
 #include "game/game_record.h"
+#include "game/notation.h"
 
 class CMoveListView : public QTableWidget {
   Q_OBJECT
@@ -16,6 +18,9 @@ class CMoveListView : public QTableWidget {
 
   // Highlights the record's shown position, listing the tree again when it has changed.
   void ShowRecord(const GameRecord& record);
+  // The notation of the moves; the next ShowRecord lists them in it.
+  void SetNotation(Notation notation);
+  Notation GetNotation() const { return notation_; }
   // The cell that lists `node` (the start's row for the root); an invalid index when none does.
   QModelIndex IndexOf(const TreeNode* node) const;
   static const TreeNode* NodeAt(const QTableWidgetItem* item);
@@ -35,6 +40,7 @@ class CMoveListView : public QTableWidget {
   void Rebuild(const GameRecord& record);
   void Highlight(QTableWidgetItem* item);
 
+  Notation notation_ = Notation::CHINESE;
   const MoveTree* listed_tree_ = nullptr;
   unsigned listed_revision_ = 0;
   QTableWidgetItem* current_item_ = nullptr;

@@ -10,6 +10,7 @@ BoardScheme board_scheme;
 WindowSettings window_settings;
 TimeControlSettings time_settings = NO_TIME_LIMIT_SETTINGS;
 int search_threads = MIN_THREADS;
+Notation display_notation = Notation::CHINESE;
 
 namespace {
 
@@ -57,6 +58,8 @@ void LoadSettings() {
   board_scheme.background = SchemeValue(ini, "BACKGROUND", "GROUD ", 3);
   board_scheme.piece_set = SchemeValue(ini, "CHESSMAN", "STYLE ", 3);
   board_scheme.location = SchemeValue(ini, "OUTPUT", "LOCATION", 4);
+  constexpr int NOTATIONS = 3;  // Notation's values, in its order
+  display_notation = static_cast<Notation>(SchemeValue(ini, "MOVELIST", "NOTATION", NOTATIONS));
 
   window_settings.x = WindowValue(ini, "WINDOWPOS", "POSX");
   window_settings.y = WindowValue(ini, "WINDOWPOS", "POSY ");
@@ -100,6 +103,7 @@ void SaveSettings() {
   ini.WriteInt("BACKGROUND", "GROUD", board_scheme.background);
   ini.WriteInt("CHESSMAN", "STYLE", board_scheme.piece_set);
   ini.WriteInt("OUTPUT", "LOCATION", board_scheme.location);
+  ini.WriteInt("MOVELIST", "NOTATION", static_cast<int>(display_notation));
   WriteAnalysisSettings(ini);
   ini.Save(SettingsPath());
 }

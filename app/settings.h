@@ -1,8 +1,9 @@
 #pragma once
 // The user's settings in config.ini in the current directory: the time control (kept in the
-// engine's TimeControlSettings), the engine's search threads, the board scheme and the sizes of
-// the main window and the info panel. Read once at start, the window sizes written when the main
-// window closes, the rest at exit. A missing file or key reads as 0, the threads as the default.
+// engine's TimeControlSettings), the engine's search threads, the board scheme, the notation
+// moves are shown in and the sizes of the main window and the info panel. Read once at start, the
+// window sizes written when the main window closes, the rest at exit. A missing file or key reads
+// as 0, the threads as the default.
 
 #include <QRect>
 #include <QSize>
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/search/time_control.h"
+#include "game/notation.h"
 
 // Scheme values; each is clamped to its range when read.
 struct BoardScheme {
@@ -42,6 +44,8 @@ extern TimeControlSettings time_settings;
 // 线程数: the search threads of the program's engines ([ENGINE] THREADS), MIN_THREADS to
 // MAX_THREADS; missing or out of range: default_thread_count().
 extern int search_threads;
+// How the move list, the engine's lines, the status line and the book page write moves.
+extern Notation display_notation;
 
 // Size of a main window that shows the large board and the info panel, used when config.ini
 // holds no window size.

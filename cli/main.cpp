@@ -4,6 +4,8 @@
 
 #include "cli/bench_cmd.h"
 #include "cli/book_cmd.h"
+#include "cli/convert_cmd.h"
+#include "cli/db_cmd.h"
 #include "cli/engine_session.h"
 #include "cli/eval_cmd.h"
 #include "cli/go_cmd.h"
@@ -26,6 +28,16 @@ const Command commands[] = {
     {"book", run_book,
      "book create BOOKNAME PGNFILE MAXPLY [MINPLAY [WINLOSE%]] [--mode 1|2|3] [--width N]\n"
      "  book probe [--book FILE] [FEN]"},
+    {"convert", run_convert,
+     "convert IN OUT [--notation chinese|wxf|iccs]\n"
+     "                                 a game file to PGN or XQF (by OUT's extension)\n"
+     "  convert --batch DIR OUTDIR [--to pgn|xqf] [--notation chinese|wxf|iccs]"},
+    {"db", run_db,
+     "db import LIB FILE...          put game files into a game library\n"
+     "  db find LIB [--red X] [--black X] [--player X] [--event X] [--text X] [--ecco CODE]\n"
+     "              [--from DATE] [--to DATE] [--result R] [--fen FEN]\n"
+     "  db explore LIB [FEN]           the moves played from a position, with their results\n"
+     "  db export LIB ID...            the games as one game file on standard output"},
     {"eval", run_eval, "eval [FEN]                     the evaluation group by group"},
     {"go", run_go,
      "go [LIMITS] [FEN [MOVES...]]   the book move or a search: --depth N, --movetime MS,\n"

@@ -94,10 +94,12 @@ bool GameRecord::AddMove(GuiMove move, int time) {
     return false;
   }
   node->time = time;
-  current_ = node;
-  if (!on_path(node, tip_)) {
+  // A move at the end of the line looked at extends it; only another place needs the walk up
+  // the line, which would make reading a long game quadratic.
+  if (current_ == tip_ || !on_path(node, tip_)) {
     tip_ = const_cast<TreeNode*>(line_end(node));
   }
+  current_ = node;
   ++move_count_;
   board_.squares[move.from] = 0;
   board_.squares[move.to] = move.piece;
@@ -222,6 +224,15 @@ const TreeNode* GameRecord::NextNode() const {
     next = next->parent;
   }
   return next;
+}
+
+const TreeNode* GameRecord::AddTreeMove(const TreeNode* parent, GuiMove move) {
+  if (!on_board(move.from) || !on_board(move.to)) {
+    return nullptr;
+  }
+  const TreeNode* node = tree_.AddChild(const_cast<TreeNode*>(parent), move, 0);
+  Changed();
+  return node;
 }
 
 void GameRecord::PromoteVariation(const TreeNode* node) {

@@ -114,6 +114,10 @@ class GameRecord {
   void GoLast() { GoTo(line_end(tip_)); }
   bool AtStart() const { return current_->parent == nullptr; }
   bool AtLineEnd() const { return current_->main_child() == nullptr; }
+  // Adds `move` after `parent` (a node of this record's tree) without showing it, for a
+  // game-file reader that builds the variations once the main line stands. Returns the node (the
+  // existing one when the move is there already), or nullptr when there is no memory for it.
+  const TreeNode* AddTreeMove(const TreeNode* parent, GuiMove move);
   // Makes the line through `node` the main line.
   void PromoteVariation(const TreeNode* node);
   // Deletes the variation `node` lies in, from its first move on. When the position shown lies

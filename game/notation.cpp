@@ -4,25 +4,53 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/board/fen.h"
 #include "engine/text/chinese_notation.h"
 #include "engine/text/text_encoding.h"
+#include "engine/text/wxf_notation.h"
 
 namespace {
 
-// Names by side (Black, Red) and piece code.
-constexpr const char* piece_names[2][8] = {
-    {"", "将", "车", "马", "炮", "士", "象", "卒"},
-    {"", "帅", "车", "马", "炮", "仕", "相", "兵"},
+// The signs a notation writes moves with.
+struct Signs {
+  const char* names[2][8];     // by side (Black, Red) and piece code
+  const char* numbers[2][10];  // by side: files and distances 1-9
+  const char* ordinals[10];    // the place in a row of three or more, from the front
+  const char* front;           // of two like pieces on one file
+  const char* rear;
+  const char* advance;
+  const char* retreat;
+  const char* traverse;
 };
-constexpr const char* chinese_numerals[10] = {"",   "一", "二", "三", "四",
-                                              "五", "六", "七", "八", "九"};
-constexpr const char* full_width_digits[10] = {"",   "１", "２", "３", "４",
-                                               "５", "６", "７", "８", "９"};
-constexpr const char* FRONT = "前";
-constexpr const char* REAR = "后";
-constexpr const char* ADVANCE = "进";
-constexpr const char* RETREAT = "退";
-constexpr const char* TRAVERSE = "平";
+
+constexpr Signs CHINESE_SIGNS = {
+    {{"", "将", "车", "马", "炮", "士", "象", "卒"},
+     {"", "帅", "车", "马", "炮", "仕", "相", "兵"}},
+    {{"", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+     {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"}},
+    {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"},
+    "前",
+    "后",
+    "进",
+    "退",
+    "平",
+};
+
+constexpr Signs WXF_SIGNS = {
+    {{"", "K", "R", "H", "C", "A", "E", "P"}, {"", "K", "R", "H", "C", "A", "E", "P"}},
+    {{"", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+     {"", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    {"", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+    "+",
+    "-",
+    "+",
+    "-",
+    ".",
+};
+
+const Signs& signs_of(Notation notation) {
+  return notation == Notation::WXF ? WXF_SIGNS : CHINESE_SIGNS;
+}
 
 int side_of(int piece) {
   return piece > 0 ? SIDE_RED : SIDE_BLACK;
@@ -34,14 +62,9 @@ int rank_of(int square) {
   return square % 10;
 }
 
-// The side's own number 1-9.
-const char* number_text(int side, int n) {
-  return side == SIDE_RED ? chinese_numerals[n] : full_width_digits[n];
-}
-
 // The side's number of a file: Red counts from file 8, Black from file 0.
-const char* file_text(int side, int file) {
-  return number_text(side, side == SIDE_RED ? 9 - file : file + 1);
+const char* file_text(const Signs& signs, int side, int file) {
+  return signs.numbers[side][side == SIDE_RED ? 9 - file : file + 1];
 }
 
 // Ranks holding `piece` on `file`, the most advanced first (higher ranks for Red).
@@ -59,31 +82,55 @@ std::vector<int> ranks_on_file(const GuiBoard& board, int piece, int file) {
 }
 
 // Direction and target, shared by MoveText and BriefMoveText.
-std::string tail_text(int piece, int from, int to) {
+std::string tail_text(const Signs& signs, int piece, int from, int to) {
   const int side = side_of(piece);
   const int kind = std::abs(piece);
   if (rank_of(to) == rank_of(from)) {
-    return std::string(TRAVERSE) + file_text(side, file_of(to));
+    return std::string(signs.traverse) + file_text(signs, side, file_of(to));
   }
   const bool ahead = (rank_of(to) > rank_of(from)) == (side == SIDE_RED);
-  std::string text = ahead ? ADVANCE : RETREAT;
+  std::string text = ahead ? signs.advance : signs.retreat;
   if (kind == KNIGHT || kind == ADVISOR || kind == ELEPHANT) {
-    return text + file_text(side, file_of(to));
+    return text + file_text(signs, side, file_of(to));
   }
-  return text + number_text(side, std::abs(rank_of(to) - rank_of(from)));
+  return text + signs.numbers[side][std::abs(rank_of(to) - rank_of(from))];
 }
 
-bool valid_square(int square) {
-  return square >= 0 && square < BOARD_SQUARES;
+// Whether a piece of `kind` could go from `from` to `to` on an empty board: an ICCS text names
+// any two squares, and a move no piece of its kind makes has no Chinese or WXF text.
+bool fits_piece(int kind, int from, int to) {
+  const int files = std::abs(file_of(to) - file_of(from));
+  const int ranks = std::abs(rank_of(to) - rank_of(from));
+  switch (kind) {
+    case KNIGHT:
+      return (files == 1 && ranks == 2) || (files == 2 && ranks == 1);
+    case ADVISOR:
+      return files == 1 && ranks == 1;
+    case ELEPHANT:
+      return files == 2 && ranks == 2;
+    default:
+      return (files == 0) != (ranks == 0);
+  }
 }
 
-}  // namespace
+bool valid_move(GuiMove move) {
+  const auto on_board = [](int square) { return square >= 0 && square < BOARD_SQUARES; };
+  return move.piece != 0 && std::abs(move.piece) <= PAWN && on_board(move.from) &&
+         on_board(move.to);
+}
 
-std::string MoveText(const GuiBoard& board, GuiMove move) {
+// H2-E2: the squares' file letters and ranks.
+std::string iccs_text(GuiMove move) {
+  std::string text = "A0-A0 ";
+  text[0] = static_cast<char>('A' + file_of(move.from));
+  text[1] = static_cast<char>('0' + rank_of(move.from));
+  text[3] = static_cast<char>('A' + file_of(move.to));
+  text[4] = static_cast<char>('0' + rank_of(move.to));
+  return text;
+}
+
+std::string marked_text(const Signs& signs, const GuiBoard& board, GuiMove move) {
   const int piece = move.piece;
-  if (piece == 0 || std::abs(piece) > PAWN || !valid_square(move.from) || !valid_square(move.to)) {
-    return "";
-  }
   const int side = side_of(piece);
   const int file = file_of(move.from);
   const std::vector<int> ranks = ranks_on_file(board, piece, file);
@@ -96,31 +143,82 @@ std::string MoveText(const GuiBoard& board, GuiMove move) {
     ++others;
     ahead += (rank > rank_of(move.from)) == (side == SIDE_RED);
   }
+  const char* name = signs.names[side][std::abs(piece)];
   std::string text;
   if (others == 0) {
-    text = std::string(piece_names[side][std::abs(piece)]) + file_text(side, file);
+    text = std::string(name) + file_text(signs, side, file);
   } else if (others == 1) {
-    text = ahead == 0 ? FRONT : REAR;
+    text = ahead == 0 ? signs.front : signs.rear;
     bool other_pair = false;
     for (int f = 0; f < FILES; ++f) {
       other_pair |= f != file && ranks_on_file(board, piece, f).size() == 2;
     }
-    text += std::abs(piece) == PAWN && other_pair ? file_text(side, file)
-                                                  : piece_names[side][std::abs(piece)];
+    text += std::abs(piece) == PAWN && other_pair ? file_text(signs, side, file) : name;
   } else {
-    text = std::string(chinese_numerals[ahead + 1]) + piece_names[side][std::abs(piece)];
+    text = std::string(signs.ordinals[ahead + 1]) + name;
   }
-  return text + tail_text(piece, move.from, move.to) + " ";
+  return text + tail_text(signs, piece, move.from, move.to) + " ";
 }
 
-std::string BriefMoveText(GuiMove move) {
-  const int piece = move.piece;
-  if (piece == 0 || std::abs(piece) > PAWN || !valid_square(move.from) || !valid_square(move.to)) {
+}  // namespace
+
+const char* notation_name(Notation notation) {
+  switch (notation) {
+    case Notation::WXF:
+      return "WXF";
+    case Notation::ICCS:
+      return "ICCS";
+    case Notation::CHINESE:
+      break;
+  }
+  return "Chinese";
+}
+
+std::optional<Notation> notation_of_name(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (Notation notation : {Notation::CHINESE, Notation::WXF, Notation::ICCS}) {
+    std::string known = notation_name(notation);
+    for (char& c : known) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (lower == known) return notation;
+  }
+  return std::nullopt;
+}
+
+std::string MoveText(const GuiBoard& board, GuiMove move, Notation notation) {
+  if (!valid_move(move)) {
     return "";
   }
-  const int side = side_of(piece);
-  return std::string(piece_names[side][std::abs(piece)]) + file_text(side, file_of(move.from)) +
-         tail_text(piece, move.from, move.to) + " ";
+  if (notation == Notation::ICCS) {
+    return iccs_text(move);
+  }
+  return marked_text(signs_of(notation), board, move);
+}
+
+std::string BriefMoveText(GuiMove move, Notation notation) {
+  if (!valid_move(move)) {
+    return "";
+  }
+  if (notation == Notation::ICCS) {
+    return iccs_text(move);
+  }
+  const Signs& signs = signs_of(notation);
+  const int side = side_of(move.piece);
+  return std::string(signs.names[side][std::abs(move.piece)]) +
+         file_text(signs, side, file_of(move.from)) +
+         tail_text(signs, move.piece, move.from, move.to) + " ";
+}
+
+Notation notation_of_text(std::string_view text) {
+  int from = 0, to = 0;
+  if (iccs_squares(text, &from, &to)) return Notation::ICCS;
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii && !text.empty() ? Notation::WXF : Notation::CHINESE;
 }
 
 std::vector<GuiMove> ParseMoveCandidates(const GuiBoard& board, std::string_view text, int side) {
@@ -131,12 +229,35 @@ std::vector<GuiMove> ParseMoveCandidates(const GuiBoard& board, std::string_view
   }
   const auto first = std::find_if_not(chars.begin(), chars.end(), is_space);
   chars.erase(chars.begin(), first);
-  const NotationReading reading = read_chinese_move(board.squares, chars, side);
+  std::string trimmed;
+  for (char32_t c : chars) {
+    append_utf8(trimmed, c);
+  }
+
   std::vector<GuiMove> moves;
+  const auto add = [&](int from, int to) {
+    moves.push_back(GuiMove{board.squares[from], board.squares[to], static_cast<int8_t>(from),
+                            static_cast<int8_t>(to)});
+  };
+  NotationReading reading;
+  switch (notation_of_text(trimmed)) {
+    case Notation::ICCS: {
+      int from = 0, to = 0;
+      iccs_squares(trimmed, &from, &to);
+      const int piece = board.squares[from];
+      const bool own = side == SIDE_RED ? piece > 0 : piece < 0;
+      if (own && fits_piece(std::abs(piece), from, to)) add(from, to);
+      return moves;
+    }
+    case Notation::WXF:
+      reading = read_wxf_move(board.squares, trimmed, side);
+      break;
+    case Notation::CHINESE:
+      reading = read_chinese_move(board.squares, chars, side);
+      break;
+  }
   for (int i = 0; i < reading.count; ++i) {
-    const NotationMove move = reading.moves[i];
-    moves.push_back(GuiMove{board.squares[move.from], board.squares[move.to],
-                            static_cast<int8_t>(move.from), static_cast<int8_t>(move.to)});
+    add(reading.moves[i].from, reading.moves[i].to);
   }
   return moves;
 }

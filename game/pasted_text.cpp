@@ -34,13 +34,6 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
-// "h2e2", also written "h2-e2".
-bool iccs_word(const std::string& word, int* from, int* to) {
-  std::string squares = word;
-  if (squares.size() == 5 && squares[2] == '-') squares.erase(2, 1);
-  return iccs_squares(squares, from, to);
-}
-
 bool move_number(const std::string& word) {
   size_t digits = 0;
   while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') ++digits;
@@ -61,7 +54,7 @@ bool fen_counter(const std::string& word) {
 bool read_moves(const std::vector<std::string>& words, size_t at, std::vector<std::string>* moves) {
   for (; at < words.size(); ++at) {
     int from, to;
-    if (iccs_word(words[at], &from, &to)) {
+    if (iccs_squares(words[at], &from, &to)) {
       moves->push_back(words[at]);
     } else if (!move_number(words[at])) {
       return false;
@@ -121,7 +114,7 @@ void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult&
     const int side = record.SideToMove();
     const GuiBoard& board = record.Board();
     int from = 0, to = 0;
-    iccs_word(word, &from, &to);
+    iccs_squares(word, &from, &to);
     const GuiMove move{board.squares[from], board.squares[to], static_cast<int8_t>(from),
                        static_cast<int8_t>(to)};
     const bool own = side == SIDE_RED ? move.piece > 0 : move.piece < 0;

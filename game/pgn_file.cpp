@@ -1,21 +1,20 @@
 #include "game/pgn_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <optional>
-#include <random>
 
+#include "engine/board/attacks.h"
 #include "engine/board/fen.h"
+#include "engine/board/make_move.h"
+#include "engine/board/movegen.h"
 #include "engine/engine.h"
+#include "game/file_bytes.h"
 #include "game/notation.h"
 #include "game/refusal_text.h"
+#include "game/xqf_file.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ MovePlace place_of(const TreeNode& node, int first_side) {
 // A variation's moves from `start` on (`board` being the position before it), with its own
 // comments and the variations inside it, in the layout PGN gives them: a number before every
 // Red move and before a Black move that does not follow its Red move.
-std::string line_text(const TreeNode& start, GuiBoard board, int first_side) {
+std::string line_text(const TreeNode& start, GuiBoard board, int first_side, Notation notation) {
   std::string text;
   bool numbered = false;
   for (const TreeNode* node = &start; node != nullptr; node = node->main_child()) {
@@ -86,7 +85,7 @@ std::string line_text(const TreeNode& start, GuiBoard board, int first_side) {
     } else if (!numbered) {
       text += std::to_string(place.number) + "... ";
     }
-    text += MoveText(board, node->move);
+    text += MoveText(board, node->move, notation);
     numbered = true;
     if (!node->comment.empty()) {
       text += comment_text(node->comment) + " ";
@@ -94,54 +93,13 @@ std::string line_text(const TreeNode& start, GuiBoard board, int first_side) {
     }
     if (node != &start) {
       for (size_t i = 1; i < node->parent->children.size(); ++i) {
-        text += "(" + line_text(*node->parent->children[i], board, first_side) + ") ";
+        text += "(" + line_text(*node->parent->children[i], board, first_side, notation) + ") ";
         numbered = false;
       }
     }
     play_on(board, node->move);
   }
   return text;
-}
-
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error) {
-  namespace fs = std::filesystem;
-  std::random_device random;
-  std::string temporary;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-    temporary = path + ".tmp" + std::to_string(random() % 1000000);
-    file = std::fopen(temporary.c_str(), "wbx");
-    if (file == nullptr && errno != EEXIST) {
-      break;
-    }
-  }
-  if (file == nullptr) {
-    *error = "无法在 " + path + " 旁创建文件（" + std::strerror(errno) + "）";
-    return false;
-  }
-  // On the disk before it takes the old file's name: a crash just after the rename must not
-  // leave an empty file where the old game was.
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                       std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  const bool closed = std::fclose(file) == 0;
-  std::error_code code;
-  if (written && closed) {
-    // An existing file keeps its permissions.
-    const fs::file_status status = fs::status(path, code);
-    if (!code && fs::is_regular_file(status)) {
-      fs::permissions(temporary, status.permissions(), code);
-    }
-    code.clear();
-    fs::rename(temporary, path, code);
-    if (!code) {
-      return true;
-    }
-    *error = "无法替换 " + path + "（" + code.message() + "）";
-  } else {
-    *error = "无法写入 " + temporary + "（" + std::strerror(errno) + "）";
-  }
-  fs::remove(temporary, code);
-  return false;
 }
 
 // --- reading ---
@@ -169,7 +127,8 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-// [Name "value"]: the name up to the first space, the value between the first two quotes.
+// [Name "value"]: the name up to the first space, the value between the first and the last
+// quote, so that a value with quotes of its own ("中立杯"象棋赛) is kept whole.
 std::optional<GameFileTag> parse_tag(std::string_view line) {
   line.remove_prefix(1);
   const size_t name_end = line.find_first_of(" \t\"]");
@@ -177,8 +136,8 @@ std::optional<GameFileTag> parse_tag(std::string_view line) {
   if (name_end == 0 || name_end == std::string_view::npos || open == std::string_view::npos) {
     return std::nullopt;
   }
-  const size_t close = line.find('"', open + 1);
-  if (close == std::string_view::npos) {
+  const size_t close = line.rfind('"');
+  if (close == open) {
     return std::nullopt;
   }
   return GameFileTag{std::string(line.substr(0, name_end)),
@@ -409,23 +368,45 @@ const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* fir
   return position_refusal(board->squares, *first_side);
 }
 
-std::string GameFileText(const GameRecord& record, const std::string& date) {
+std::string GameFileText(const GameRecord& record, const std::string& date,
+                         const GameFileStyle& style) {
   std::string text;
-  const auto tag = [&](const char* name, const std::string& value) {
-    text += std::string("[") + name + " \"" + tag_text(value) + "\"]\n";
+  const auto tag = [&](const std::string& name, const std::string& value) {
+    text += "[" + name + " \"" + tag_text(value) + "\"]\n";
   };
-  tag("Event", "?");
-  tag("Site", "?");
-  tag("Date", date);
-  tag("Round", "?");
-  tag("Red", record.RedName());
-  tag("Black", record.BlackName());
+  const auto given = [&](const char* name) -> const GameFileTag* {
+    const auto found = std::find_if(style.tags.begin(), style.tags.end(),
+                                    [&](const GameFileTag& t) { return t.name == name; });
+    return found != style.tags.end() && !found->value.empty() ? &*found : nullptr;
+  };
+  const std::pair<const char*, std::string> own_tags[] = {
+      {"Event", "?"},
+      {"Site", "?"},
+      {"Date", date},
+      {"Round", "?"},
+      {"Red", record.RedName()},
+      {"Black", record.BlackName()},
+  };
+  for (const auto& [name, value] : own_tags) {
+    const GameFileTag* from_file = given(name);
+    tag(name, from_file != nullptr ? from_file->value : value);
+  }
   const GuiBoard& start = record.Moves().start();
   // The initial position with Black to move is another start too: without the tag the game
   // would be read back with Red moving first.
   if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0 ||
       record.FirstSide() == SIDE_BLACK) {
     tag("FEN", fen_tag_value(start, record.FirstSide()));
+  }
+  for (const GameFileTag& extra : style.tags) {
+    const bool own = std::any_of(std::begin(own_tags), std::end(own_tags),
+                                 [&](const auto& t) { return extra.name == t.first; });
+    if (!own && extra.name != "FEN" && extra.name != "fen" && extra.name != "Format") {
+      tag(extra.name, extra.value);
+    }
+  }
+  if (style.notation != Notation::CHINESE) {
+    tag("Format", notation_name(style.notation));
   }
 
   const TreeNode* root = record.Tree().root();
@@ -444,7 +425,7 @@ std::string GameFileText(const GameRecord& record, const std::string& date) {
     } else {
       text += std::to_string(place.number) + "... ";
     }
-    text += MoveText(board, node->move);
+    text += MoveText(board, node->move, style.notation);
     pair_open = place.red;
     const bool varied = node->parent->children.size() > 1;
     if (!place.red || varied || !node->comment.empty()) {
@@ -454,7 +435,9 @@ std::string GameFileText(const GameRecord& record, const std::string& date) {
       text += "\n";
       pair_open = false;
       for (size_t i = 1; i < node->parent->children.size(); ++i) {
-        text += "(" + line_text(*node->parent->children[i], board, record.FirstSide()) + ")\n";
+        text += "(" +
+                line_text(*node->parent->children[i], board, record.FirstSide(), style.notation) +
+                ")\n";
       }
     }
     play_on(board, node->move);
@@ -462,40 +445,27 @@ std::string GameFileText(const GameRecord& record, const std::string& date) {
   if (pair_open) {
     text += "\n";
   }
+  const GameFileTag* result = given("Result");
+  if (result != nullptr && is_result_token(result->value)) {
+    text += result->value + "\n";
+  }
   return text;
 }
 
-bool SaveGame(const GameRecord& record, const std::string& path, std::string* error) {
+bool SaveGame(const GameRecord& record, const std::string& path, std::string* error,
+              const GameFileStyle& style) {
   std::string ignored;
-  return write_file_atomically(path, utf8_to_gbk(GameFileText(record, today())),
+  return write_file_atomically(path, utf8_to_gbk(GameFileText(record, today(), style)),
                                error != nullptr ? error : &ignored);
 }
 
 LoadResult LoadGame(GameRecord& record, const std::string& path) {
   LoadResult result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    result.error = "无法打开 " + path + "（" + std::strerror(errno) + "）";
+  std::string bytes;
+  if (!read_file_bytes(path, MAX_FILE_SIZE, &bytes, &result.error)) {
     return result;
   }
-  std::string bytes;
-  char buffer[65536];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
-         bytes.size() <= MAX_FILE_SIZE) {
-    bytes.append(buffer, count);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int failure = errno;
-  std::fclose(file);
-  if (failed) {
-    result.error = "无法读取 " + path + "（" + std::strerror(failure) + "）";
-  } else if (bytes.size() > MAX_FILE_SIZE) {
-    result.error = path + " 太大，不是棋谱";
-  } else {
-    return LoadGameText(record, bytes);
-  }
-  return result;
+  return is_xqf_file(bytes) ? LoadXqfGame(record, bytes) : LoadGameText(record, bytes);
 }
 
 LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
@@ -559,12 +529,18 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
       case ItemKind::COMMENT:
         record.AddComment(item.text);
         continue;
-      case ItemKind::NUMBER:
-        // After a variation the number that resumes the line names Black's move again.
-        if (returns.empty() && !after_variation && side == SIDE_BLACK && record.MoveCount() > 0) {
+      case ItemKind::NUMBER: {
+        // After a variation or a comment the number that resumes the line names Black's move
+        // again ("3.  ... 马８进７"); the next number where Black's move should be means it is
+        // missing.
+        const int ply = record.MoveCount() + (game.first_side == SIDE_BLACK ? 1 : 0);
+        const bool repeated = std::atoi(item.text.c_str()) == ply / 2 + 1;
+        if (returns.empty() && !after_variation && !repeated && side == SIDE_BLACK &&
+            record.MoveCount() > 0) {
           result.stop = LoadStop::MISSING_BLACK;
         }
         break;
+      }
       case ItemKind::MOVE: {
         after_variation = false;
         // The first reading that is legal; the engine is never handed any other.
@@ -619,13 +595,100 @@ std::string load_message(const LoadResult& result) {
     return "打开棋谱失败：" + result.error;
   }
   std::string message = "读入 " + std::to_string(result.moves_read) + " 步";
-  if (result.stop == LoadStop::NONE) {
-    return message;
+  if (result.stop != LoadStop::NONE) {
+    static constexpr const char* reasons[] = {"", "无法识别的着法", "不合规则的着法",
+                                              "缺少黑方着法", "内存不足"};
+    message += "；在第 " + std::to_string(result.stop_move_number) + " 回合" +
+               (result.stop_side == SIDE_RED ? "红方" : "黑方") + "的“" + result.stop_token +
+               "”处停止（" + reasons[static_cast<int>(result.stop)] + "）";
   }
-  static constexpr const char* reasons[] = {"", "无法识别的着法", "不合规则的着法", "缺少黑方着法",
-                                            "内存不足"};
-  message += "；在第 " + std::to_string(result.stop_move_number) + " 回合" +
-             (result.stop_side == SIDE_RED ? "红方" : "黑方") + "的“" + result.stop_token +
-             "”处停止（" + reasons[static_cast<int>(result.stop)] + "）";
+  // A damaged file may hold many such places: the first few tell the user enough.
+  constexpr size_t SHOWN_NOTES = 3;
+  for (size_t i = 0; i < result.notes.size() && i < SHOWN_NOTES; ++i) {
+    message += "；" + result.notes[i];
+  }
+  if (result.notes.size() > SHOWN_NOTES) {
+    message += "；另有 " + std::to_string(result.notes.size() - SHOWN_NOTES) + " 处";
+  }
   return message;
+}
+
+MainLineReader::MainLineReader() : pos_(std::make_unique<Position>()) {}
+MainLineReader::~MainLineReader() = default;
+
+GameMainLine MainLineReader::Read(std::string_view text) {
+  GameMainLine line;
+  ParsedGame game;
+  line.error = parse_game(text, game);
+  line.tags = std::move(game.tags);
+  if (!line.error.empty()) {
+    return line;
+  }
+  line.start = game.start;
+  line.first_side = game.first_side;
+  Position* pos = pos_.get();
+  std::memcpy(pos->board, game.start.squares, BOARD_SQUARES);
+  pos->reversible_count = 0;
+  derive_position(pos);
+  GuiBoard board = game.start;
+  int side = game.first_side;
+  int variation_depth = 0;  // the main line's moves only; a variation is passed over
+  bool after_variation = false;
+  for (const MoveItem& item : game.items) {
+    if (variation_depth > 0) {
+      variation_depth += item.kind == ItemKind::OPEN ? 1 : item.kind == ItemKind::CLOSE ? -1 : 0;
+      after_variation = variation_depth == 0;
+      continue;
+    }
+    switch (item.kind) {
+      case ItemKind::OPEN:
+        line.annotated = true;
+        variation_depth = 1;
+        continue;
+      case ItemKind::CLOSE:
+        continue;
+      case ItemKind::COMMENT:
+        line.annotated = true;
+        continue;
+      case ItemKind::NUMBER:
+        if (!after_variation && side == SIDE_BLACK && !line.moves.empty()) {
+          line.stop = LoadStop::MISSING_BLACK;
+        }
+        break;
+      case ItemKind::MOVE: {
+        after_variation = false;
+        const std::vector<GuiMove> readings = ParseMoveCandidates(board, item.text, side);
+        const auto legal = std::find_if(readings.begin(), readings.end(), [&](GuiMove move) {
+          const Move word = engine_move_of(move);
+          if (!move_is_pseudo_legal(pos, side, word)) {
+            return false;
+          }
+          make_move(pos, 0, word, side);
+          if (move_was_legal(pos, side)) {
+            return true;
+          }
+          unmake_move(pos, 0, word, side);
+          return false;
+        });
+        if (readings.empty()) {
+          line.stop = LoadStop::UNREADABLE;
+        } else if (legal == readings.end()) {
+          line.stop = LoadStop::ILLEGAL;
+        } else {
+          line.moves.push_back(*legal);
+          play_on(board, *legal);
+          side ^= 1;
+        }
+        break;
+      }
+    }
+    if (line.stop != LoadStop::NONE) {
+      line.stop_token = item.text;
+      const int ply = static_cast<int>(line.moves.size()) + (game.first_side == SIDE_BLACK ? 1 : 0);
+      line.stop_move_number = ply / 2 + 1;
+      line.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
+      break;
+    }
+  }
+  return line;
 }

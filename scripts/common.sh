@@ -3,7 +3,7 @@
 
 # What building and running the program needs (run.sh installs only these).
 HANBOREL_PACKAGES=(
-  cmake g++ make pkg-config xz-utils
+  cmake g++ make pkg-config xz-utils libsqlite3-dev
   qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   fonts-arphic-ukai
 )
@@ -51,8 +51,8 @@ sanitizer_tree() {
 
 # The test programs of the libraries that build without Qt.
 HANBOREL_LIBRARY_TESTS=(test_engine test_engine_board test_engine_search test_engine_eval test_engine_book
-  test_game test_cli)
+  test_game test_library test_cli)
 
 # The libFuzzer targets of fuzz/.
 HANBOREL_FUZZ_TARGETS=(game_file_fuzz collection_fuzz move_text_fuzz fen_fuzz book_probe_fuzz
-  config_fuzz protocol_fuzz pasted_text_fuzz)
+  config_fuzz protocol_fuzz pasted_text_fuzz xqf_file_fuzz wxf_move_fuzz library_file_fuzz)

@@ -4,8 +4,8 @@
 Inside the engine a folder may include its own folder and the ones below it:
     engine/board, engine/text  <-  engine/eval  <-  engine/search  <-  engine/book
     <-  the engine's top (engine/*.h, engine/*.cpp)
-Above the engine:  engine  <-  game  <-  app, cli  (app and cli never include each other).
-Nothing in engine/ or game/ includes Qt.
+Above the engine:  engine  <-  game  <-  library  <-  app, cli  (app and cli never include
+each other). Nothing in engine/, game/ or library/ includes Qt.
 
 Usage: include_layers.py SOURCE_DIR
 """
@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-SCANNED = ("engine", "game", "app", "cli")
+SCANNED = ("engine", "game", "library", "app", "cli")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 # Rank of each layer: a file may include a layer of its own rank or lower. app and cli share a
@@ -22,9 +22,10 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 ENGINE_RANKS = {"board": 0, "text": 0, "eval": 1, "search": 2, "book": 3}
 ENGINE_TOP = 4
 GAME = 5
-PROGRAMS = 6
+LIBRARY = 6
+PROGRAMS = 7
 PEERS = {"app": "cli", "cli": "app"}
-NO_QT = ("engine", "game")
+NO_QT = ("engine", "game", "library")
 
 QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ANGLED = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
@@ -43,6 +44,8 @@ def layer_of(path):
         return "engine/" + sub, ENGINE_RANKS[sub]
     if top == "game":
         return "game", GAME
+    if top == "library":
+        return "library", LIBRARY
     if top in ("app", "cli"):
         return top, PROGRAMS
     return None

@@ -117,13 +117,17 @@ Move iccs_move(const Position* pos, int side, const std::string& text) {
   return make_move_word(from, to, std::abs(piece), std::abs(pos->board[to]));
 }
 
-bool iccs_squares(const std::string& text, int* from, int* to) {
-  if (text.size() != 4) return false;
+bool iccs_squares(std::string_view text, int* from, int* to) {
+  // h2e2, or h2-e2 with one separator between the squares.
+  const size_t second = text.size() == 5 ? 3 : 2;
+  if (text.size() != 4 && text.size() != 5) return false;
+  if (text.size() == 5 && std::isalnum(static_cast<unsigned char>(text[2]))) return false;
   const char f1 = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  const char f2 = static_cast<char>(std::tolower(static_cast<unsigned char>(text[2])));
+  const char f2 = static_cast<char>(std::tolower(static_cast<unsigned char>(text[second])));
+  const char r1 = text[1], r2 = text[second + 1];
   if (f1 < 'a' || f1 > 'i' || f2 < 'a' || f2 > 'i') return false;
-  if (text[1] < '0' || text[1] > '9' || text[3] < '0' || text[3] > '9') return false;
-  *from = (f1 - 'a') * 10 + (text[1] - '0');
-  *to = (f2 - 'a') * 10 + (text[3] - '0');
+  if (r1 < '0' || r1 > '9' || r2 < '0' || r2 > '9') return false;
+  *from = (f1 - 'a') * 10 + (r1 - '0');
+  *to = (f2 - 'a') * 10 + (r2 - '0');
   return true;
 }

@@ -5,6 +5,7 @@
 // case; the side is w or r for Red, b for Black; the fields after the side are optional.
 
 #include <string>
+#include <string_view>
 
 #include "engine/board/position.h"
 
@@ -25,8 +26,10 @@ const char* parse_fen(const std::string& text, FenPosition* position);
 std::string format_fen(const int8_t board[BOARD_SQUARES], int side);
 
 // ICCS text of a move ("h2e2"), and the from/to squares of such a text (false when malformed).
+// The one reader of ICCS moves: it takes either case and one separator between the squares
+// ("H2-E2", as game files write them).
 std::string move_to_iccs(Move move);
-bool iccs_squares(const std::string& text, int* from, int* to);
+bool iccs_squares(std::string_view text, int* from, int* to);
 // The move word of the ICCS text for `side` on `pos`'s board: NO_MOVE when the text is
 // malformed or its from-square holds no piece of `side`. Whether the move is legal is the
 // caller's question (move_is_legal in a search, check_human_move in the game).

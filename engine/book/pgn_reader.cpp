@@ -15,6 +15,7 @@
 #include "engine/search/log.h"
 #include "engine/text/chinese_notation.h"
 #include "engine/text/text_encoding.h"
+#include "engine/text/wxf_notation.h"
 
 namespace {
 
@@ -148,10 +149,8 @@ struct CodePoints {
   }
 };
 
-// Makes the move the Chinese text of four characters names, the first of its readings that is
-// legal; returns 0 when none is.
-Move chinese_move(Position* pos, const char32_t* text, int side) {
-  const NotationReading reading = read_chinese_move(pos->board, std::u32string_view(text, 4), side);
+// Makes the first of a text's readings that is legal; returns 0 when none is.
+Move first_legal(Position* pos, const NotationReading& reading, int side) {
   for (int i = 0; i < reading.count; ++i)
     if (const Move move = try_move(pos, side, reading.moves[i].from, reading.moves[i].to))
       return move;
@@ -163,20 +162,6 @@ bool is_file_letter(char32_t c) {
 }
 bool is_digit(char32_t c) {
   return c >= U'0' && c <= U'9';
-}
-int file_of_letter(char32_t c) {
-  return static_cast<int>(c >= U'a' ? c - U'a' : c - U'A');
-}
-
-// H2-E2 (any one separator) or H2E2.
-bool coordinate_squares(const char32_t* text, int count, int* from, int* to) {
-  const int second = count == 5 ? 3 : count == 4 ? 2 : 0;
-  if (second == 0 || !is_file_letter(text[0]) || !is_digit(text[1]) ||
-      !is_file_letter(text[second]) || !is_digit(text[second + 1]))
-    return false;
-  *from = file_of_letter(text[0]) * 10 + static_cast<int>(text[1] - U'0');
-  *to = file_of_letter(text[second]) * 10 + static_cast<int>(text[second + 1] - U'0');
-  return true;
 }
 
 bool looks_like_coordinates(std::string_view text) {
@@ -193,8 +178,18 @@ bool is_number_or_result(std::string_view text) {
   return true;
 }
 
-bool is_annotation_char(char32_t c) {
-  return c == U'?' || c == U'!' || c == U'=' || c == U'？' || c == U'！';
+// "=" marks an even move, except in WXF's traverse before its target file (C2=5).
+bool is_annotation_char(const char32_t* c, int at, int count) {
+  if (c[at] == U'=') return at + 1 >= count || !is_digit(c[at + 1]);
+  return c[at] == U'?' || c[at] == U'!' || c[at] == U'？' || c[at] == U'！';
+}
+
+// A move of ASCII signs, ICCS (H2-E2) or WXF (C2.5), with any annotation after it.
+bool is_ascii_move(std::string_view token) {
+  while (!token.empty() && std::string_view("?!=").find(token.back()) != std::string_view::npos)
+    token.remove_suffix(1);
+  int from = 0, to = 0;
+  return iccs_squares(token, &from, &to) || is_wxf_move_text(token);
 }
 
 // Annotation flags of a run of "?", "!" and "=" (full-width ones too).
@@ -226,9 +221,9 @@ int token_moves(const CodePoints& text, TokenMove* moves, int capacity) {
   int pos = 0;
   while (pos < text.count) {
     int end = pos;
-    while (end < text.count && !is_annotation_char(text.c[end])) ++end;
+    while (end < text.count && !is_annotation_char(text.c, end, text.count)) ++end;
     int note_end = end;
-    while (note_end < text.count && is_annotation_char(text.c[note_end])) ++note_end;
+    while (note_end < text.count && is_annotation_char(text.c, note_end, text.count)) ++note_end;
     const int flags = annotation_flags(text.c + end, note_end - end);
     const int length = end - pos;
     if (length > 4 && length % 4 == 0 && text.c[pos] >= 0x80) {
@@ -478,7 +473,7 @@ int pgn_next_token(PgnReader* reader, int mode) {
     const unsigned char lead = static_cast<unsigned char>(reader->token[0]);
     reader->percentage = 0;
     if (lead >= 0x80 || reader->token.find('-') != std::string::npos ||
-        looks_like_coordinates(reader->token))
+        looks_like_coordinates(reader->token) || is_ascii_move(reader->token))
       reader->percentage = play_percentage(reader);
     return 0;
   }
@@ -500,9 +495,12 @@ Move pgn_parse_move(PgnReader* reader, std::string_view text, int move_number, i
   Move move = NO_MOVE;
   int from = 0, to = 0;
   if (chars.count == 4 && chars.c[0] >= 0x80) {
-    move = chinese_move(pos, chars.c, side);
-  } else if (coordinate_squares(chars.c, chars.count, &from, &to)) {
+    move = first_legal(pos, read_chinese_move(pos->board, std::u32string_view(chars.c, 4), side),
+                       side);
+  } else if (iccs_squares(text, &from, &to)) {
     move = try_move(pos, side, from, to);
+  } else {
+    move = first_legal(pos, read_wxf_move(pos->board, text, side), side);
   }
   if (move == NO_MOVE) {
     if (reader->report_errors)
@@ -571,12 +569,13 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
     const std::string& token = reader->token;
     if (std::any_of(token.begin(), token.end(), [](char c) { return c == '$' || c == '*'; }))
       continue;
-    if (is_number_or_result(token)) continue;
+    const bool ascii_move = is_ascii_move(token);
+    if (!ascii_move && is_number_or_result(token)) continue;  // a WXF move may look like one
     const CodePoints chars(token);
     if (std::all_of(chars.c, chars.c + chars.count,
                     [](char32_t c) { return c == U'.' || c == U'…'; }))
       continue;
-    if (chars.c[0] < 0x80 && !looks_like_coordinates(token)) {
+    if (chars.c[0] < 0x80 && !looks_like_coordinates(token) && !ascii_move) {
       skipping = true;  // the game's move text ends at a word that is no move
       continue;
     }

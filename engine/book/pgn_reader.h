@@ -1,10 +1,10 @@
 #pragma once
 // The book builder's reader of PGN game collections, separate from the game-file reader of the
 // desktop program: it streams a collection of any size with bounded memory, splits it into tag
-// lines, move tokens, comments and variations, and turns each move (Chinese notation or
-// coordinates such as H2-E2) into a move on its own board, handing the book key of the position
-// after it to the builder. The collection may be UTF-8, GBK or Big5 with simplified,
-// traditional or variant glyphs, and games may start from a [FEN] position.
+// lines, move tokens, comments and variations, and turns each move (Chinese notation, WXF
+// notation such as C2.5, or ICCS coordinates such as H2-E2) into a move on its own board, handing
+// the book key of the position after it to the builder. The collection may be UTF-8, GBK or Big5
+// with simplified, traditional or variant glyphs, and games may start from a [FEN] position.
 
 #include <cstdint>
 #include <cstdio>

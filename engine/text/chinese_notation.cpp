@@ -1,211 +1,50 @@
 #include "engine/text/chinese_notation.h"
 
-#include <algorithm>
-
 #include "engine/text/text_encoding.h"
 
 namespace {
 
-constexpr int CHARACTERS = 4;  // piece or mark, file or piece, direction, target
-
-enum NotationKind { NOT_NOTATION, PIECE, FRONT, REAR, MIDDLE, ADVANCE, RETREAT, TRAVERSE, NUMBER };
-
-struct NotationChar {
-  NotationKind kind;
-  int value;  // the piece kind, or the number 1-9
-};
-
 struct Glyph {
   char32_t glyph;
-  NotationChar meaning;
+  SignMeaning meaning;
 };
 
 // The simplified glyphs; traditional and variant ones are folded to these first.
 constexpr Glyph GLYPHS[] = {
-    {U'帅', {PIECE, KING}},    {U'将', {PIECE, KING}},     {U'车', {PIECE, ROOK}},
-    {U'马', {PIECE, KNIGHT}},  {U'炮', {PIECE, CANNON}},   {U'仕', {PIECE, ADVISOR}},
-    {U'士', {PIECE, ADVISOR}}, {U'相', {PIECE, ELEPHANT}}, {U'象', {PIECE, ELEPHANT}},
-    {U'兵', {PIECE, PAWN}},    {U'卒', {PIECE, PAWN}},     {U'前', {FRONT, 0}},
-    {U'后', {REAR, 0}},        {U'中', {MIDDLE, 0}},       {U'进', {ADVANCE, 0}},
-    {U'退', {RETREAT, 0}},     {U'平', {TRAVERSE, 0}},     {U'一', {NUMBER, 1}},
-    {U'二', {NUMBER, 2}},      {U'三', {NUMBER, 3}},       {U'四', {NUMBER, 4}},
-    {U'五', {NUMBER, 5}},      {U'六', {NUMBER, 6}},       {U'七', {NUMBER, 7}},
-    {U'八', {NUMBER, 8}},      {U'九', {NUMBER, 9}},
+    {U'帅', {NotationSign::PIECE, KING}},     {U'将', {NotationSign::PIECE, KING}},
+    {U'车', {NotationSign::PIECE, ROOK}},     {U'马', {NotationSign::PIECE, KNIGHT}},
+    {U'炮', {NotationSign::PIECE, CANNON}},   {U'仕', {NotationSign::PIECE, ADVISOR}},
+    {U'士', {NotationSign::PIECE, ADVISOR}},  {U'相', {NotationSign::PIECE, ELEPHANT}},
+    {U'象', {NotationSign::PIECE, ELEPHANT}}, {U'兵', {NotationSign::PIECE, PAWN}},
+    {U'卒', {NotationSign::PIECE, PAWN}},     {U'前', {NotationSign::FRONT, 0}},
+    {U'后', {NotationSign::REAR, 0}},         {U'中', {NotationSign::MIDDLE, 0}},
+    {U'进', {NotationSign::ADVANCE, 0}},      {U'退', {NotationSign::RETREAT, 0}},
+    {U'平', {NotationSign::TRAVERSE, 0}},     {U'一', {NotationSign::NUMBER, 1}},
+    {U'二', {NotationSign::NUMBER, 2}},       {U'三', {NotationSign::NUMBER, 3}},
+    {U'四', {NotationSign::NUMBER, 4}},       {U'五', {NotationSign::NUMBER, 5}},
+    {U'六', {NotationSign::NUMBER, 6}},       {U'七', {NotationSign::NUMBER, 7}},
+    {U'八', {NotationSign::NUMBER, 8}},       {U'九', {NotationSign::NUMBER, 9}},
 };
 
-NotationChar notation_char(char32_t c) {
+SignMeaning meaning_of(char32_t c) {
   c = fold_notation_glyph(c);
-  if (c >= U'1' && c <= U'9') return {NUMBER, static_cast<int>(c - U'0')};
-  if (c >= U'１' && c <= U'９') return {NUMBER, static_cast<int>(c - U'１') + 1};
+  if (c >= U'1' && c <= U'9') return {NotationSign::NUMBER, static_cast<int>(c - U'0')};
+  if (c >= U'１' && c <= U'９') return {NotationSign::NUMBER, static_cast<int>(c - U'１') + 1};
   for (const Glyph& glyph : GLYPHS)
     if (glyph.glyph == c) return glyph.meaning;
-  return {NOT_NOTATION, 0};
-}
-
-// What the first two characters say: which piece, and how it is told from like pieces.
-struct Head {
-  int kind = 0;
-  int file_number = 0;               // the file named (1-9), 0 when none is
-  NotationKind mark = NOT_NOTATION;  // 前, 后 or 中
-  int ordinal = 0;                   // 一 二 三 ...: the place counted from the most advanced
-};
-
-bool read_head(NotationChar first, NotationChar second, Head* head) {
-  const bool marked = first.kind == FRONT || first.kind == REAR || first.kind == MIDDLE;
-  if (first.kind == PIECE && second.kind == NUMBER) {  // 炮二
-    head->kind = first.value;
-    head->file_number = second.value;
-  } else if (marked && second.kind == PIECE) {  // 前车
-    head->mark = first.kind;
-    head->kind = second.value;
-  } else if (marked && second.kind == NUMBER) {  // 前七: a pawn of the named file
-    head->mark = first.kind;
-    head->kind = PAWN;
-    head->file_number = second.value;
-  } else if (first.kind == NUMBER && second.kind == PIECE) {  // 二兵
-    head->ordinal = first.value;
-    head->kind = second.value;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// The board file of a file number: Red counts from file 8, Black from file 0.
-int file_of_number(int number, int side) {
-  return side == SIDE_RED ? 9 - number : number - 1;
-}
-
-// Squares of like pieces, the preferred first.
-struct Squares {
-  int square[NotationReading::MAX_MOVES];
-  int count = 0;
-  void add(int s) {
-    if (count < NotationReading::MAX_MOVES) square[count++] = s;
-  }
-};
-
-// The pieces `code` on one file, the most advanced first.
-Squares on_file(const int8_t board[BOARD_SQUARES], int code, int file, int side) {
-  Squares found;
-  for (int step = 0; step < RANKS; ++step) {
-    const int rank = side == SIDE_RED ? RANKS - 1 - step : step;
-    if (board[file * 10 + rank] == code) found.add(file * 10 + rank);
-  }
-  return found;
-}
-
-// The piece a mark or an ordinal picks among `found` (the most advanced first), or -1.
-int marked_square(const Squares& found, NotationKind mark, int ordinal) {
-  int index = found.count - 1;  // 后
-  if (mark == FRONT) index = 0;
-  if (mark == MIDDLE) index = found.count >= 3 ? found.count / 2 : -1;
-  if (ordinal != 0) index = ordinal - 1;
-  return index >= 0 && index < found.count ? found.square[index] : -1;
-}
-
-// The squares the named piece may move from, the preferred first.
-Squares sources(const int8_t board[BOARD_SQUARES], int side, const Head& head,
-                NotationKind direction) {
-  const int code = side == SIDE_RED ? head.kind : -head.kind;
-  if (head.mark == NOT_NOTATION && head.ordinal == 0) {
-    // 炮二: the most advanced piece on the file first; an advisor or elephant going forward
-    // can only be the rear one. The others follow in case the first cannot make the move.
-    Squares found = on_file(board, code, file_of_number(head.file_number, side), side);
-    if (direction == ADVANCE && (head.kind == ADVISOR || head.kind == ELEPHANT))
-      std::reverse(found.square, found.square + found.count);
-    return found;
-  }
-  Squares picked;
-  const auto pick = [&](const Squares& found) {
-    const int square = marked_square(found, head.mark, head.ordinal);
-    if (square >= 0) picked.add(square);
-  };
-  if (head.file_number != 0) {
-    pick(on_file(board, code, file_of_number(head.file_number, side), side));
-    return picked;
-  }
-  // The files holding several like pieces, taken from the mover's left hand. Two files may each
-  // hold two pawns; a careful writer then names the file (前七), and a careless one is read
-  // both ways.
-  Squares files[FILES];
-  for (int f = 0; f < FILES; ++f)
-    files[f] = on_file(board, code, side == SIDE_RED ? f : 8 - f, side);
-  // 前/后 tell a pair apart, 一 二 三 ... and 中 a row of three or more; each also stands for
-  // the other kind of group when the board has none of its own.
-  const bool pair_mark = head.mark == FRONT || head.mark == REAR;
-  for (int round = 0; round < 2 && picked.count == 0; ++round) {
-    const bool pairs = pair_mark == (round == 0);
-    if (pairs && head.mark == MIDDLE) continue;
-    for (const Squares& found : files)
-      if (pairs ? found.count == 2 : found.count >= 3) pick(found);
-  }
-  return picked;
-}
-
-// The target of a move of the piece `kind` on `from`, or -1 when it leaves the board or the
-// text cannot be a move of that piece.
-int target_square(int kind, int from, NotationKind direction, int number, int side) {
-  const int file = from / 10, rank = from % 10;
-  const int named_file = file_of_number(number, side);
-  const int ahead = side == SIDE_RED ? 1 : -1;
-  const int sign = direction == ADVANCE ? ahead : -ahead;
-  int to_file = file, to_rank = rank;
-  if (direction == TRAVERSE) {
-    if (kind == KNIGHT || kind == ADVISOR || kind == ELEPHANT) return -1;
-    to_file = named_file;
-  } else if (kind == KNIGHT) {
-    const int step = named_file - file;
-    if (step == 1 || step == -1) {
-      to_rank = rank + 2 * sign;
-    } else if (step == 2 || step == -2) {
-      to_rank = rank + sign;
-    } else {
-      return -1;
-    }
-    to_file = named_file;
-  } else if (kind == ADVISOR || kind == ELEPHANT) {
-    to_file = named_file;
-    to_rank = rank + (kind == ADVISOR ? 1 : 2) * sign;
-  } else {
-    to_rank = rank + number * sign;
-  }
-  if (to_file < 0 || to_file >= FILES || to_rank < 0 || to_rank >= RANKS) return -1;
-  const int to = to_file * 10 + to_rank;
-  return to == from ? -1 : to;  // 平 to the piece's own file is no move
+  return {};
 }
 
 }  // namespace
 
 NotationReading read_chinese_move(const int8_t board[BOARD_SQUARES], std::u32string_view text,
                                   int side) {
-  NotationReading reading;
-  if (text.size() != CHARACTERS) {
+  if (text.size() != NOTATION_SIGNS) {
+    NotationReading reading;
     reading.failure = "a move in Chinese notation has four characters";
     return reading;
   }
-  NotationChar c[CHARACTERS];
-  for (int i = 0; i < CHARACTERS; ++i) c[i] = notation_char(text[i]);
-  Head head;
-  if (!read_head(c[0], c[1], &head)) {
-    reading.failure = "the first two characters name no piece";
-    return reading;
-  }
-  const NotationKind direction = c[2].kind;
-  if ((direction != ADVANCE && direction != RETREAT && direction != TRAVERSE) ||
-      c[3].kind != NUMBER) {
-    reading.failure = "the last two characters are no direction and target";
-    return reading;
-  }
-  const Squares from = sources(board, side, head, direction);
-  if (from.count == 0) {
-    reading.failure = "no piece of the side stands where the text says";
-    return reading;
-  }
-  for (int i = 0; i < from.count; ++i) {
-    const int to = target_square(head.kind, from.square[i], direction, c[3].value, side);
-    if (to >= 0) reading.moves[reading.count++] = {from.square[i], to};
-  }
-  if (reading.count == 0) reading.failure = "the piece cannot go where the text says";
-  return reading;
+  SignMeaning signs[NOTATION_SIGNS];
+  for (int i = 0; i < NOTATION_SIGNS; ++i) signs[i] = meaning_of(text[i]);
+  return read_notation_signs(board, signs, side);
 }

@@ -11,19 +11,7 @@
 #include <string_view>
 
 #include "engine/board/types.h"
-
-// One move a text may mean, as squares of the board.
-struct NotationMove {
-  int from;
-  int to;
-};
-
-struct NotationReading {
-  static constexpr int MAX_MOVES = 16;
-  NotationMove moves[MAX_MOVES];
-  int count = 0;                  // the moves the text may mean, the writer's likeliest first
-  const char* failure = nullptr;  // why the text means no move, when count is 0
-};
+#include "engine/text/notation_reading.h"
 
 // The moves of `side` that `text` (four characters, as code points) may mean on `board`. Each
 // moves a piece of the side to another point of the board; whether it is legal is not tested.

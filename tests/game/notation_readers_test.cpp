@@ -1,5 +1,6 @@
 // The book builder's collection reader and the game-file reader read the same real games move
-// for move: every record of the CCPD test data, the 1000-game collection game by game.
+// for move: every record of the CCPD test data, the 1000-game collection game by game, and the
+// records written again in WXF and in ICCS notation as one collection each.
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "engine/board/make_move.h"
 #include "engine/book/pgn_reader.h"
+#include "game/notation.h"
 #include "game/pgn_file.h"
 #include "game_fixture.h"
 
@@ -100,6 +102,39 @@ TEST_F(NotationReadersTest, BothReadEveryCcpdGameAlike) {
       expect_same_moves(entry.path().filename().string(), read_bytes(entry.path()));
   expect_same_moves("collection-1000.pgn", read_bytes(ccpd / "collection-1000.pgn"));
   EXPECT_EQ(games_compared, 250 + 1000);
+}
+
+TEST_F(NotationReadersTest, CcpdRecordsWrittenInWxfAndIccsReadTheSame) {
+  const fs::path ccpd = fs::path(HANBOREL_TESTDATA) / "ccpd";
+  std::vector<std::vector<GuiMove>> originals;
+  std::vector<LoadResult> sources;
+  std::vector<std::string> chinese;
+  for (const char* folder : {"games", "positions"}) {
+    for (const auto& entry : fs::directory_iterator(ccpd / folder)) {
+      sources.push_back(LoadGame(record, entry.path().string()));
+      ASSERT_EQ(sources.back().stop, LoadStop::NONE) << entry.path();
+      originals.push_back(moves_of(record));
+      chinese.push_back(GameFileText(record, "d"));
+    }
+  }
+  for (Notation notation : {Notation::WXF, Notation::ICCS}) {
+    std::string collection;
+    for (size_t i = 0; i < sources.size(); ++i) {
+      LoadGameText(record, chinese[i]);
+      GameFileStyle style;
+      style.notation = notation;
+      style.tags = sources[i].tags;
+      collection += (i == 0 ? "" : "\n") + utf8_to_gbk(GameFileText(record, "d", style));
+    }
+    expect_same_moves(notation_name(notation), collection);
+    // And the game reader gives each game's own moves back.
+    const std::vector<std::string> texts = split_games(collection);
+    ASSERT_EQ(texts.size(), originals.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      LoadGameText(record, texts[i]);
+      EXPECT_EQ(moves_of(record), originals[i]) << notation_name(notation) << " game " << i + 1;
+    }
+  }
 }
 
 }  // namespace

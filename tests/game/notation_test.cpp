@@ -84,11 +84,61 @@ TEST(MoveText, TwoPairsOfPawnsNameTheFile) {
   EXPECT_EQ(MoveText(board, move_on(board, 65, 75)), "后三平二 ");
 }
 
+// The same moves in WXF: letters, digits for both sides, + - . and the marks of pairs and rows;
+// and in ICCS.
+TEST(MoveText, WxfAndIccs) {
+  const GuiBoard board = initial_board();
+  const GuiBoard rooks = board_with({{42, 2}, {45, 2}, {3, -2}, {8, -2}, {30, 5}});
+  const GuiBoard pawns = board_with({{25, 7}, {26, 7}, {27, 7}, {62, -7}, {63, -7}, {64, -7}});
+  const GuiBoard two_pairs = board_with({{25, 7}, {26, 7}, {65, 7}, {66, 7}});
+  struct Case {
+    const GuiBoard& board;
+    int from, to;
+    const char* wxf;
+  };
+  const Case cases[] = {
+      {board, 12, 42, "C8.5 "},     {board, 79, 67, "H8+7 "}, {board, 0, 2, "R9+2 "},
+      {board, 89, 87, "R9+2 "},     {board, 72, 79, "C2+7 "}, {board, 30, 41, "A6+5 "},
+      {board, 59, 48, "A6+5 "},     {board, 20, 42, "E7+5 "}, {board, 63, 64, "P3+1 "},
+      {board, 26, 25, "P3+1 "},     {board, 40, 41, "K5+1 "}, {board, 49, 48, "K5+1 "},
+      {board, 17, 37, "C2.4 "},     {board, 10, 22, "H8+7 "}, {rooks, 45, 46, "+R+1 "},
+      {rooks, 42, 32, "-R.6 "},     {rooks, 3, 13, "+R.2 "},  {rooks, 8, 7, "-R+1 "},
+      {pawns, 27, 28, "1P+1 "},     {pawns, 26, 16, "2P.8 "}, {pawns, 25, 35, "3P.6 "},
+      {pawns, 62, 61, "1P+1 "},     {pawns, 64, 74, "3P.8 "}, {two_pairs, 26, 27, "+7+1 "},
+      {two_pairs, 65, 75, "-3.2 "},
+  };
+  for (const Case& c : cases) {
+    const GuiMove move = move_on(c.board, c.from, c.to);
+    EXPECT_EQ(MoveText(c.board, move, Notation::WXF), c.wxf) << c.from << "-" << c.to;
+  }
+  EXPECT_EQ(MoveText(board, move_on(board, 72, 42), Notation::ICCS), "H2-E2 ");
+  EXPECT_EQ(MoveText(board, move_on(board, 89, 88), Notation::ICCS), "I9-I8 ");
+  for (Notation notation : {Notation::WXF, Notation::ICCS}) {
+    EXPECT_EQ(MoveText(board, GuiMove{}, notation), "");
+  }
+}
+
 TEST(BriefMoveText, NeedsNoBoard) {
   EXPECT_EQ(BriefMoveText(GuiMove{2, 0, 45, 46}), "车五进一 ");
   EXPECT_EQ(BriefMoveText(GuiMove{-3, 0, 79, 67}), "马８进７ ");
   EXPECT_EQ(BriefMoveText(GuiMove{-7, 0, 26, 16}), "卒３平２ ");
   EXPECT_EQ(BriefMoveText(GuiMove{}), "");
+  EXPECT_EQ(BriefMoveText(GuiMove{2, 0, 45, 46}, Notation::WXF), "R5+1 ");
+  EXPECT_EQ(BriefMoveText(GuiMove{-3, 0, 79, 67}, Notation::WXF), "H8+7 ");
+  EXPECT_EQ(BriefMoveText(GuiMove{-7, 0, 26, 16}, Notation::WXF), "P3.2 ");
+  EXPECT_EQ(BriefMoveText(GuiMove{-7, 0, 26, 16}, Notation::ICCS), "C6-B6 ");
+}
+
+TEST(Notation, NamesOfTheNotations) {
+  for (Notation notation : {Notation::CHINESE, Notation::WXF, Notation::ICCS}) {
+    EXPECT_EQ(notation_of_name(notation_name(notation)), notation);
+  }
+  EXPECT_EQ(notation_name(Notation::CHINESE), std::string("Chinese"));
+  EXPECT_EQ(notation_of_name("wxf"), Notation::WXF);
+  EXPECT_EQ(notation_of_name("iCcS"), Notation::ICCS);
+  EXPECT_EQ(notation_of_name("chinese"), Notation::CHINESE);
+  EXPECT_FALSE(notation_of_name("digit").has_value());
+  EXPECT_FALSE(notation_of_name("").has_value());
 }
 
 TEST(ParseMoveText, ReadsTheFormsPlayersWrite) {
@@ -114,6 +164,35 @@ TEST(ParseMoveText, ReadsTheFormsPlayersWrite) {
     ASSERT_TRUE(move.has_value()) << c.text;
     EXPECT_TRUE(same_move(*move, move_on(board, c.from, c.to))) << c.text;
   }
+}
+
+TEST(ParseMoveText, ReadsWxfAndIccsAsPlayersWriteThem) {
+  const GuiBoard board = initial_board();
+  struct Case {
+    const char* text;
+    int side, from, to;
+  };
+  const Case cases[] = {
+      {"C2.5", SIDE_RED, 72, 42},   {"c2=5", SIDE_RED, 72, 42},   {"C2.5 ", SIDE_RED, 72, 42},
+      {"C2.5", SIDE_BLACK, 17, 47}, {"H8+7", SIDE_BLACK, 79, 67}, {"N8+7", SIDE_BLACK, 79, 67},
+      {"H2+3", SIDE_RED, 70, 62},   {"R9+1", SIDE_RED, 0, 1},     {"B3+5", SIDE_RED, 60, 42},
+      {"E3+5", SIDE_RED, 60, 42},   {"E7+5", SIDE_BLACK, 69, 47}, {"A4+5", SIDE_RED, 50, 41},
+      {"K5+1", SIDE_RED, 40, 41},   {"P7+1", SIDE_RED, 23, 24},   {"P3+1", SIDE_BLACK, 26, 25},
+      {"h2e2", SIDE_RED, 72, 42},   {"H2-E2", SIDE_RED, 72, 42},  {"h7-e7", SIDE_BLACK, 77, 47},
+      {"I9I8", SIDE_BLACK, 89, 88},
+  };
+  for (const Case& c : cases) {
+    const std::optional<GuiMove> move = ParseMoveText(board, c.text, c.side);
+    ASSERT_TRUE(move.has_value()) << c.text;
+    EXPECT_TRUE(same_move(*move, move_on(board, c.from, c.to))) << c.text;
+  }
+  for (const char* text : {"C1.5", "C2.2", "X2.5", "C2.", "C2.0", "+R+1", "h7e7", "a0a0", "j2e2",
+                           "h2-e2-", "h2g4", "仕六进三", "A4+9", "相三进九", "b0c1", "c0d1"}) {
+    EXPECT_FALSE(ParseMoveText(board, text, SIDE_RED).has_value()) << text;
+  }
+  EXPECT_EQ(notation_of_text("H2-E2"), Notation::ICCS);
+  EXPECT_EQ(notation_of_text("C2.5"), Notation::WXF);
+  EXPECT_EQ(notation_of_text("炮二平五"), Notation::CHINESE);
 }
 
 TEST(ParseMoveText, ReadsMarksOrdinalsAndTheMiddleOfThree) {
@@ -166,7 +245,7 @@ TEST(ParseMoveText, FailsOnTextThatNamesNoMove) {
 }
 
 // Every move of every crowded pawn and piece must read back as itself from the text written
-// for it.
+// for it, in each notation.
 TEST(Notation, EveryWrittenMoveReadsBack) {
   const GuiBoard boards[] = {
       board_with({{25, 7},
@@ -227,11 +306,13 @@ TEST(Notation, EveryWrittenMoveReadsBack) {
           continue;
         }
         const GuiMove move = move_on(board, from, to);
-        const std::string text = MoveText(board, move);
-        const std::optional<GuiMove> back =
-            ParseMoveText(board, text, piece > 0 ? SIDE_RED : SIDE_BLACK);
-        ASSERT_TRUE(back.has_value()) << text << " " << from << "-" << to;
-        EXPECT_TRUE(same_move(*back, move)) << text << " " << from << "-" << to;
+        for (Notation notation : {Notation::CHINESE, Notation::WXF, Notation::ICCS}) {
+          const std::string text = MoveText(board, move, notation);
+          const std::optional<GuiMove> back =
+              ParseMoveText(board, text, piece > 0 ? SIDE_RED : SIDE_BLACK);
+          ASSERT_TRUE(back.has_value()) << text << " " << from << "-" << to;
+          EXPECT_TRUE(same_move(*back, move)) << text << " " << from << "-" << to;
+        }
       }
     }
   }

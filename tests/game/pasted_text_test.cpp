@@ -132,7 +132,8 @@ TEST_F(PastedTextTest, RefusedOrUnreadableTextLeavesTheGameAlone) {
       {"words", "hello world", "文本中没有局面或棋谱"},
       {"empty", "", "文本中没有局面或棋谱"},
       {"binary", std::string("\x00\xff\xfe\x01\x80", 5), "文本中没有局面或棋谱"},
-      {"ICCS word among words", "h2e2 please", "文本中没有局面或棋谱"},
+      // "h2e2 please" is a game text of one move now that game texts may be written in ICCS.
+      {"ICCS word after a word", "please h2e2", "文本中没有局面或棋谱"},
       {"FEN followed by words", ENDING + " w hello", "文本中没有局面或棋谱"},
   };
   for (const Case& c : cases) {

@@ -147,6 +147,17 @@ TEST_F(PgnFileTest, ReadsTheFormsOfMoveText) {
       {"own piece taken", "1. 炮二平五 马８进７ 2. 车一平二", 2, LoadStop::ILLEGAL, "车一平二"},
       {"rook jumps a pawn", "1. 俥九進五", 0, LoadStop::ILLEGAL, "俥九進五"},
       {"missing Black move", "1. 炮二平五\n2. 马二进三 马８进７", 1, LoadStop::MISSING_BLACK, "2."},
+      {"Black's number again after a comment",
+       "1. 炮二平五 {中炮}\n1.        马８进７\n2. 马二进三 {x} 2... 车９平８", 4, LoadStop::NONE,
+       ""},
+      {"ICCS", "[Format \"ICCS\"]\n1. H2-E2 H9-G7 2. h0g2 i9h9 1-0", 4, LoadStop::NONE, ""},
+      {"ICCS without its tag", "1. h2e2 h9g7\n2. H0-G2", 3, LoadStop::NONE, ""},
+      {"WXF", "[Format \"WXF\"]\n1. C2.5 H8+7 2. H2+3 R9.8 3. R1.2 C8+4", 6, LoadStop::NONE, ""},
+      {"WXF without its tag", "1.C2=5 h8+7\n2.H2+3", 3, LoadStop::NONE, ""},
+      {"notations mixed", "1. 炮二平五 H8+7 2. h0g2", 3, LoadStop::NONE, ""},
+      {"ICCS with a word after it", "h2e2 please", 1, LoadStop::UNREADABLE, "please"},
+      {"WXF on an empty square", "1. C2.5 H8+7 2. C2.5", 2, LoadStop::UNREADABLE, "C2.5"},
+      {"ICCS illegal", "1. H2-E2 H9-G7 2. E2-E9", 2, LoadStop::ILLEGAL, "E2-E9"},
   };
   for (const Case& c : cases) {
     const LoadResult result = LoadGameText(record, utf8_to_gbk(c.text));
@@ -156,6 +167,70 @@ TEST_F(PgnFileTest, ReadsTheFormsOfMoveText) {
     EXPECT_EQ(result.stop, c.stop) << c.name;
     EXPECT_EQ(result.stop_token, c.stop_token) << c.name;
   }
+}
+
+// Files as other programs write them in ICCS: the Format tag, upper-case squares with a dash,
+// move numbers with or without a space, comments, a variation, a result, CRLF.
+TEST_F(PgnFileTest, ReadsIccsFilesOfOtherPrograms) {
+  const char* files[] = {
+      "[Game \"Chinese Chess\"]\r\n[Event \"友谊赛\"]\r\n[Red \"甲\"]\r\n[Black \"乙\"]\r\n"
+      "[Result \"1-0\"]\r\n[Format \"ICCS\"]\r\n\r\n"
+      "1. H2-E2 H9-G7 2. H0-G2 {出马} I9-H9 3. I0-H0 (3. B0-C2) B9-C7\r\n"
+      "4. H0-H6 B7-A7 5. H6-H7 A9-B9 1-0\r\n",
+      "[Format \"ICCS\"]\n{start}\n1.H2-E2 H9-G7\n2.H0-G2 I9-H9\n3.I0-H0 B9-C7\n"
+      "4.H0-H6 B7-A7\n5.H6-H7 A9-B9\n*\n",
+      "[FEN \"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\"]\n"
+      "[Format \"ICCS\"]\n1. h2-e2 h9-g7 2. h0-g2 i9-h9 3. i0-h0 b9-c7 4. h0-h6 b7-a7 "
+      "5. h6-h7 a9-b9 1/2-1/2\n",
+  };
+  for (const char* file : files) {
+    const LoadResult result = LoadGameText(record, utf8_to_gbk(file));
+    ASSERT_TRUE(result.loaded) << file;
+    EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
+    EXPECT_EQ(result.moves_read, 10) << file;
+    EXPECT_EQ(fen_tag_value(record.Board(), record.SideToMove()),
+              "1rbakabr1/9/c1n3nR1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C1N2/9/RNBAKAB2 r");
+  }
+}
+
+// Written in WXF or ICCS, a game says so in its Format tag and reads back the same, with its
+// variations and comments; the tags of the file it came from are written again.
+TEST_F(PgnFileTest, WritesEachNotationAndTheTagsItWasGiven) {
+  ASSERT_TRUE(LoadGameText(record, utf8_to_gbk("{开局}\n1. 炮二平五 马８进７ (1... 炮８平５ "
+                                               "{顺炮}) 2. 马二进三 {出马} 车９平８"))
+                  .loaded);
+  GameFileStyle style;
+  style.tags = {{"Event", "全国赛"}, {"Red", "甲"},      {"Black", ""},       {"Result", "1-0"},
+                {"ECCO", "A01"},     {"FEN", "ignored"}, {"Format", "Digit"}, {"Opening", "中炮"}};
+  style.notation = Notation::WXF;
+  const std::string tags =
+      "[Event \"全国赛\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"甲\"]\n"
+      "[Black \"Unknown\"]\n[Result \"1-0\"]\n[ECCO \"A01\"]\n[Opening \"中炮\"]\n";
+  EXPECT_EQ(GameFileText(record, "2024.3.7", style),
+            tags +
+                "[Format \"WXF\"]\n{开局}\n1.  C2.5    H8+7 \n(1... C8.5 {顺炮} )\n"
+                "2.  H2+3 {出马}\n2... R9.8 \n1-0\n");
+  style.notation = Notation::ICCS;
+  EXPECT_EQ(GameFileText(record, "2024.3.7", style),
+            tags +
+                "[Format \"ICCS\"]\n{开局}\n1.  H2-E2    H9-G7 \n(1... H7-E7 {顺炮} )\n"
+                "2.  H0-G2 {出马}\n2... I9-H9 \n1-0\n");
+  const std::string chinese = GameFileText(record, "2024.3.7");
+  for (Notation notation : {Notation::WXF, Notation::ICCS}) {
+    style.notation = notation;
+    GameRecord again(&engine());
+    const LoadResult result = LoadGameText(again, utf8_to_gbk(GameFileText(record, "d", style)));
+    EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
+    EXPECT_EQ(GameFileText(again, "2024.3.7"), chinese);
+  }
+}
+
+// A value with quotes of its own, as the XQF samples carry, is read whole.
+TEST_F(PgnFileTest, TagValuesMayHoldQuotes) {
+  const LoadResult result =
+      LoadGameText(record, utf8_to_gbk("[Event \"\"中立杯\"象棋赛\"]\n1. 炮二平五"));
+  ASSERT_EQ(result.tags.size(), 1u);
+  EXPECT_EQ(result.tags[0].value, "\"中立杯\"象棋赛");
 }
 
 TEST_F(PgnFileTest, StopReportSaysWhereAndWhy) {

@@ -113,6 +113,17 @@ TEST_F(PgnReaderTest, ChineseAndCoordinateMoves) {
       {start, "马二平三", ""},  // a knight does not traverse
       {start, "I0-I9", ""},
       {start, "Z2-E2", ""},
+      // WXF.
+      {start, "C2.5", "h2e2"},
+      {start, "C2=5", "h2e2"},
+      {start, "H2+3", "h0g2"},
+      {start_black, "H8+7", "h9g7"},
+      {two_rooks, "+R+1", "e5e6"},
+      {two_rooks, "R-.6", "e2d2"},
+      {three_pawns, "2P.6", "c6d6"},
+      {two_pawn_files, "-3.4", "g5f5"},
+      {start, "H2+4", ""},  // the knight's leg is blocked
+      {start, "C2.55", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.fen, c.text), c.iccs) << c.text;
 }
@@ -146,6 +157,9 @@ TEST_F(PgnReaderTest, WrittenFormsOfTheSameGameReadAlike) {
       "1.炮二平五马８进７ 2.马二进三\r\n",
       "1. H2-E2 H9-G7 2. H0-G2\n",
       "1. 炮二平五 ... 马８进７ 2. 马二进三\n",
+      "[Format \"WXF\"]\n1. C2.5 H8+7 2. H2+3\n",
+      "1.C2=5! h8+7?! 2.H2+3 1-0\n",  // "=" of a traverse, annotations after WXF moves
+      "1. h2e2 H8+7 2. 马二进三\n",   // notations mixed
   };
   for (const char* form : forms) {
     const Stored stored = read_collection(HEADER + form, &reader);
@@ -202,6 +216,15 @@ TEST_F(PgnReaderTest, GamesFromAFenPosition) {
   EXPECT_EQ(after.keys(), line_keys(START_FEN, {"h2e2"}));
   EXPECT_EQ(reader.errors, 1);
   EXPECT_NE(log.find("FEN"), std::string::npos) << log;
+}
+
+// A WXF move of the rear pawn of a named file is made of signs that also write numbers.
+TEST_F(PgnReaderTest, WxfMovesThatLookLikeNumbersAreMoves) {
+  const std::string fen = "3k5/9/9/2P3P2/2P3P2/9/9/9/9/4K4 w";  // Red pawns c5 c6, g5 g6
+  const Stored stored =
+      read_collection("[FEN \"" + fen + "\"]\n1. -3.4 K4+1 2. +7+1 1-0\n", &reader);
+  EXPECT_EQ(stored.keys(), line_keys(fen, {"g5f5", "d9d8", "c6c7"}));
+  EXPECT_EQ(reader.errors, 0);
 }
 
 TEST_F(PgnReaderTest, BadInputIsReportedAndReadingGoesOn) {
