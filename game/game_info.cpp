@@ -1,5 +1,30 @@
 #include "game/game_info.h"
 
+#include <algorithm>
+
+size_t set_tag(std::vector<GameFileTag>& tags, const std::string& name, const std::string& value) {
+  const auto named = [&](std::string_view wanted) {
+    return std::find_if(tags.begin(), tags.end(),
+                        [&](const GameFileTag& tag) { return tag.name == wanted; });
+  };
+  if (const auto tag = named(name); tag != tags.end()) {
+    tag->value = value;
+    return static_cast<size_t>(tag - tags.begin());
+  }
+  size_t at = tags.size();
+  const auto standard = std::find(std::begin(STANDARD_TAGS), std::end(STANDARD_TAGS), name);
+  if (standard != std::end(STANDARD_TAGS)) {
+    at = 0;
+    for (auto before = std::begin(STANDARD_TAGS); before != standard; ++before) {
+      if (const auto tag = named(*before); tag != tags.end()) {
+        at = std::max(at, static_cast<size_t>(tag - tags.begin()) + 1);
+      }
+    }
+  }
+  tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(at), {name, value});
+  return at;
+}
+
 const char* result_token(GameResult result) {
   switch (result) {
     case GameResult::RED_WINS:

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/board/types.h"
 
@@ -11,6 +12,14 @@ struct GameFileTag {
   std::string name;
   std::string value;  // UTF-8
 };
+
+// The tags every game file carries, in their usual order.
+constexpr const char* STANDARD_TAGS[] = {"Event", "Site",  "Date",  "Round",
+                                         "Red",   "Black", "Result"};
+
+// Gives the first tag of that name the value, or adds the tag: a standard one after the standard
+// tags before it in their order, any other at the end. Returns its place.
+size_t set_tag(std::vector<GameFileTag>& tags, const std::string& name, const std::string& value);
 
 enum class GameResult { UNFINISHED, RED_WINS, BLACK_WINS, DRAW };
 

@@ -316,13 +316,10 @@ std::string GameRecord::Tag(std::string_view name) const {
 void GameRecord::SetTag(const std::string& name, const std::string& value) {
   const auto tag = std::find_if(tags_.begin(), tags_.end(),
                                 [&](const GameFileTag& t) { return t.name == name; });
-  if (tag == tags_.end()) {
-    tags_.push_back({name, value});
-  } else if (tag->value == value) {
+  if (tag != tags_.end() && tag->value == value) {
     return;
-  } else {
-    tag->value = value;
   }
+  set_tag(tags_, name, value);
   ++info_revision_;
   Changed();
 }

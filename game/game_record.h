@@ -145,7 +145,7 @@ class GameRecord {
   const std::vector<GameFileTag>& Tags() const { return tags_; }
   // The first tag of that name; "" when there is none.
   std::string Tag(std::string_view name) const;
-  // Replaces the value of the first tag of that name, or adds the tag at the end.
+  // Replaces the value of the first tag of that name, or adds the tag (set_tag).
   void SetTag(const std::string& name, const std::string& value);
   // Replaces every tag (a file's, or what the player wrote in the game's information).
   void SetTags(std::vector<GameFileTag> tags);

@@ -23,9 +23,6 @@ namespace {
 constexpr size_t MAX_FILE_SIZE = 256u << 20;
 constexpr std::string_view PIECE_LETTERS = "KRNCABP";  // codes 1-7
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
-// The tags every file carries, in their usual order; a game without one of them gets it.
-constexpr const char* STANDARD_TAGS[] = {"Event", "Site",  "Date",  "Round",
-                                         "Red",   "Black", "Result"};
 
 bool is_fen_tag(std::string_view name) {
   return name == "FEN" || name == "fen";
@@ -542,18 +539,16 @@ std::vector<GameFileTag> GameFileTags(const GameRecord& record, const std::strin
                         [&](const GameFileTag& tag) { return tag.name == name; });
   };
   const GameResult result = record.Outcome().result;
-  // A standard tag the game lacks goes after the standard tag before it.
-  size_t after = 0;
+  // A game that lacks a standard tag gets it in its place.
+  size_t after = 0;  // the place after the last standard tag
   for (const char* name : STANDARD_TAGS) {
-    auto tag = find(name);
-    if (tag == tags.end()) {
-      const std::string_view standard = name;
-      const std::string value = standard == "Date"     ? date
-                                : standard == "Result" ? result_token(result)
-                                                       : "?";
-      tag = tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(after), {name, value});
-    }
-    after = static_cast<size_t>(tag - tags.begin()) + 1;
+    const std::string_view standard = name;
+    const auto tag = find(name);
+    const std::string value = tag != tags.end()      ? tag->value
+                              : standard == "Date"   ? date
+                              : standard == "Result" ? result_token(result)
+                                                     : "?";
+    after = std::max(after, set_tag(tags, name, value) + 1);
   }
   // A Result value that is no result stays as the file gave it while the game has none.
   const auto result_tag = find("Result");

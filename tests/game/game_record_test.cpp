@@ -173,8 +173,9 @@ TEST_F(GameRecordTest, TagsKeepTheirOrderAndNamesAreTags) {
   record.SetBlackName("乙");
   record.SetRedName("");  // keeps 甲
   EXPECT_GT(record.Revision(), revision);
+  // A standard tag goes in its place, after the standard ones before it.
   const std::vector<GameFileTag> expected = {
-      {"Event", "e"}, {"Red", "甲"}, {"Opening", "顺炮"}, {"Black", "乙"}};
+      {"Event", "e"}, {"Red", "甲"}, {"Black", "乙"}, {"Opening", "顺炮"}};
   ASSERT_EQ(record.Tags().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(record.Tags()[i].name, expected[i].name);

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string STANDARD_TAGS =
+const std::string NEW_GAME_TAGS =
     "[Event \"?\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"Unknown\"]\n"
     "[Black \"Unknown\"]\n[Result \"*\"]\n";
 
@@ -102,7 +102,7 @@ class PgnFileTest : public GameTest {
 };
 
 TEST_F(PgnFileTest, InitialPositionWithoutMovesIsTheTagsAndTheResult) {
-  EXPECT_EQ(GameFileText(record, "2024.3.7"), STANDARD_TAGS + "*\n");
+  EXPECT_EQ(GameFileText(record, "2024.3.7"), NEW_GAME_TAGS + "*\n");
 }
 
 TEST_F(PgnFileTest, RedFirstLayoutAndGbkBytes) {
@@ -110,7 +110,7 @@ TEST_F(PgnFileTest, RedFirstLayoutAndGbkBytes) {
   play(79, 67);  // 马８进７
   play(70, 62);  // 马二进三
   EXPECT_EQ(GameFileText(record, "2024.3.7"),
-            STANDARD_TAGS + "1.  炮二平五    马８进７ \n2.  马二进三 \n*\n");
+            NEW_GAME_TAGS + "1.  炮二平五    马８进７ \n2.  马二进三 \n*\n");
 
   const fs::path path = folder / "red.pgn";
   ASSERT_TRUE(SaveGame(record, path.string()));
@@ -136,7 +136,7 @@ TEST_F(PgnFileTest, BlackFirstLayoutFromAFenStart) {
   play(26, 25);  // 卒３进１
   play(63, 64);  // 兵三进一
   play(25, 24);  // 卒３进１
-  EXPECT_EQ(GameFileText(record, "2024.3.7"), STANDARD_TAGS +
+  EXPECT_EQ(GameFileText(record, "2024.3.7"), NEW_GAME_TAGS +
                                                   "[FEN \"4k4/9/9/2p6/9/9/6P2/9/4A4/3AK4 b\"]\n"
                                                   "1... 卒３进１ \n2.  兵三进一    卒３进１ \n*\n");
   expect_round_trip("black first");
