@@ -30,15 +30,25 @@ bool is_fen_tag(std::string_view name) {
 
 // --- writing ---
 
-// A tag value between its quotes: a backslash and a quote are escaped, and a line break may not
-// end the tag line.
+// A tag value as its line can hold it: a line break (or any control character) would end it.
+std::string one_line(const std::string& value) {
+  std::string text = value;
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      c = ' ';
+    }
+  }
+  return text;
+}
+
+// A tag value between its quotes: a backslash and a quote are escaped.
 std::string tag_text(const std::string& value) {
   std::string text;
-  for (char c : value) {
+  for (char c : one_line(value)) {
     if (c == '\\' || c == '"') {
       text += '\\';
     }
-    text += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    text += c;
   }
   return text;
 }
@@ -176,6 +186,16 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+// Bytes that did not decode stand as U+FFFD; in a tag they become "?", which every encoding has,
+// so that the tag is written and read back as it is (U+FFFD itself reads as a decoding fault).
+std::string without_decoding_faults(std::string text) {
+  constexpr std::string_view FAULT = "\xEF\xBF\xBD";
+  for (size_t at = text.find(FAULT); at != std::string::npos; at = text.find(FAULT, at + 1)) {
+    text.replace(at, FAULT.size(), "?");
+  }
+  return text;
+}
+
 // [Name "value"]: the name up to the first space; the value from the first quote to the quote
 // that the closing bracket follows, with \" and \\ read as a quote and a backslash. A quote
 // inside the value that no bracket follows, as some programs write it, belongs to the value.
@@ -186,15 +206,19 @@ std::optional<GameFileTag> parse_tag(std::string_view line) {
   if (name_end == 0 || name_end == std::string_view::npos || open == std::string_view::npos) {
     return std::nullopt;
   }
-  GameFileTag tag{std::string(line.substr(0, name_end)), ""};
+  std::string value;
+  const auto tag = [&] {
+    return GameFileTag{without_decoding_faults(std::string(line.substr(0, name_end))),
+                       without_decoding_faults(value)};
+  };
   for (size_t i = open + 1; i < line.size(); ++i) {
     const char c = line[i];
     if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
-      tag.value += line[++i];
+      value += line[++i];
     } else if (c == '"' && trim(line.substr(i + 1)).substr(0, 1) == "]") {
-      return tag;
+      return tag();
     } else {
-      tag.value += c;
+      value += c;
     }
   }
   // No bracket after a quote: the value runs to the last quote, as it stands.
@@ -202,8 +226,8 @@ std::optional<GameFileTag> parse_tag(std::string_view line) {
   if (close == open) {
     return std::nullopt;
   }
-  tag.value = std::string(line.substr(open + 1, close - open - 1));
-  return tag;
+  value = std::string(line.substr(open + 1, close - open - 1));
+  return tag();
 }
 
 bool is_result_token(std::string_view token) {
@@ -570,7 +594,7 @@ std::vector<GameFileTag> GameFileTags(const GameRecord& record, const std::strin
   if (fen != tags.end()) {
     GuiBoard board;
     int side;
-    const bool same = read_fen_tag_value(fen->value, &board, &side) == nullptr &&
+    const bool same = read_fen_tag_value(one_line(fen->value), &board, &side) == nullptr &&
                       std::memcmp(board.squares, start.squares, BOARD_SQUARES) == 0 &&
                       side == record.FirstSide();
     if (!same) {

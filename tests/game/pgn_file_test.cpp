@@ -82,13 +82,14 @@ class PgnFileTest : public GameTest {
     EXPECT_EQ(GameFileBytes(again, "d"), read_bytes(path)) << name;
   }
 
-  // Every tag of `before`, with its value, stands in `after` in the same order.
+  // Every tag of `before`, with its value (the FEN's may be written afresh), stands in `after` in
+  // the same order.
   static bool keeps_every_tag(const std::vector<GameFileTag>& before,
                               const std::vector<GameFileTag>& after) {
     auto next = after.begin();
     for (const GameFileTag& tag : before) {
       next = std::find_if(next, after.end(), [&](const GameFileTag& t) {
-        return t.name == tag.name && t.value == tag.value;
+        return t.name == tag.name && (t.value == tag.value || t.name == "FEN");
       });
       if (next == after.end()) {
         return false;
@@ -281,6 +282,27 @@ TEST_F(PgnFileTest, OpenAndSaveGivesBackEveryTagTheResultAndTheMoves) {
     EXPECT_EQ(again.Outcome(), read.Outcome()) << c.name;
     EXPECT_EQ(GameFileBytes(again, "d"), read_bytes(path)) << c.name;
   }
+}
+
+// Damaged tags are written so that they read back: bytes that do not decode become "?", and a
+// FEN whose control character would cut it on its line is written afresh from the start.
+TEST_F(PgnFileTest, DamagedTagsAreWrittenSoThatTheyReadBack) {
+  const std::string texts[] = {
+      "[Ev\xffnt \"x\xffy\"]\n1. 炮二平五\n",
+      "[FEN \"4k4/9/\x01"
+      "9/9/9/9/9/9/4A4/3AK4 r\"]\n1. 帅五平四\n",
+  };
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(LoadGameText(record, text).loaded) << text;
+    ASSERT_EQ(record.MoveCount(), 1) << text;
+    expect_round_trip(text);
+  }
+  EXPECT_EQ(record.Tag("FEN"),
+            "4k4/9/\x01"
+            "9/9/9/9/9/9/4A4/3AK4 r");  // the game keeps it
+  ASSERT_TRUE(LoadGameText(record, texts[0]).loaded);
+  EXPECT_EQ(record.Tag("Ev?nt"), "x?y");
+  EXPECT_EQ(GameFileBytes(record, "d"), utf8_to_gbk(GameFileText(record, "d")));  // still GBK
 }
 
 // A collection lists each of its games with its tags and result, skips what lies between games
