@@ -3,6 +3,7 @@
 // copy kept against a crash. The window's title and the line above the move list name the game.
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -73,7 +74,10 @@ bool CHanborelApp::OpenGameFile(const QString& path, int game) {
   stop_pondering();
   GameCollection collection;
   std::string error;
-  if (!ReadGameCollection(FileName(path), &collection, &error)) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // a big collection takes seconds to read
+  const bool read = ReadGameCollection(FileName(path), &collection, &error);
+  QApplication::restoreOverrideCursor();
+  if (!read) {
     ShowMessageBox(frame_, QStringLiteral("打开棋谱失败：%1").arg(QString::fromStdString(error)));
     return false;
   }

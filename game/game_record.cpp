@@ -325,7 +325,14 @@ void GameRecord::SetTag(const std::string& name, const std::string& value) {
 }
 
 void GameRecord::SetTags(std::vector<GameFileTag> tags) {
-  tags_ = std::move(tags);
+  // A file holds a name once: a second tag of the name would begin another game there.
+  tags_.clear();
+  for (GameFileTag& tag : tags) {
+    if (std::none_of(tags_.begin(), tags_.end(),
+                     [&](const GameFileTag& kept) { return kept.name == tag.name; })) {
+      tags_.push_back(std::move(tag));
+    }
+  }
   ++info_revision_;
   Changed();
 }

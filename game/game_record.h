@@ -147,7 +147,8 @@ class GameRecord {
   std::string Tag(std::string_view name) const;
   // Replaces the value of the first tag of that name, or adds the tag (set_tag).
   void SetTag(const std::string& name, const std::string& value);
-  // Replaces every tag (a file's, or what the player wrote in the game's information).
+  // Replaces every tag (a file's, or what the player wrote in the game's information); of a name
+  // given twice the first is kept.
   void SetTags(std::vector<GameFileTag> tags);
 
   // How the game ended: set when the game ends on its main line, or from its file, and opened

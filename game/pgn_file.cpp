@@ -370,7 +370,9 @@ struct ParsedGame {
 };
 
 // The tag lines from `pos` on, blank lines between them skipped, added to `tags` (a line that
-// starts with "[" but is no tag is passed over). Returns where the move text begins.
+// starts with "[" but is no tag is passed over). A tag of a name the game has already begins the
+// next game: collections hold games of tags alone, without moves or a result after them.
+// Returns where the move text begins.
 size_t read_tags(std::string_view text, size_t pos, std::vector<GameFileTag>* tags) {
   while (pos < text.size()) {
     const SourceLine line = line_at(text, pos);
@@ -378,11 +380,13 @@ size_t read_tags(std::string_view text, size_t pos, std::vector<GameFileTag>* ta
     if (!content.empty() && content.front() != '[') {
       break;
     }
-    pos = line.end;
-    if (content.empty()) {
-      continue;
+    std::optional<GameFileTag> tag = content.empty() ? std::nullopt : parse_tag(content);
+    if (tag && std::any_of(tags->begin(), tags->end(),
+                           [&](const GameFileTag& had) { return had.name == tag->name; })) {
+      break;
     }
-    if (std::optional<GameFileTag> tag = parse_tag(content)) {
+    pos = line.end;
+    if (tag) {
       tags->push_back(std::move(*tag));
     }
   }

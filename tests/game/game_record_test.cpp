@@ -167,7 +167,7 @@ TEST_F(GameRecordTest, OutcomeOfTheEnginesStatus) {
 }
 
 TEST_F(GameRecordTest, TagsKeepTheirOrderAndNamesAreTags) {
-  record.SetTags({{"Event", "e"}, {"Red", "甲"}, {"Opening", "中炮"}});
+  record.SetTags({{"Event", "e"}, {"Red", "甲"}, {"Opening", "中炮"}, {"Event", "again"}});
   const unsigned revision = record.Revision();
   record.SetTag("Opening", "顺炮");
   record.SetBlackName("乙");

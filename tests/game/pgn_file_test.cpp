@@ -313,17 +313,19 @@ TEST_F(PgnFileTest, ACollectionListsAndLoadsEachGame) {
       "[Event \"一\"]\n[Red \"甲\"]\n[Black \"乙\"]\n[Result \"1-0\"]\n"
       "1. 炮二平五 {a comment\n[not a tag]} 马８进７\n1-0\n"
       "[Event \"二\"]\n[Red \"丙\"]\n[Date \"2024.1.2\"]\n\n1. 兵七进一 0-1\n\n"
-      "[Event \"三\"]\n1. 马二进三 马８进７ 2. 车一平二\n";
+      "[Event \"三\"]\n1. 马二进三 马８进７ 2. 车一平二\n"
+      // Games of tags alone, one after another, as real collections have them.
+      "[Event \"四\"]\n[Red \"丁\"]\n[Event \"五\"]\n";
   const GameCollection collection = ReadGameCollectionText(utf8_to_gbk(text));
-  ASSERT_EQ(collection.games.size(), 3u);
+  ASSERT_EQ(collection.games.size(), 5u);
   EXPECT_EQ(collection.encoding, TextEncoding::GBK);
   EXPECT_EQ(collection.games[0].tags.size(), 4u);
   EXPECT_EQ(collection.games[0].result, GameResult::RED_WINS);
   EXPECT_EQ(collection.games[1].result, GameResult::BLACK_WINS);  // its terminator's
   EXPECT_EQ(collection.games[2].result, GameResult::UNFINISHED);
-  const int moves[] = {2, 1, 3};
-  const char* reds[] = {"甲", "丙", "Unknown"};
-  for (size_t i = 0; i < 3; ++i) {
+  const int moves[] = {2, 1, 3, 0, 0};
+  const char* reds[] = {"甲", "丙", "Unknown", "丁", "Unknown"};
+  for (size_t i = 0; i < 5; ++i) {
     const LoadResult result = LoadCollectionGame(record, collection, i);
     ASSERT_TRUE(result.loaded) << i << ": " << result.error;
     EXPECT_EQ(result.stop, LoadStop::NONE) << i << ": " << load_message(result);
@@ -331,8 +333,8 @@ TEST_F(PgnFileTest, ACollectionListsAndLoadsEachGame) {
     EXPECT_EQ(record.RedName(), reds[i]) << i;
     EXPECT_EQ(record.Outcome().result, collection.games[i].result) << i;
   }
-  EXPECT_FALSE(LoadCollectionGame(record, collection, 3).loaded);
-  EXPECT_EQ(record.Tag("Event"), "三");  // a number beyond the games changes nothing
+  EXPECT_FALSE(LoadCollectionGame(record, collection, 5).loaded);
+  EXPECT_EQ(record.Tag("Event"), "五");  // a number beyond the games changes nothing
 
   // The real collection: a thousand games, one after another, each with its players.
   std::string error;
