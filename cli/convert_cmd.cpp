@@ -99,7 +99,7 @@ Outcome convert_file(const fs::path& in, const fs::path& out, Notation notation)
       }
       if (record.Tree().HasVariations()) outcome.problems.push_back("XQF 1.0 holds no variations");
     } else {
-      output = utf8_to_gbk(GameFileText(record, "?", {notation, result.tags}));
+      output = utf8_to_gbk(GameFileText(record, "?", notation));
     }
   } else {
     const std::string text = decode_game_file(bytes);
@@ -130,8 +130,7 @@ Outcome convert_file(const fs::path& in, const fs::path& out, Notation notation)
           outcome.problems.push_back("XQF 1.0 holds no variations");
         }
       } else {
-        output +=
-            (i == 0 ? "" : "\n") + utf8_to_gbk(GameFileText(record, "?", {notation, result.tags}));
+        output += (i == 0 ? "" : "\n") + utf8_to_gbk(GameFileText(record, "?", notation));
       }
     }
   }

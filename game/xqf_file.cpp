@@ -25,6 +25,20 @@ constexpr ResultName RESULT_NAMES[] = {{XqfResult::UNKNOWN, "*"},
                                        {XqfResult::BLACK_WINS, "0-1"},
                                        {XqfResult::DRAW, "1/2-1/2"}};
 
+GameResult result_of(XqfResult result) {
+  switch (result) {
+    case XqfResult::RED_WINS:
+      return GameResult::RED_WINS;
+    case XqfResult::BLACK_WINS:
+      return GameResult::BLACK_WINS;
+    case XqfResult::DRAW:
+      return GameResult::DRAW;
+    case XqfResult::UNKNOWN:
+      break;
+  }
+  return GameResult::UNFINISHED;
+}
+
 // The header's strings and result as tags, in the order a PGN file gives them.
 std::vector<GameFileTag> tags_of(const XqfGame& game) {
   const XqfHeader& h = game.header;
@@ -236,14 +250,14 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes) {
   record.NewGame(first_side);
   set_game(nullptr, nullptr, 0, -1, first_side);
   result.loaded = true;
-  record.SetRedName(game.header.red);
-  record.SetBlackName(game.header.black);
   GameListener* listener = record.Listener();
   if (listener != nullptr) {
     listener->NewGameFrame();
     listener->NewGameView();
   }
   const GameRecord::Batch batch(record);
+  record.SetTags(result.tags);
+  record.SetOutcome({result_of(game.result)});
   if (!game.comment.empty()) record.SetComment(record.Tree().root(), game.comment);
   add_tree(record, game, checked, first_side, result);
   if (result.stop != LoadStop::NONE) {

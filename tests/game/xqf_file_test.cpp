@@ -80,12 +80,12 @@ std::string encrypted_file(const std::vector<Record>& records, int version = 18)
   return bytes;
 }
 
-// The move text of a game (no tags), variations in brackets, moves in ICCS.
+// The move text of a game (no tags, no result), variations in brackets, moves in ICCS.
 std::string moves_text(const GameRecord& record) {
-  GameFileStyle style;
-  style.notation = Notation::ICCS;
-  const std::string text = GameFileText(record, "d", style);
-  return text.substr(text.find("[Format \"ICCS\"]\n") + 16);
+  std::string text = GameFileText(record, "d", Notation::ICCS);
+  text = text.substr(text.find("[Format \"ICCS\"]\n") + 16);
+  text.erase(text.rfind('\n', text.size() - 2) + 1);  // the result's line
+  return text;
 }
 
 class XqfFileTest : public GameTest {

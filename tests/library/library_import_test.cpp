@@ -87,7 +87,7 @@ TEST_F(LibraryTest, ImportKeepsGoodGamesAndReportsTheRest) {
   std::vector<GameRow> rows;
   ASSERT_TRUE(library.Find(filter, &rows, &error)) << error;
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].result, RESULT_DRAW);
+  EXPECT_EQ(rows[0].result, GameResult::DRAW);
   EXPECT_EQ(rows[0].date_number, 19960417);
   std::string text;
   ASSERT_TRUE(library.GameText(rows[0].id, &text, &error)) << error;
