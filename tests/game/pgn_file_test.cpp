@@ -385,6 +385,20 @@ TEST_F(PgnFileTest, DamagedTagsAreWrittenSoThatTheyReadBack) {
   EXPECT_EQ(GameFileBytes(record, "d"), utf8_to_gbk(GameFileText(record, "d")));  // still GBK
 }
 
+// A comment of numbered points in GBK ("⒈⒉⒊") reads as Big5 notation ("１２３"): the game is
+// still written in GBK and reads back as it was, with or without moves.
+TEST_F(PgnFileTest, ACommentThatReadsAsBig5NotationKeepsTheFileGbk) {
+  const std::string texts[] = {
+      "{要点：⒈⒉⒊⒋⒌⒍⒎⒏ 白雪皑皑}\n1. 炮二平五 {⒈⒉⒊⒋⒌}\n",
+      "[Event \"?\"]\n{要点：⒈⒉⒊⒋⒌⒍⒎⒏ 白雪皑皑}\n*\n",
+  };
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(LoadGameText(record, text).loaded) << text;
+    EXPECT_EQ(GameFileBytes(record, "d"), utf8_to_gbk(GameFileText(record, "d"))) << text;
+    expect_round_trip(text);
+  }
+}
+
 // A collection lists each of its games with its tags and result, skips what lies between games
 // (a "[" line inside a comment is no game), and loads any of them.
 TEST_F(PgnFileTest, ACollectionListsAndLoadsEachGame) {

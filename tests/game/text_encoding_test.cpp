@@ -25,6 +25,8 @@ TEST(TextEncoding, DetectsEachEncodingOfAMoveLine) {
       {gbk_simplified, TextEncoding::GBK},
       {big5_traditional, TextEncoding::BIG5},
       {"[Event \"?\"]\n1.  " + big5_traditional + "\n", TextEncoding::BIG5},
+      // GBK's "⒈⒉⒊" are Big5's "１２３": a comment does not decide, the moves do.
+      {utf8_to_gbk("{要点：⒈⒉⒊⒋⒌⒍⒎⒏}\n1.  炮二平五 马８进７\n"), TextEncoding::GBK},
   };
   for (const Case& c : cases) {
     TextEncoding found;
@@ -32,6 +34,10 @@ TEST(TextEncoding, DetectsEachEncodingOfAMoveLine) {
     EXPECT_EQ(found, c.encoding) << encoding_name(c.encoding);
     EXPECT_NE(fold_notation_glyphs(text).find(utf8_simplified), std::string::npos) << text;
   }
+  // Without moves the tags decide: an Event of 象棋 in Big5, with a comment of "１２".
+  TextEncoding found;
+  decode_game_file("[Event \"\xb6\x48\xb4\xd1\"]\n{\xa2\xb0\xa2\xb1}\n", &found);
+  EXPECT_EQ(found, TextEncoding::BIG5);
 }
 
 TEST(TextEncoding, BadBytesNeverEscapeAsInvalidUtf8) {
