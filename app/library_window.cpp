@@ -22,6 +22,8 @@ namespace {
 
 const QSize WINDOW_SIZE(960, 600);
 const QString PGN_FILTER = QStringLiteral("棋谱文件 (*.pgn);;所有文件 (*)");
+// Either case: players' XQF files are often named in capitals.
+const QString IMPORT_FILTER = QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 
 QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -141,7 +143,7 @@ CLibraryWindow::CLibraryWindow(LibraryControl* control, QWidget* parent)
   connect(bundled, &QPushButton::clicked, this, [this] { control_->OpenBundledLibrary(); });
   connect(import, &QPushButton::clicked, this, [this] {
     const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("导入棋谱"), QString(), PGN_FILTER);
+        QFileDialog::getOpenFileNames(this, QStringLiteral("导入棋谱"), QString(), IMPORT_FILTER);
     if (!files.isEmpty()) {
       control_->ImportFiles(files);
     }

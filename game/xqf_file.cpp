@@ -270,6 +270,35 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes) {
   return result;
 }
 
+GameMainLine ReadXqfMainLine(std::string_view bytes) {
+  GameMainLine line;
+  XqfGame game;
+  if (!read_xqf(bytes, &game, &line.error)) return line;
+  line.tags = tags_of(game);
+  LoadResult result;  // for the stop; the notes of a load are not wanted here
+  line.error = start_position(game, line.start.squares, &line.first_side, result);
+  if (!line.error.empty()) return line;
+  if (std::memcmp(line.start.squares, initial_position, BOARD_SQUARES) != 0 ||
+      line.first_side != SIDE_RED) {
+    set_tag(line.tags, "FEN", fen_tag_value(line.start, line.first_side));  // as a PGN file has it
+  }
+  const std::vector<Checked> checked =
+      check_moves(game, line.start.squares, line.first_side, result);
+  line.annotated = !game.comment.empty();
+  for (size_t i = 0; i < game.moves.size(); ++i) {
+    line.annotated = line.annotated || !checked[i].main || !game.moves[i].comment.empty();
+    if (checked[i].main && checked[i].move.piece != 0) line.moves.push_back(checked[i].move);
+  }
+  line.stop = result.stop;
+  if (line.stop != LoadStop::NONE) {
+    line.stop_token = result.stop_token;
+    const size_t ply = line.moves.size() + (line.first_side == SIDE_BLACK ? 1 : 0);
+    line.stop_move_number = static_cast<int>(ply / 2 + 1);
+    line.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
+  }
+  return line;
+}
+
 bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags,
                   std::string* bytes, std::string* error) {
   XqfGame game;
