@@ -132,7 +132,7 @@ void CHanborelApp::OnFileSave() {
 bool CHanborelApp::SaveGameFile(const QString& path, Notation notation) {
   std::string error;
   const bool xqf = QFileInfo(path).suffix().compare(QLatin1String("xqf"), Qt::CaseInsensitive) == 0;
-  const bool saved = xqf ? SaveXqfGame(*game_record, FileName(path), game_record->Tags(), &error)
+  const bool saved = xqf ? SaveXqfGame(*game_record, FileName(path), &error)
                          : SaveGame(*game_record, FileName(path), &error, notation);
   if (!saved) {
     ShowMessageBox(frame_,

@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.moves_read != record.MoveCount()) fuzz::fail("moves_read differs from the record");
 
   std::string bytes, error;
-  if (!XqfFileBytes(record, result.tags, &bytes, &error))
-    fuzz::fail("a loaded game cannot be written as XQF");
+  if (!XqfFileBytes(record, &bytes, &error)) fuzz::fail("a loaded game cannot be written as XQF");
   GameRecord again;
   const LoadResult back = LoadXqfGame(again, bytes);
   if (!back.loaded || back.stop != LoadStop::NONE || !back.notes.empty())
@@ -61,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!same_tree(record.Tree().root(), again.Tree().root(), true))
     fuzz::fail("our XQF file reads back another main line");
   std::string twice;
-  if (!XqfFileBytes(again, back.tags, &twice, &error) || twice != bytes)
+  if (!XqfFileBytes(again, &twice, &error) || twice != bytes)
     fuzz::fail("our XQF file written again differs");
 
   const std::string pgn = utf8_to_gbk(GameFileText(record, "2024.5.6", Notation::WXF));

@@ -598,8 +598,11 @@ std::string GameFileText(const GameRecord& record, const std::string& date, Nota
 }
 
 std::string GameFileBytes(const GameRecord& record, const std::string& date, Notation notation) {
-  const std::string text = GameFileText(record, date, notation);
-  const std::string gbk = utf8_to_gbk(text);
+  return game_file_bytes_of(GameFileText(record, date, notation));
+}
+
+std::string game_file_bytes_of(const std::string& text) {
+  std::string gbk = utf8_to_gbk(text);
   // A character GBK lacks (a name in another script) would be lost, and a short text may read
   // back as another encoding: such a game is written in UTF-8, marked so that every reader knows.
   if (decode_game_file(gbk) == text) {

@@ -91,6 +91,8 @@ std::string GameFileText(const GameRecord& record, const std::string& date,
 // that GBK lacks.
 std::string GameFileBytes(const GameRecord& record, const std::string& date,
                           Notation notation = Notation::CHINESE);
+// The same for the text of a file (one game or several).
+std::string game_file_bytes_of(const std::string& text);
 
 // Writes GameFileBytes to `path`. The file is written beside the target under another name and
 // renamed over it, so a failure leaves any earlier file whole. On failure returns false and sets

@@ -16,27 +16,28 @@ namespace {
 // walks them recursively, and no annotator nests this deep.
 constexpr int MAX_NESTING = 100;
 
-struct ResultName {
-  XqfResult result;
-  const char* text;
+// The header's result byte and the game's result.
+struct ResultPair {
+  XqfResult xqf;
+  GameResult game;
 };
-constexpr ResultName RESULT_NAMES[] = {{XqfResult::UNKNOWN, "*"},
-                                       {XqfResult::RED_WINS, "1-0"},
-                                       {XqfResult::BLACK_WINS, "0-1"},
-                                       {XqfResult::DRAW, "1/2-1/2"}};
+constexpr ResultPair RESULTS[] = {{XqfResult::UNKNOWN, GameResult::UNFINISHED},
+                                  {XqfResult::RED_WINS, GameResult::RED_WINS},
+                                  {XqfResult::BLACK_WINS, GameResult::BLACK_WINS},
+                                  {XqfResult::DRAW, GameResult::DRAW}};
 
 GameResult result_of(XqfResult result) {
-  switch (result) {
-    case XqfResult::RED_WINS:
-      return GameResult::RED_WINS;
-    case XqfResult::BLACK_WINS:
-      return GameResult::BLACK_WINS;
-    case XqfResult::DRAW:
-      return GameResult::DRAW;
-    case XqfResult::UNKNOWN:
-      break;
+  for (const ResultPair& pair : RESULTS) {
+    if (pair.xqf == result) return pair.game;
   }
   return GameResult::UNFINISHED;
+}
+
+XqfResult xqf_result_of(GameResult result) {
+  for (const ResultPair& pair : RESULTS) {
+    if (pair.game == result) return pair.xqf;
+  }
+  return XqfResult::UNKNOWN;
 }
 
 // The header's strings and result as tags, in the order a PGN file gives them.
@@ -52,9 +53,7 @@ std::vector<GameFileTag> tags_of(const XqfGame& game) {
   add("Site", h.site);
   add("Red", h.red);
   add("Black", h.black);
-  for (const ResultName& name : RESULT_NAMES) {
-    if (name.result == game.result) tags.push_back({"Result", name.text});
-  }
+  tags.push_back({"Result", result_token(result_of(game.result))});
   add("Annotator", h.commentator);
   add("Author", h.author);
   return tags;
@@ -299,8 +298,7 @@ GameMainLine ReadXqfMainLine(std::string_view bytes) {
   return line;
 }
 
-bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags,
-                  std::string* bytes, std::string* error) {
+bool XqfFileBytes(const GameRecord& record, std::string* bytes, std::string* error) {
   XqfGame game;
   const GuiBoard& start = record.Moves().start();
   std::memcpy(game.board, start.squares, BOARD_SQUARES);
@@ -309,9 +307,10 @@ bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags
   game.game_type = std::memcmp(start.squares, initial_position, BOARD_SQUARES) == 0
                        ? FULL_GAME
                        : COMPOSED_POSITION;
+  game.result = xqf_result_of(record.Outcome().result);
   game.header.red = record.RedName();
   game.header.black = record.BlackName();
-  for (const GameFileTag& tag : tags) {
+  for (const GameFileTag& tag : record.Tags()) {
     XqfHeader& h = game.header;
     std::string* field = tag.name == "Title"       ? &h.title
                          : tag.name == "Event"     ? &h.event
@@ -323,11 +322,6 @@ bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags
                          : tag.name == "Author"    ? &h.author
                                                    : nullptr;
     if (field != nullptr) *field = tag.value;
-    if (tag.name == "Result") {
-      for (const ResultName& name : RESULT_NAMES) {
-        if (tag.value == name.text) game.result = name.result;
-      }
-    }
   }
   game.comment = record.Tree().root()->comment;
   int parent = -1;
@@ -339,8 +333,7 @@ bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags
   return write_xqf(game, bytes, error);
 }
 
-bool SaveXqfGame(const GameRecord& record, const std::string& path,
-                 const std::vector<GameFileTag>& tags, std::string* error) {
+bool SaveXqfGame(const GameRecord& record, const std::string& path, std::string* error) {
   std::string bytes;
-  return XqfFileBytes(record, tags, &bytes, error) && write_file_atomically(path, bytes, error);
+  return XqfFileBytes(record, &bytes, error) && write_file_atomically(path, bytes, error);
 }

@@ -25,13 +25,11 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes);
 // variations and comments only mark the line annotated.
 GameMainLine ReadXqfMainLine(std::string_view bytes);
 
-// The record's main line as an XQF 1.0 file; the header's strings come from `tags` (a game
-// file's tags), the players' names from the record when no tag gives them. False with *error
+// The record's main line as an XQF 1.0 file; the header's strings come from the record's tags
+// (Title, Event, Date, Site, Red, Black, Annotator, Author) and its result. False with *error
 // when the start position does not fit XQF's piece table.
-bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags,
-                  std::string* bytes, std::string* error);
+bool XqfFileBytes(const GameRecord& record, std::string* bytes, std::string* error);
 
 // Writes XqfFileBytes to `path` as SaveGame writes a PGN file (a failure leaves any earlier
 // file whole). False with *error on failure.
-bool SaveXqfGame(const GameRecord& record, const std::string& path,
-                 const std::vector<GameFileTag>& tags, std::string* error);
+bool SaveXqfGame(const GameRecord& record, const std::string& path, std::string* error);
