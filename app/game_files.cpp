@@ -102,17 +102,21 @@ bool CHanborelApp::OpenGameFile(const QString& path, int game) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
     return false;
   }
-  const MoveNode* last = game_record->LastNode();
-  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
-  ResetToHumanGame();
-  game_file_ = QFileInfo(path).absoluteFilePath();
-  game_number_ = games > 1 ? index : -1;
-  MarkGameSaved();
+  TakeLoadedGame(QFileInfo(path).absoluteFilePath(), games > 1 ? index : -1);
   if (result.stop != LoadStop::NONE || !result.notes.empty()) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
   }
   frame_->AddRecentFile(path, game_number_);
   return true;
+}
+
+void CHanborelApp::TakeLoadedGame(const QString& file, int number) {
+  const MoveNode* last = game_record->LastNode();
+  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
+  ResetToHumanGame();
+  game_file_ = file;
+  game_number_ = number;
+  MarkGameSaved();
 }
 
 void CHanborelApp::OnFileSave() {

@@ -241,6 +241,9 @@ class CHanborelApp : public QObject, public GameListener {
   void UpdateEditCommandUi();
   // Remembers the game as saved: it is not "changed" until its moves, tags or result change.
   void MarkGameSaved();
+  // The record holds a game just loaded: the board shows it, the human plays on, and it counts
+  // as saved in `file` (game `number` of a collection, or -1; an empty file for a library game).
+  void TakeLoadedGame(const QString& file, int number);
   CommandUi HistoryState(int command) const;
   // Leaves browsing: the clock that was running runs again when `resume_clock`, and the time
   // spent looking is not charged to the move.
