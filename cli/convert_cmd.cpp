@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/load_stop_text.h"
 #include "engine/engine.h"
 #include "engine/search/tt.h"
 #include "game/file_bytes.h"
@@ -40,22 +41,6 @@ std::string lower(std::string text) {
 
 bool is_xqf_path(const fs::path& path) {
   return lower(path.extension().string()) == ".xqf";
-}
-
-const char* stop_reason(LoadStop stop) {
-  switch (stop) {
-    case LoadStop::UNREADABLE:
-      return "names no move of the side to move";
-    case LoadStop::ILLEGAL:
-      return "is not a legal move in the position";
-    case LoadStop::MISSING_BLACK:
-      return "comes where Black's move should be";
-    case LoadStop::NO_MEMORY:
-      return "could not be stored (out of memory)";
-    case LoadStop::NONE:
-      break;
-  }
-  return "";
 }
 
 // What converting one file came to.
