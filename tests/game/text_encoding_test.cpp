@@ -40,6 +40,24 @@ TEST(TextEncoding, DetectsEachEncodingOfAMoveLine) {
   EXPECT_EQ(found, TextEncoding::BIG5);
 }
 
+// A collection larger than the sample its encoding is guessed from: a clear start decides for
+// the whole file; a start without Chinese moves (WXF games) leaves the guess to the whole file.
+TEST(TextEncoding, ALongFileIsGuessedFromItsStartWhenTheStartIsClear) {
+  constexpr size_t LONG = 3u << 20;
+  const std::string big5_game = "[Event \"?\"]\n1.  " + big5_traditional + "\n\n";
+  const std::string wxf_game = "[Event \"?\"]\n1. C2.5 H8+7\n\n";
+  std::string big5_file, late_file;
+  while (big5_file.size() < LONG) big5_file += big5_game;
+  while (late_file.size() < LONG) late_file += wxf_game;
+  for (int game = 0; game < 3; ++game) late_file += big5_game;
+  for (const std::string* bytes : {&big5_file, &late_file}) {
+    TextEncoding found;
+    const std::string text = decode_game_file(*bytes, &found);
+    EXPECT_EQ(found, TextEncoding::BIG5);
+    EXPECT_EQ(text, decode_text(*bytes, TextEncoding::BIG5));
+  }
+}
+
 TEST(TextEncoding, BadBytesNeverEscapeAsInvalidUtf8) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
