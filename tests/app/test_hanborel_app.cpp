@@ -6,8 +6,10 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QTimer>
 #include <cstring>
+#include <functional>
 
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
@@ -70,6 +72,7 @@ class TestHanborelApp : public QObject {
   void MoveNowPlaysTheBestMoveSoFar();
   void ThreadsCommandGivesTheEngineItsThreads();
   void NewGameTurnsPonderingAndBookBackOn();
+  void TheStatusLineGoesWithItsPosition();
   void ForceADifferentMoveAfterARepetition_data();
   void ForceADifferentMoveAfterARepetition();
   void SavingAndLoadingRestoresTheGame();
@@ -156,7 +159,8 @@ void TestHanborelApp::CheckPositionsAgree() {
 
 void TestHanborelApp::StartsAsAHumanGame() {
   CMainFrame* frame = app_->Frame();
-  QCOMPARE(frame->windowTitle(), QStringLiteral("Tervalo"));
+  QCOMPARE(frame->windowTitle(), QStringLiteral("红方 vs 黑方[*] — Hanborel"));
+  QVERIFY(!frame->isWindowModified());
   QVERIFY(!app_->ComputerPlaysRed() && !app_->ComputerPlaysBlack());
   QVERIFY(app_->View()->InputEnabled() && app_->View()->RedToMove());
   QVERIFY(PlayEngine().settings().ponder_enabled && PlayEngine().settings().use_book);
@@ -357,6 +361,27 @@ void TestHanborelApp::ThreadsCommandGivesTheEngineItsThreads() {
   app_->OnComputerSide(SIDE_BLACK);
   app_->SetSearchThreads(default_thread_count());
   QCOMPARE(PlayEngine().threads(), default_thread_count());
+}
+
+// The status line speaks of the search of the position on the board: a take back, a look back
+// and a new game empty it.
+void TestHanborelApp::TheStatusLineGoesWithItsPosition() {
+  SearchLimits limits = PlayEngine().settings().search_limits;
+  limits.report_depth = 1;
+  PlayEngine().set_search_limits(limits);
+  PlayEngine().set_ponder_enabled(0);  // no search of the human's time speaks up meanwhile
+  const QLabel* status = app_->Frame()->StatusPane();
+  app_->OnComputerSide(SIDE_BLACK);
+  for (const auto& leave : std::initializer_list<std::function<void()>>{
+           [&] { app_->OnTakeBack(); }, [&] { app_->OnHistoryPrevious(); },
+           [&] { app_->OnNewGame(); }}) {
+    QVERIFY(Play(DevelopingMove(SIDE_RED)));
+    QVERIFY(WaitForHumanTurn());
+    QTRY_VERIFY(!status->text().trimmed().isEmpty());
+    leave();
+    QVERIFY(status->text().isEmpty());
+    app_->OnHistoryLast();  // back from looking back
+  }
 }
 
 void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {
