@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   EngineList engines;
   engines.Put(Tervalo("Tervalo UCCI", ProtocolChoice::UCCI));
   engines.Put(Tervalo("Tervalo UCI", ProtocolChoice::UCI));
-  EngineConfig searching = Tervalo("Tervalo 无开局库", ProtocolChoice::UCCI);
+  EngineConfig searching = Tervalo("", ProtocolChoice::UCCI);
+  searching.name = QStringLiteral("Tervalo 无开局库");
   searching.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
   engines.Put(searching);
 
