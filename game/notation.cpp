@@ -96,6 +96,23 @@ std::string tail_text(const Signs& signs, int piece, int from, int to) {
   return text + signs.numbers[side][std::abs(rank_of(to) - rank_of(from))];
 }
 
+// Whether a piece of `kind` could go from `from` to `to` on an empty board: an ICCS text names
+// any two squares, and a move no piece of its kind makes has no Chinese or WXF text.
+bool fits_piece(int kind, int from, int to) {
+  const int files = std::abs(file_of(to) - file_of(from));
+  const int ranks = std::abs(rank_of(to) - rank_of(from));
+  switch (kind) {
+    case KNIGHT:
+      return (files == 1 && ranks == 2) || (files == 2 && ranks == 1);
+    case ADVISOR:
+      return files == 1 && ranks == 1;
+    case ELEPHANT:
+      return files == 2 && ranks == 2;
+    default:
+      return (files == 0) != (ranks == 0);
+  }
+}
+
 bool valid_move(GuiMove move) {
   const auto on_board = [](int square) { return square >= 0 && square < BOARD_SQUARES; };
   return move.piece != 0 && std::abs(move.piece) <= PAWN && on_board(move.from) &&
@@ -229,7 +246,7 @@ std::vector<GuiMove> ParseMoveCandidates(const GuiBoard& board, std::string_view
       iccs_squares(trimmed, &from, &to);
       const int piece = board.squares[from];
       const bool own = side == SIDE_RED ? piece > 0 : piece < 0;
-      if (own && from != to) add(from, to);
+      if (own && fits_piece(std::abs(piece), from, to)) add(from, to);
       return moves;
     }
     case Notation::WXF:

@@ -134,8 +134,11 @@ int target_square(int kind, int from, NotationSign direction, int number, int si
     }
     to_file = named_file;
   } else if (kind == ADVISOR || kind == ELEPHANT) {
+    // A diagonal step: the named file must be one (advisor) or two (elephant) files away.
+    const int step = kind == ADVISOR ? 1 : 2;
+    if (named_file - file != step && file - named_file != step) return -1;
     to_file = named_file;
-    to_rank = rank + (kind == ADVISOR ? 1 : 2) * sign;
+    to_rank = rank + step * sign;
   } else {
     to_rank = rank + number * sign;
   }

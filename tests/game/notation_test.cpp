@@ -186,8 +186,8 @@ TEST(ParseMoveText, ReadsWxfAndIccsAsPlayersWriteThem) {
     ASSERT_TRUE(move.has_value()) << c.text;
     EXPECT_TRUE(same_move(*move, move_on(board, c.from, c.to))) << c.text;
   }
-  for (const char* text :
-       {"C1.5", "C2.2", "X2.5", "C2.", "C2.0", "+R+1", "h7e7", "a0a0", "j2e2", "h2-e2-"}) {
+  for (const char* text : {"C1.5", "C2.2", "X2.5", "C2.", "C2.0", "+R+1", "h7e7", "a0a0", "j2e2",
+                           "h2-e2-", "h2g4", "仕六进三", "A4+9", "相三进九", "b0c1", "c0d1"}) {
     EXPECT_FALSE(ParseMoveText(board, text, SIDE_RED).has_value()) << text;
   }
   EXPECT_EQ(notation_of_text("H2-E2"), Notation::ICCS);
