@@ -165,9 +165,10 @@ void print_start(const Tournament& tournament, const MatchOptions& options) {
                 t.engines[1].name.c_str(), tournament.GamesScheduled(), t.openings.size(),
                 limit_text, t.concurrency);
   } else {
-    std::printf("%s of %zu engines (%s): %d rounds, %d games, %zu openings, %s, %d at a time\n",
+    std::printf("%s of %zu engines (%s): %d round%s, %d games, %zu opening%s, %s, %d at a time\n",
                 t.kind == TournamentKind::GAUNTLET ? "gauntlet" : "round robin", t.engines.size(),
-                engine_names(t).c_str(), t.rounds, tournament.GamesScheduled(), t.openings.size(),
+                engine_names(t).c_str(), t.rounds, t.rounds == 1 ? "" : "s",
+                tournament.GamesScheduled(), t.openings.size(), t.openings.size() == 1 ? "" : "s",
                 limit_text, t.concurrency);
   }
   if (options.resume)

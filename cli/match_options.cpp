@@ -14,6 +14,7 @@ constexpr long long MAX_GAMES = 1000000;
 constexpr long long MAX_ROUNDS = 100000;
 constexpr int MAX_DEPTH = 1000;
 constexpr int MAX_PLIES = 10000;
+constexpr double MAX_CLOCK_SECONDS = 1e7;
 
 bool whole_number(const std::string& text, long long low, long long high, long long* out) {
   char* end = nullptr;
@@ -31,17 +32,23 @@ bool real_number(const std::string& text, double* out) {
   return true;
 }
 
+// Seconds to whole milliseconds; a time finer than that is refused, not rounded.
+bool milliseconds(const std::string& text, long long* ms) {
+  double seconds = 0;
+  if (!real_number(text, &seconds) || seconds < 0 || seconds > MAX_CLOCK_SECONDS) return false;
+  *ms = std::llround(seconds * 1000);
+  return std::fabs(seconds * 1000 - static_cast<double>(*ms)) < 1e-6;
+}
+
 // "SECONDS+INCREMENT" in seconds, e.g. 10+0.1; the increment may be left out.
 bool time_control(const std::string& text, MoveLimits* limits) {
   const size_t plus = text.find('+');
-  double base = 0, increment = 0;
-  if (!real_number(text.substr(0, plus), &base) || base <= 0) return false;
-  if (plus != std::string::npos &&
-      (!real_number(text.substr(plus + 1), &increment) || increment < 0))
-    return false;
+  long long base = 0, increment = 0;
+  if (!milliseconds(text.substr(0, plus), &base) || base <= 0) return false;
+  if (plus != std::string::npos && !milliseconds(text.substr(plus + 1), &increment)) return false;
   limits->clock = true;
-  limits->time_ms = std::llround(base * 1000);
-  limits->increment_ms = std::llround(increment * 1000);
+  limits->time_ms = base;
+  limits->increment_ms = increment;
   return true;
 }
 
@@ -196,7 +203,7 @@ bool parse_match_options(int argc, char** argv, MatchOptions* options, std::stri
       options->resume = true;
     } else if (arg == "--tc") {
       if (!has_value || !time_control(value, &t.limits)) {
-        *error = "--tc needs SECONDS[+INCREMENT], e.g. 10+0.1";
+        *error = "--tc needs SECONDS[+INCREMENT] to the millisecond, e.g. 10+0.1";
         return false;
       }
       ++i;

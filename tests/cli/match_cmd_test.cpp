@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "child_processes.h"
+#include "cli/match_options.h"
 #include "engine/text/text_encoding.h"
 #include "game/match/crosstable.h"
 #include "game/match/match_openings.h"
@@ -62,6 +63,38 @@ std::string game_file_text(const std::string& path) {
   std::stringstream bytes;
   bytes << file.rdbuf();
   return decode_text(bytes.str(), TextEncoding::GBK);
+}
+
+// A clock is taken to the millisecond as written, never rounded to another.
+TEST(MatchCommand, ClocksAreReadAsWritten) {
+  struct Case {
+    const char* tc;
+    long long time_ms;  // -1: refused
+    long long increment_ms;
+  };
+  const Case cases[] = {{"0.1+0.1", 100, 100},
+                        {"10", 10000, 0},
+                        {"1.25+0.001", 1250, 1},
+                        {"60+0", 60000, 0},
+                        {"10+0.0001", -1},
+                        {"0.0004", -1},
+                        {"0", -1},
+                        {"10+-1", -1},
+                        {"1e400", -1}};
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"match", "--engine", "cmd=a", "--engine",
+                                      "cmd=b", "--tc",     c.tc};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    MatchOptions options;
+    std::string error;
+    const bool read =
+        parse_match_options(static_cast<int>(argv.size()), argv.data(), &options, &error);
+    EXPECT_EQ(read, c.time_ms >= 0) << c.tc << ": " << error;
+    if (!read) continue;
+    EXPECT_EQ(options.tournament.limits.time_ms, c.time_ms) << c.tc;
+    EXPECT_EQ(options.tournament.limits.increment_ms, c.increment_ms) << c.tc;
+  }
 }
 
 TEST(MatchCommand, RefusesABadCommandLine) {
