@@ -23,7 +23,9 @@ constexpr int HANG_MS = 30000;   // only catches a hang
 EngineTimeouts short_timeouts() {
   EngineTimeouts timeouts;
   timeouts.handshake_ms = ANSWER_MS;
-  timeouts.detect_ms = ANSWER_MS / 3;
+  // tervalo built with the sanitizers takes about a third of a second to greet: detecting
+  // gives the UCCI greeting as long as any answer.
+  timeouts.detect_ms = ANSWER_MS;
   timeouts.stop_ms = ANSWER_MS / 3;
   timeouts.quit_ms = ANSWER_MS / 3;
   return timeouts;

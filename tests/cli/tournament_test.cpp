@@ -15,7 +15,10 @@
 namespace {
 
 constexpr int ANSWER_BOUND_MS = 30000;  // only catches a hang
-constexpr int SILENCE_MS = 300;         // how long the silent and the mute engine are given
+constexpr int SILENCE_MS = 300;         // how long the silent engine is given for a move
+// How long a greeting is awaited: the mute engine waits it out, and tervalo, built with the
+// sanitizers on a busy machine, takes near a third of a second to greet.
+constexpr int GREETING_MS = 2000;
 
 EngineSetup tervalo(const std::string& name, EngineProtocol protocol) {
   EngineSetup setup;
@@ -116,7 +119,7 @@ TEST_F(TournamentTest, AFaultyEngineLosesEachGame) {
   };
   for (const Case& c : cases) {
     TournamentSettings settings = match(fake(c.mode), tervalo("tervalo", EngineProtocol::UCCI), 1);
-    settings.timeouts.handshake_ms = SILENCE_MS;
+    settings.timeouts.handshake_ms = GREETING_MS;
     settings.no_clock_answer_ms = SILENCE_MS;
     if (c.clock) settings.limits = MoveLimits{true, 500, 0, 0, 0};
     // Two games: the engine is started afresh after its fault and fails again the same way,
