@@ -20,6 +20,7 @@ enum CommandId : int {
   ID_COPY_GAME = 32891,       // 复制棋谱
   ID_EDIT_PASTE = 57637,      // 粘贴
   ID_POSITION_SETUP = 32892,  // 编辑局面
+  ID_GAME_INFO = 32870,       // 棋局信息: the game's tags and result
 
   // 控制
   ID_COMPUTER_RED = 32782,

@@ -16,12 +16,11 @@
 #include "app/hanborel_app.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
-#include "app/save_question.h"
-#include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "engine/text/text_encoding.h"
 #include "game/pasted_text.h"
 #include "game/pgn_file.h"
+#include "game/position_fen.h"
 
 namespace {
 
@@ -73,13 +72,12 @@ void CHanborelApp::UpdateEditCommandUi() {
 }
 
 void CHanborelApp::OnCopyPosition() {
-  const std::string fen = format_fen(game_record->Board().squares, game_record->SideToMove());
-  QGuiApplication::clipboard()->setText(QString::fromStdString(fen));
+  QGuiApplication::clipboard()->setText(QString::fromStdString(position_fen(*game_record)));
 }
 
 void CHanborelApp::OnCopyGame() {
   const QString date = QDate::currentDate().toString(QStringLiteral("yyyy.M.d"));
-  const std::string text = GameFileText(*game_record, date.toStdString(), {display_notation, {}});
+  const std::string text = GameFileText(*game_record, date.toStdString(), display_notation);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
@@ -103,6 +101,7 @@ bool CHanborelApp::PasteText(const QByteArray& bytes) {
   const MoveNode* last = game_record->LastNode();
   view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
   ResetToHumanGame();
+  ForgetGameFile();
   MarkGameSaved();  // it is at hand on the clipboard, as a loaded game is in its file
   if (result.stop != LoadStop::NONE) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
@@ -134,29 +133,4 @@ bool CHanborelApp::SetUpPosition(const GuiBoard& board, int side) {
   // A side set up without a legal move has lost already.
   if (game_status(side) != GameStatus::PLAYING) game_record->MarkGameOver();
   return true;
-}
-
-// ---- A changed game -------------------------------------------------------------------------
-
-bool CHanborelApp::GameChanged() const {
-  const MoveTree& tree = game_record->Tree();
-  return tree.root()->main_child() != nullptr && tree.revision() != saved_revision_;
-}
-
-void CHanborelApp::MarkGameSaved() {
-  saved_revision_ = game_record->Tree().revision();
-}
-
-bool CHanborelApp::AskToSaveChangedGame() {
-  if (!GameChanged()) return true;
-  switch (AskSaveChangedGame(frame_)) {
-    case SaveAnswer::DISCARD:
-      return true;
-    case SaveAnswer::CANCEL:
-      return false;
-    case SaveAnswer::SAVE:
-      OnFileSave();
-      return !GameChanged();  // the save dialog may have been cancelled
-  }
-  return false;
 }

@@ -22,10 +22,19 @@ QString PvLine(const PvInfo& info) {
   return line + QLatin1Char('\n');
 }
 
+QString ScoreText(int red_score) {
+  const int size = red_score < 0 ? -red_score : red_score;
+  if (size < MATE_BOUND || size > MATE_SCORE) return QString::number(red_score);
+  const int moves = (MATE_SCORE - size + 1) / 2;  // plies to the mate, as moves of the winner
+  return red_score > 0 ? QStringLiteral("%1步杀棋").arg(moves)
+                       : QStringLiteral("%1步被杀").arg(moves);
+}
+
 QString StatusLine(const SearchStats& stats) {
   const QString gap(3, QLatin1Char(' '));
+  const int red_score = stats.side == SIDE_RED ? stats.score : -stats.score;
   return QString(STATUS_INDENT, QLatin1Char(' ')) + QString::number(stats.depth) + gap +
-         BriefText(stats.best_move, stats.side) + gap + QString::number(stats.score) + gap +
+         BriefText(stats.best_move, stats.side) + gap + ScoreText(red_score) + gap +
          QString::number(stats.knps) + QStringLiteral("k ");
 }
 

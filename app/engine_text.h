@@ -12,8 +12,13 @@
 QString PvLine(const PvInfo& info);
 
 // 69 spaces, the depth, the best move in brief notation, the score and the speed in kilonodes
-// per second with "k", three spaces between them.
+// per second with "k", three spaces between them. The score is from Red's side, as the engine
+// page's lines have it.
 QString StatusLine(const SearchStats& stats);
+
+// A score from Red's side: the number, or a mate as "N步杀棋" (Red mates in N moves) and
+// "N步被杀" (Red is mated in N).
+QString ScoreText(int red_score);
 
 // "差", "中", "优" for qualities 1-3, "未知" for any other.
 QString BookQualityText(int quality);

@@ -112,8 +112,21 @@ void CHanborelApp::OnChoosePlayers() {
   const UiRefresh refresh{this};
   if (!CommandState(ID_CHOOSE_PLAYERS).enabled) return;
   CPlayersDlg dialog(engines_.Names(), Player(SIDE_RED), Player(SIDE_BLACK), frame_);
-  if (dialog.exec() == QDialog::Accepted)
-    ChoosePlayers(dialog.Choice(SIDE_RED), dialog.Choice(SIDE_BLACK));
+  if (dialog.exec() != QDialog::Accepted) return;
+  const PlayerChoice red = dialog.Choice(SIDE_RED);
+  const PlayerChoice black = dialog.Choice(SIDE_BLACK);
+  if ((red.computer || black.computer) && !ChooseWhereToPlay()) return;
+  ChoosePlayers(red, black);
+}
+
+bool CHanborelApp::ChooseWhereToPlay() {
+  if (game_record->NextNode() == nullptr) return true;
+  const int answer =
+      AskQuestion(frame_, QStringLiteral("棋盘上的局面之后还有着法。对局从哪里接着走？"),
+                  {QStringLiteral("从最后一步接着走"),
+                   QStringLiteral("从棋盘上的局面走（另起变着）"), QStringLiteral("取消")});
+  if (answer == 0) ShowRecordNode(line_end(game_record->LineTip()));
+  return answer == 0 || answer == 1;
 }
 
 void CHanborelApp::ChoosePlayers(const PlayerChoice& red, const PlayerChoice& black) {
@@ -166,10 +179,7 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
   if (think_thread_.joinable()) think_thread_.join();
   if (with_last_move) make_move_both(game_record->LastMoveWord(), side ^ 1);
   if (game_status(side) != GameStatus::PLAYING) {
-    PauseBothClocks();
-    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
-    view_->DisableInput();
-    game_record->MarkGameOver();
+    EndGame();
     return;
   }
   think_exists_ = true;
@@ -258,10 +268,7 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
   if (!AddToRecord(move, time)) return;
   const int next = side ^ 1;
   if (game_status(next) != GameStatus::PLAYING) {
-    PauseBothClocks();
-    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
-    view_->DisableInput();
-    game_record->MarkGameOver();
+    EndGame();
   } else if (ComputerPlays(next)) {
     StartThinking(false);
   } else {
@@ -281,7 +288,8 @@ void CHanborelApp::ExternalLoses(int side, const QString& reason) {
                   .arg(PlayerName(side),
                        side == SIDE_RED ? QStringLiteral("红方") : QStringLiteral("黑方"), reason));
   view_->DisableInput();
-  game_record->MarkGameOver();
+  game_record->MarkGameOver(
+      GameOutcome{side == SIDE_RED ? GameResult::BLACK_WINS : GameResult::RED_WINS});
 }
 
 void CHanborelApp::DropExternal(int side) {

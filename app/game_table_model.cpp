@@ -67,7 +67,7 @@ void GameTableModel::sort(int column, Qt::SortOrder order) {
       case BLACK:
         return a.black < b.black;
       case RESULT:
-        return a.result < b.result;
+        return stored_result(a.result) < stored_result(b.result);
       case EVENT:
         return a.event < b.event;
       case ECCO:

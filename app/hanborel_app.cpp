@@ -2,14 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <system_error>
 
 #include "app/analysis_mode.h"
+#include "app/autosave.h"
 #include "app/board_view.h"
+#include "app/book_moves.h"
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
 #include "app/dialogs/board_scheme_dialog.h"
@@ -34,10 +34,6 @@
 namespace {
 
 const QString HUMAN_NAME = QStringLiteral("人类棋手");
-const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
-// Either case: players' XQF files are often named in capitals.
-const QString GAME_FILE_FILTERS =
-    QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 // The book builder reads the first 40 plies of every game and keeps every move played once.
 constexpr int BOOK_MAX_PLY = 40;
 constexpr int BOOK_MIN_PLAYED = 1;
@@ -91,7 +87,7 @@ bool CHanborelApp::InitInstance(int first_side) {
   game_record->SetListener(this);
   ConnectCommands();
 
-  frame_->setWindowTitle(QStringLiteral("Tervalo"));
+  frame_->SetCloseGuard([this] { return AskToSaveChangedGame(); });
   const QRect rect = MainWindowRect();
   frame_->resize(rect.size());
   if (window_settings.width > 0 && window_settings.height > 0) frame_->move(rect.topLeft());
@@ -119,6 +115,9 @@ bool CHanborelApp::InitInstance(int first_side) {
   frame_->ClearInfo();
   ShowBookFile();
   library_ = std::make_unique<LibraryControl>(this, frame_);
+  ShowBookMoves();
+  ShowGameCaption();
+  OfferLeftGame();
   UpdateCommandUi();
   return true;
 }
@@ -138,7 +137,8 @@ void CHanborelApp::ExitInstance() {
   if (initialized_) stop_pondering();
   for (int side : {SIDE_RED, SIDE_BLACK}) DropExternal(side);
   if (relay_) relay_->Stop();
-  library_.reset();  // its page's thread and an import end before the windows go
+  autosave_.reset();  // the program ends normally: no copy is left to offer back
+  library_.reset();   // its page's thread and an import end before the windows go
   if (game_record) game_record->SetListener(nullptr);
   delete game_record;
   game_record = nullptr;
@@ -165,6 +165,7 @@ void CHanborelApp::ConnectCommands() {
       {ID_FILE_OPEN, &CHanborelApp::OnFileOpen},
       {ID_FILE_SAVE, &CHanborelApp::OnFileSave},
       {ID_FILE_SAVE_AS, &CHanborelApp::OnFileSaveAs},
+      {ID_GAME_INFO, &CHanborelApp::OnGameInfo},
       {ID_ENGINE_MANAGER, &CHanborelApp::OnEngineManager},
       {ID_SCREEN_LINKER, &CHanborelApp::OnEngineManager},
       {ID_CHOOSE_PLAYERS, &CHanborelApp::OnChoosePlayers},
@@ -182,13 +183,16 @@ void CHanborelApp::ConnectCommands() {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, side] { OnComputerSide(side); });
   }
-  for (auto chosen : {&CMainFrame::RecentFileChosen, &CMainFrame::GameFileDropped}) {
-    connect(frame_, chosen, this, [this](const QString& path) {
-      const CommandUiRefresh refresh(this);
-      if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
-      OpenGameFile(path);
-    });
-  }
+  connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path, int game) {
+    const CommandUiRefresh refresh(this);
+    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
+    OpenGameFile(path, game);
+  });
+  connect(frame_, &CMainFrame::GameFileDropped, this, [this](const QString& path) {
+    const CommandUiRefresh refresh(this);
+    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
+    OpenGameFile(path);
+  });
   for (const auto& [command, notation] : {std::pair{ID_NOTATION_CHINESE, Notation::CHINESE},
                                           {ID_NOTATION_WXF, Notation::WXF},
                                           {ID_NOTATION_ICCS, Notation::ICCS}}) {
@@ -352,10 +356,7 @@ void CHanborelApp::OnComputerMoveDone() {
     if (!AddToRecord(move, time)) return;
   }
   if (request_.game_over) {
-    PauseBothClocks();  // before the box: nobody's time runs on after the last move
-    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
-    view_->DisableInput();
-    game_record->MarkGameOver();
+    EndGame();
     return;
   }
   if (computer_red_ && computer_black_) {
@@ -403,15 +404,24 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   const int next = game_record->SideToMove();
   if (humans_only && game_status(next) != GameStatus::PLAYING) {
     // Between two humans no engine is asked; the board still knows a game that has ended.
-    PauseBothClocks();
-    ShowMessageBox(frame_, QStringLiteral("游戏结束"));
-    game_record->MarkGameOver();
+    EndGame();
   } else if (ComputerPlays(next)) {
     StartThinking(true);  // the think plays the human's move into the engine first
   } else {
     EnableInputFor(next);
   }
   UpdateCommandUi();
+}
+
+void CHanborelApp::EndGame() {
+  PauseBothClocks();  // before the box: nobody's time runs on after the last move
+  view_->DisableInput();
+  game_record->MarkGameOver();
+  UpdateCommandUi();
+  const int side = game_record->SideToMove();
+  const GameOutcome outcome = outcome_of_status(game_status(side), side);
+  ShowMessageBox(frame_, QStringLiteral("游戏结束"),
+                 QStringLiteral("结果：%1").arg(QString::fromUtf8(result_words(outcome.result))));
 }
 
 bool CHanborelApp::AddToRecord(GuiMove move, int time) {
@@ -529,13 +539,14 @@ void CHanborelApp::OnAutoPlay() {
 
 void CHanborelApp::OnNewGame() {
   const CommandUiRefresh refresh(this);
-  if (!CommandState(ID_NEW_GAME).enabled) return;
+  if (!CommandState(ID_NEW_GAME).enabled || !AskToSaveChangedGame()) return;
   NewGameRoutine();
 }
 
 void CHanborelApp::NewGameRoutine() {
   SwitchAnalysisOff();
   ForgetThinkThread();
+  ForgetGameFile();
   NewGameFrame();
   NewGameView();
   stop_pondering();
@@ -572,6 +583,7 @@ void CHanborelApp::OnTakeBack() {
   if (!CommandState(ID_TAKE_BACK).enabled) return;
   stop_pondering();
   ResetBothClocks();
+  frame_->ClearStatus();  // it spoke of a position taken back
   game_record->TakeBack(game_record->SideToMove());
   took_back_ = true;
   EnableInputFor(game_record->SideToMove());
@@ -664,82 +676,6 @@ void CHanborelApp::ResetClocksForGame() {
   view_->StartSideClock(game_record->SideToMove());
 }
 
-// ---- Game files -----------------------------------------------------------------------------
-
-QString CHanborelApp::DefaultGameFileName(const QDateTime& time) {
-  const QDate date = time.date();
-  const QTime clock = time.time();
-  return QStringLiteral("%1_%2_%3_%4_%5.pgn")
-      .arg(date.year())
-      .arg(date.month())
-      .arg(date.day())
-      .arg(clock.hour())
-      .arg(clock.minute());
-}
-
-void CHanborelApp::OnFileOpen() {
-  const CommandUiRefresh refresh(this);
-  if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
-  stop_pondering();
-  QFileDialog dialog(frame_, QStringLiteral("打开棋局"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(GAME_FILE_FILTERS);
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    OpenGameFile(dialog.selectedFiles().first());
-  }
-}
-
-bool CHanborelApp::OpenGameFile(const QString& path) {
-  stop_pondering();
-  const LoadResult result = LoadGame(*game_record, FileName(path));
-  if (!result.loaded) {
-    ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
-    return false;
-  }
-  const MoveNode* last = game_record->LastNode();
-  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
-  ResetToHumanGame();
-  MarkGameSaved();
-  if (result.stop != LoadStop::NONE || !result.notes.empty()) {
-    ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
-  }
-  frame_->AddRecentFile(path);
-  return true;
-}
-
-void CHanborelApp::OnFileSave() {
-  const CommandUiRefresh refresh(this);
-  QFileDialog dialog(frame_, QStringLiteral("保存棋局"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("pgn"));
-  dialog.setNameFilter(PGN_FILTER);
-  dialog.selectFile(DefaultGameFileName(QDateTime::currentDateTime()));
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    SaveGameFile(dialog.selectedFiles().first());
-  }
-}
-
-bool CHanborelApp::SaveGameFile(const QString& path, Notation notation) {
-  std::string error;
-  const bool xqf = QFileInfo(path).suffix().compare(QLatin1String("xqf"), Qt::CaseInsensitive) == 0;
-  const bool saved = xqf ? SaveXqfGame(*game_record, FileName(path), {}, &error)
-                         : SaveGame(*game_record, FileName(path), &error, {notation, {}});
-  if (!saved) {
-    ShowMessageBox(frame_,
-                   QStringLiteral("创建保存文件失败：%1").arg(QString::fromStdString(error)));
-    return false;
-  }
-  if (xqf && game_record->Tree().HasVariations()) {
-    // The file holds less than the game: it still counts as changed.
-    ShowMessageBox(frame_, QStringLiteral("XQF 文件只保存了主线，变着没有写入"));
-  } else {
-    MarkGameSaved();
-  }
-  frame_->AddRecentFile(path);
-  return true;
-}
-
 // ---- Board scheme and book ------------------------------------------------------------------
 
 void CHanborelApp::OnBoardScheme() {
@@ -796,11 +732,17 @@ void CHanborelApp::MakeBook(const MakeBookValues& values) {
   CBookBuildDlg builder(std::move(request), frame_);
   builder.exec();
   ShowBookFile();
+  ShowBookMoves();
   ShowMessageBox(frame_, BookBuildMessage(builder.Result(), builder.Stats(), path));
 }
 
 void CHanborelApp::ShowBookFile() {
   frame_->InfoPanel()->SetBookFile(QFile::decodeName(book_file_path(MAIN_BOOK).c_str()));
+}
+
+void CHanborelApp::ShowBookMoves() {
+  if (frame_ == nullptr || game_record == nullptr || !initialized_) return;
+  frame_->InfoPanel()->ShowBookRows(BookMovesFor(game_record->Board(), game_record->SideToMove()));
 }
 
 // ---- The record's messages to the windows ---------------------------------------------------

@@ -25,6 +25,7 @@
 #include "game/match/engine_driver.h"
 
 class AnalysisMode;
+class Autosave;
 class LibraryControl;
 struct LibraryPosition;
 class CHanborelView;
@@ -34,6 +35,7 @@ class CMainFrame;
 class CTournamentWindow;
 class EngineRelay;
 class QDateTime;
+class QTimer;
 
 class CHanborelApp : public QObject, public GameListener {
   Q_OBJECT
@@ -53,7 +55,8 @@ class CHanborelApp : public QObject, public GameListener {
   CHanborelView* View() const { return view_; }
 
   // ---- Commands ------------------------------------------------------------------------------
-  void OnNewGame();  // 32800
+  // 32800: a changed game may be saved first.
+  void OnNewGame();
   // 32782 (Red) and 32783 (Black): the computer takes `side` over, or hands it back.
   void OnComputerSide(int side);
   void OnAutoPlay();            // 32784
@@ -65,20 +68,37 @@ class CHanborelApp : public QObject, public GameListener {
   void OnTimeSettings();        // 32788
   void OnMakeBook();            // 32816
   void OnBoardScheme();         // 32826
-  void OnFileOpen();            // 57601
-  void OnFileSave();            // 57603
-  void OnFileSaveAs();          // 57604 (save_as.cpp): PGN in a notation, or XQF
+
+  // ---- Game files (game_files.cpp) -----------------------------------------------------------
+  void OnFileOpen();    // 57601
+  void OnFileSave();    // 57603: PGN in Chinese notation
+  void OnFileSaveAs();  // 57604 (save_as.cpp): PGN in a notation, or XQF
+  void OnGameInfo();    // 棋局信息: the game's tags and result
   // 32910-32912 (notation_view.cpp): the move list and the engine's lines write moves in
   // `notation` from now on.
   void OnNotation(Notation notation);
 
-  // The file commands after their dialogs. False when nothing was loaded or saved. A path named
-  // .xqf is saved as XQF 1.0 (its main line: a game with variations is not marked saved, and
-  // the user is told), any other as PGN with its moves in `notation`.
-  bool OpenGameFile(const QString& path);
+  // The file commands after their dialogs. False when nothing was loaded or saved. A file of
+  // several games opens the game numbered `game` (from 0), or asks which one when `game` is -1.
+  // A path named .xqf is saved as XQF 1.0 (its main line: a game with variations is not marked
+  // saved, and the user is told), any other as PGN with its moves in `notation`.
+  bool OpenGameFile(const QString& path, int game = -1);
   bool SaveGameFile(const QString& path, Notation notation = Notation::CHINESE);
   // year_month_day_hour_minute.pgn, numbers without leading zeros.
   static QString DefaultGameFileName(const QDateTime& time);
+  // The file the game was opened from or saved to; empty for a game that has none.
+  QString GameFile() const { return game_file_; }
+  // The game's tags and result as 棋局信息 leaves them.
+  void SetGameInfo(std::vector<GameFileTag> tags, GameResult result);
+
+  // Before the game is replaced or the program ends: a game changed since it was loaded or
+  // saved may be saved first. False when the user cancels.
+  bool AskToSaveChangedGame();
+  bool GameChanged() const;
+  // The copy of the changed game kept against a crash (written a moment after each change).
+  Autosave* AutosaveSlot() const { return autosave_.get(); }
+  // Writes the copy now (or removes it when the game has not changed).
+  void WriteAutosave();
 
   // The make-book command after its dialog: keeps the values for the builder, checks the
   // collection's path, then builds with a progress window.
@@ -135,15 +155,13 @@ class CHanborelApp : public QObject, public GameListener {
   // The set-up command after its dialog: a new game from `board` with `side` to move. False
   // (the user told why, the game untouched) when the engine refuses the position.
   bool SetUpPosition(const GuiBoard& board, int side);
-  // Before the game is replaced: a game changed since it was loaded or saved may be saved
-  // first. False when the user cancels.
-  bool AskToSaveChangedGame();
-  bool GameChanged() const;
 
   // ---- Other engines (external_play.cpp) ----------------------------------------------------
   void OnEngineManager();  // 引擎管理 (also 连线器)
-  void OnChoosePlayers();  // 对局双方
-  void OnTournament();     // 引擎赛 (tournament_commands.cpp)
+  // 对局双方: when moves follow the position on the board, asks whether play goes on from there
+  // (a variation) or from the last move.
+  void OnChoosePlayers();
+  void OnTournament();  // 引擎赛 (tournament_commands.cpp)
   // Who plays each side from now on: the computer's sides change as 电脑思考红方/黑方 and 自动对战
   // change them, each played by Tervalo or by the engine of the list it names.
   void ChoosePlayers(const PlayerChoice& red, const PlayerChoice& black);
@@ -190,6 +208,15 @@ class CHanborelApp : public QObject, public GameListener {
   void NewGameRoutine();
   // Names the engine's main book on the book page.
   void ShowBookFile();
+  // The book page: the book's moves for the position on the board.
+  void ShowBookMoves();
+  // The window's title and the line above the move list say what the game is.
+  void ShowGameCaption();
+  // The game on the board is another one: it has no file (yet).
+  void ForgetGameFile();
+  // A copy left by a program that did not end normally: offered back.
+  void OfferLeftGame();
+  void ScheduleAutosave();
   bool ComputerPlays(int side) const { return side == SIDE_RED ? computer_red_ : computer_black_; }
   void StartSideTurn(int side);
   // A think of the side that the user has just handed back to the human: stop it now; its move
@@ -213,11 +240,17 @@ class CHanborelApp : public QObject, public GameListener {
   void RestartClocks();
   bool ClocksRunning() const;
   bool AddToRecord(GuiMove move, int time);
+  // The game has ended in the position on the board: the clocks stop, the board takes no move,
+  // and a box says so and how.
+  void EndGame();
   void ConnectHistory();
   void ConnectEdit();
   void UpdateEditCommandUi();
-  // Remembers the game as saved: it is not "changed" until its moves change.
+  // Remembers the game as saved: it is not "changed" until its moves, tags or result change.
   void MarkGameSaved();
+  // The record holds a game just loaded: the board shows it, the human plays on, and it counts
+  // as saved in `file` (game `number` of a collection, or -1; an empty file for a library game).
+  void TakeLoadedGame(const QString& file, int number);
   CommandUi HistoryState(int command) const;
   // Leaves browsing: the clock that was running runs again when `resume_clock`, and the time
   // spent looking is not charged to the move.
@@ -232,6 +265,9 @@ class CHanborelApp : public QObject, public GameListener {
 
   // Other engines (external_play.cpp).
   void LoadEngineList();
+  // Before a computer plays on: where from, when moves follow the position on the board. False
+  // when the user cancels.
+  bool ChooseWhereToPlay();
   QString PlayerName(int side) const;
   bool ExternalPlays(int side) const;
   bool ExternalEngineThinking(int side) const;
@@ -295,5 +331,10 @@ class CHanborelApp : public QObject, public GameListener {
   const TreeNode* browse_from_ = nullptr;  // the game's own position while browsing
   int browse_start_ = 0;                   // clock (1/100 s) when browsing began
   int paused_clock_side_ = -1;             // the side whose clock browsing paused
-  unsigned saved_revision_ = 0;            // the move tree's revision when last saved or read
+  unsigned saved_revision_ = 0;            // the record's revision when last saved or read
+
+  QString game_file_;     // where the game was opened from or saved to
+  int game_number_ = -1;  // its number in a file of several games
+  std::unique_ptr<Autosave> autosave_;
+  QTimer* autosave_timer_ = nullptr;
 };

@@ -87,6 +87,7 @@ void CHanborelApp::ShowRecordNode(const TreeNode* node) {
   }
   game_record->GoTo(node);
   if (node == browse_from_) EndBrowsing(true);
+  frame_->ClearStatus();  // it spoke of the position left
   ShowRecordPosition();
 }
 
@@ -138,6 +139,9 @@ void CHanborelApp::RecordChanged() {
   frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
   if (chart_ != nullptr) chart_->ShowRecord(*game_record);
   if (library_) library_->PositionChanged();
+  ShowBookMoves();
+  ShowGameCaption();
+  ScheduleAutosave();
   // Once the command that changed the record is done, analysis goes on from the new position.
   if (analysis_ && analysis_->On() && !follow_pending_) {
     follow_pending_ = true;

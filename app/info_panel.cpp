@@ -69,15 +69,17 @@ CInfoPanel::CInfoPanel(QWidget* parent)
       engine_page_(new QTextEdit(tabs_)),
       book_page_(new QTableWidget(0, 3, tabs_)),
       move_page_(new CMoveListView(tabs_)),
-      book_file_(new ElidedPathLabel(tabs_)) {
+      book_file_(new ElidedPathLabel(tabs_)),
+      game_info_(new QLabel(tabs_)) {
   setObjectName(QStringLiteral("infoPanel"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
 
   engine_page_->setObjectName(QStringLiteral("engineInfo"));
   engine_page_->setReadOnly(true);
-  engine_page_->setLineWrapMode(QTextEdit::NoWrap);
-  engine_page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // A long line wraps at the page's edge: a scroll bar would hide its end.
+  engine_page_->setLineWrapMode(QTextEdit::WidgetWidth);
+  engine_page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   engine_page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   SetBackground(engine_page_);
 
@@ -95,6 +97,10 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   book_page_->setColumnWidth(0, MOVE_COLUMN_WIDTH);
   book_page_->setColumnWidth(1, SCORE_COLUMN_WIDTH);
   book_page_->setColumnWidth(2, QUALITY_COLUMN_WIDTH);
+  book_page_->horizontalHeaderItem(1)->setToolTip(QStringLiteral("开局库对局中走这步的比例（%）"));
+  book_page_->horizontalHeaderItem(2)->setToolTip(
+      QStringLiteral("棋谱批注（!、?、=）优先；没有批注时看开局库的对局：走这步的一方"
+                     "只胜或和过为“优”，只负或和过为“差”，有胜有负或只和过为“中”"));
   connect(book_page_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { emit BookRowActivated(row); });
 
@@ -107,12 +113,24 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   book_layout->addWidget(book_file_);
   book_layout->addWidget(book_page_, 1);
 
+  game_info_->setObjectName(QStringLiteral("gameInfo"));
+  game_info_->setWordWrap(true);
+  game_info_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  game_info_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* game_tab = new QWidget(tabs_);
+  auto* game_layout = new QVBoxLayout(game_tab);
+  game_layout->setContentsMargins(0, 0, 0, 0);
+  game_layout->setSpacing(2);
+  game_layout->addWidget(game_info_);
+  game_layout->addWidget(move_page_, 1);
+
   tabs_->addTab(engine_page_, QStringLiteral("引擎信息"));
   tabs_->addTab(book_tab, QStringLiteral("开局库信息"));
-  tabs_->addTab(move_page_, QStringLiteral("棋谱"));
+  tabs_->addTab(game_tab, QStringLiteral("棋谱"));
   const QFont font = PanelFont();
   for (QWidget* widget : {static_cast<QWidget*>(tabs_), static_cast<QWidget*>(engine_page_),
-                          static_cast<QWidget*>(book_page_), static_cast<QWidget*>(book_file_)}) {
+                          static_cast<QWidget*>(book_page_), static_cast<QWidget*>(book_file_),
+                          static_cast<QWidget*>(game_info_)}) {
     widget->setFont(font);
   }
   setWidget(tabs_);
@@ -137,8 +155,8 @@ void CInfoPanel::ClearEngineText() {
   engine_page_->clear();
 }
 
-void CInfoPanel::ClearBookRows() {
-  book_page_->setRowCount(0);
+void CInfoPanel::SetGameInfo(const QString& text) {
+  game_info_->setText(text);
 }
 
 void CInfoPanel::SetBookFile(const QString& path) {
@@ -146,7 +164,8 @@ void CInfoPanel::SetBookFile(const QString& path) {
       ->SetFullText(path.isEmpty() ? NO_BOOK_FILE : BOOK_FILE_CAPTION + path);
 }
 
-void CInfoPanel::InsertBookRows(const BookList& list) {
+void CInfoPanel::ShowBookRows(const BookList& list) {
+  book_page_->setRowCount(0);
   for (int i = 0; i < list.count; ++i) {
     const BookListEntry& entry = list.entries[i];
     book_page_->insertRow(i);

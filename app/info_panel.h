@@ -1,8 +1,9 @@
 #pragma once
 // The dockable info panel "棋局信息框" ("infoPanel"): a tab strip with the engine page
-// "引擎信息" ("engineInfo", the principal variations), the book page "开局库信息" ("bookInfo",
-// the book moves with 走法, 分数 and 优劣, under a line naming the book file they come from) and
-// the game's move list "棋谱" ("MoveList").
+// "引擎信息" ("engineInfo", the principal variations, long lines wrapped), the book page
+// "开局库信息" ("bookInfo", the book's moves for the position on the board with 走法, 分数 and
+// 优劣, under a line naming the book file they come from) and the game's move list "棋谱"
+// ("MoveList", under a line with the players, event, date and result, "gameInfo").
 
 #include <QDockWidget>
 
@@ -24,14 +25,15 @@ class CInfoPanel : public QDockWidget {
   QLabel* BookFileLine() const { return book_file_; }
   QTabWidget* Tabs() const { return tabs_; }
   CMoveListView* MovePage() const { return move_page_; }
+  QLabel* GameInfo() const { return game_info_; }
 
   // Appends a line at the end of the engine page and scrolls to it.
   void AppendEngineText(const QString& text);
   // Empties the engine page and gives it its background again.
   void ClearEngineText();
-  void ClearBookRows();
-  // Inserts the book's moves as rows 0, 1, ... in the engine's order.
-  void InsertBookRows(const BookList& list);
+  // Shows these book moves in place of the ones shown, in their order.
+  void ShowBookRows(const BookList& list);
+  void SetGameInfo(const QString& text);
   // Names the main book the engine reads ("" when it has none).
   void SetBookFile(const QString& path);
 
@@ -49,6 +51,7 @@ class CInfoPanel : public QDockWidget {
   QTableWidget* book_page_;
   CMoveListView* move_page_;
   QLabel* book_file_;
+  QLabel* game_info_;
   QSize preferred_;
 };
 

@@ -49,10 +49,7 @@ bool CHanborelApp::OpenLibraryGame(const std::string& text, const LibraryPositio
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
     return false;
   }
-  const MoveNode* last = game_record->LastNode();
-  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
-  ResetToHumanGame();
-  MarkGameSaved();  // it is at hand in the library, as a loaded game is in its file
+  TakeLoadedGame(QString(), -1);  // it is at hand in the library, as a loaded game is in its file
   if (stop_at != nullptr) {
     const TreeNode* node = node_at(*game_record, *stop_at);
     if (node != nullptr && node != game_record->Current()) {

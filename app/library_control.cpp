@@ -26,22 +26,6 @@ namespace {
 constexpr int REPORT_LINES = 20;  // skipped games named in the import's box
 constexpr int PROGRESS_STEPS = 1000;
 
-std::string record_result() {
-  if (!game_record->IsGameOver()) {
-    return "*";
-  }
-  const int side = game_record->SideToMove();
-  switch (game_status(side)) {
-    case GameStatus::NO_LEGAL_MOVE:
-      return side == SIDE_RED ? "0-1" : "1-0";
-    case GameStatus::NO_CAPTURE_DRAW:
-      return "1/2-1/2";
-    case GameStatus::PLAYING:
-      break;
-  }
-  return "*";  // ended by the clock or by a player: who won is not on the board
-}
-
 }  // namespace
 
 LibraryControl::LibraryControl(CHanborelApp* app, CMainFrame* frame)
@@ -202,11 +186,8 @@ bool LibraryControl::SaveCurrentGame(bool quiet) {
     ShowMessageBox(parent, QStringLiteral("正在导入棋谱，请等导入结束再保存"));
     return false;
   }
-  std::string text = GameFileText(
+  const std::string text = GameFileText(
       *game_record, QDate::currentDate().toString(QStringLiteral("yyyy.M.d")).toStdString());
-  // The file's text has no result; the library keeps it.
-  const size_t after_black = text.find("\n", text.find("[Black "));
-  text.insert(after_black + 1, "[Result \"" + record_result() + "\"]\n");
   MainLineReader reader;
   GameMainLine line = reader.Read(text);
   LibraryGame game;

@@ -18,6 +18,6 @@ QString DisplayDate(const GameRow& row) {
 }
 
 QString ResultWord(GameResult result) {
-  const char* word = result_word(result);
-  return *word != '\0' ? QString::fromUtf8(word) : QStringLiteral("*");
+  return result == GameResult::UNFINISHED ? QStringLiteral("*")
+                                          : QString::fromUtf8(result_words(result));
 }

@@ -22,6 +22,8 @@ namespace {
 
 const QSize WINDOW_SIZE(960, 600);
 const QString PGN_FILTER = QStringLiteral("棋谱文件 (*.pgn);;所有文件 (*)");
+// Either case: players' XQF files are often named in capitals.
+const QString IMPORT_FILTER = QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 
 QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -69,9 +71,9 @@ CLibraryWindow::CLibraryWindow(LibraryControl* control, QWidget* parent)
   date_to_->setPlaceholderText(QStringLiteral("2005-12-31"));
   result_->setObjectName(QStringLiteral("resultFilter"));
   result_->addItem(QStringLiteral("全部结果"), -1);
-  result_->addItem(QStringLiteral("红胜"), RESULT_RED_WIN);
-  result_->addItem(QStringLiteral("和棋"), RESULT_DRAW);
-  result_->addItem(QStringLiteral("黑胜"), RESULT_BLACK_WIN);
+  for (GameResult result : {GameResult::RED_WINS, GameResult::DRAW, GameResult::BLACK_WINS}) {
+    result_->addItem(QString::fromUtf8(result_words(result)), static_cast<int>(result));
+  }
   constexpr int ACTION_COLUMN = 8;  // after four filters of a label and a field each
   filters->addWidget(result_, 0, ACTION_COLUMN);
   QPushButton* find = Button(QStringLiteral("查找"), "findGames", this);
@@ -141,7 +143,7 @@ CLibraryWindow::CLibraryWindow(LibraryControl* control, QWidget* parent)
   connect(bundled, &QPushButton::clicked, this, [this] { control_->OpenBundledLibrary(); });
   connect(import, &QPushButton::clicked, this, [this] {
     const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("导入棋谱"), QString(), PGN_FILTER);
+        QFileDialog::getOpenFileNames(this, QStringLiteral("导入棋谱"), QString(), IMPORT_FILTER);
     if (!files.isEmpty()) {
       control_->ImportFiles(files);
     }
@@ -180,7 +182,9 @@ GameFilter CLibraryWindow::Filter() const {
   filter.ecco = ecco_->text().trimmed().toStdString();
   filter.date_from = date_number(date_from_->text().toStdString());
   filter.date_to = date_number(date_to_->text().toStdString());
-  filter.result = result_->currentData().toInt();
+  if (const int result = result_->currentData().toInt(); result >= 0) {
+    filter.result = static_cast<GameResult>(result);
+  }
   return filter;
 }
 

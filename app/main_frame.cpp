@@ -84,7 +84,9 @@ CMainFrame::CMainFrame(QWidget* parent)
   profile.beginGroup(RECENT_GROUP);
   for (int i = 1; i <= RECENT_FILES; ++i) {
     const QString path = profile.value(QStringLiteral("File%1").arg(i)).toString();
-    if (!path.isEmpty()) recent_files_.append(path);
+    if (path.isEmpty()) continue;
+    recent_files_.append(path);
+    recent_games_.append(profile.value(QStringLiteral("Game%1").arg(i), -1).toInt());
   }
   UpdateRecentMenu();
 }
@@ -122,7 +124,7 @@ void CMainFrame::BuildMenus() {
   for (int i = 0; i < RECENT_FILES; ++i) {
     QAction* recent = AddAction(file, ID_FILE_MRU_FIRST + i, QString());
     connect(recent, &QAction::triggered, this, [this, i] {
-      if (i < recent_files_.size()) emit RecentFileChosen(recent_files_[i]);
+      if (i < recent_files_.size()) emit RecentFileChosen(recent_files_[i], recent_games_[i]);
     });
   }
   file->addSeparator();
@@ -138,6 +140,8 @@ void CMainFrame::BuildMenus() {
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
   edit->addSeparator();
   AddAction(edit, ID_POSITION_SETUP, QStringLiteral("编辑局面..."));
+  AddAction(edit, ID_GAME_INFO, QStringLiteral("棋局信息(&I)..."))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
 
   QMenu* control = menuBar()->addMenu(QStringLiteral("控制(&C)"));
   AddAction(control, ID_COMPUTER_RED, QStringLiteral("电脑思考红方"))->setCheckable(true);
@@ -282,17 +286,23 @@ void CMainFrame::OnStatusReady(const SearchStats& stats) {
   status_line_->setText(StatusLine(stats));
 }
 
-void CMainFrame::OnBookReady(const BookList& list) {
-  info_panel_->InsertBookRows(list);
+void CMainFrame::OnBookReady(const BookList& /*list*/) {
+  // The book page shows the book's moves for the position on the board whoever is to move, and
+  // the game control fills it at every change; a think's own look at the book adds nothing.
 }
 
 void CMainFrame::ClearInfo() {
   info_panel_->ClearEngineText();
-  info_panel_->ClearBookRows();
+  ClearStatus();
 }
 
 void CMainFrame::NewGameFrame() {
   info_panel_->ClearEngineText();
+  ClearStatus();
+}
+
+void CMainFrame::ClearStatus() {
+  status_line_->clear();
 }
 
 // ---- Printing, about, book rows -----------------------------------------------------------
@@ -326,22 +336,41 @@ void CMainFrame::OnBookRowActivated(int row) {
 
 // ---- Recent files -------------------------------------------------------------------------
 
-void CMainFrame::AddRecentFile(const QString& path) {
+void CMainFrame::AddRecentFile(const QString& path, int game) {
   const QString full = QFileInfo(path).absoluteFilePath();
-  recent_files_.removeAll(full);
+  const qsizetype old = recent_files_.indexOf(full);
+  if (old >= 0) {
+    recent_files_.removeAt(old);
+    recent_games_.removeAt(old);
+  }
   recent_files_.prepend(full);
-  while (recent_files_.size() > RECENT_FILES) recent_files_.removeLast();
+  recent_games_.prepend(game);
+  while (recent_files_.size() > RECENT_FILES) {
+    recent_files_.removeLast();
+    recent_games_.removeLast();
+  }
   QSettings profile = ApplicationProfile();
   profile.beginGroup(RECENT_GROUP);
   for (int i = 0; i < RECENT_FILES; ++i) {
-    const QString key = QStringLiteral("File%1").arg(i + 1);
+    const QString file_key = QStringLiteral("File%1").arg(i + 1);
+    const QString game_key = QStringLiteral("Game%1").arg(i + 1);
     if (i < recent_files_.size()) {
-      profile.setValue(key, recent_files_[i]);
+      profile.setValue(file_key, recent_files_[i]);
     } else {
-      profile.remove(key);
+      profile.remove(file_key);
+    }
+    if (i < recent_files_.size() && recent_games_[i] >= 0) {
+      profile.setValue(game_key, recent_games_[i]);
+    } else {
+      profile.remove(game_key);
     }
   }
   UpdateRecentMenu();
+}
+
+int CMainFrame::RecentGame(const QString& path) const {
+  const qsizetype at = recent_files_.indexOf(QFileInfo(path).absoluteFilePath());
+  return at >= 0 ? recent_games_[at] : -1;
 }
 
 void CMainFrame::UpdateRecentMenu() {
@@ -349,7 +378,10 @@ void CMainFrame::UpdateRecentMenu() {
     QAction* action = actions_.value(ID_FILE_MRU_FIRST + i);
     const bool used = i < recent_files_.size();
     action->setVisible(used);
-    if (used) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(recent_files_[i]));
+    if (!used) continue;
+    QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(recent_files_[i]);
+    if (recent_games_[i] >= 0) text += QStringLiteral("（第 %1 局）").arg(recent_games_[i] + 1);
+    action->setText(text);
   }
 }
 
@@ -373,6 +405,10 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 // ---- Closing ------------------------------------------------------------------------------
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (close_guard_ && !close_guard_()) {
+    event->ignore();
+    return;
+  }
   // The frame's position but the client's size: that is what move() and resize() take back at
   // the next start, so the window does not grow by its title bar each time.
   const QWidget* panel = info_panel_->widget();

@@ -44,9 +44,15 @@ class CMainFrame : public QMainWindow {
   // Draws the board view on a printer's page, scaled to fit.
   void PrintBoard(QPrinter& printer);
 
-  // The recent-file list (four entries, newest first), kept in the user's application settings.
-  void AddRecentFile(const QString& path);
+  // The recent-file list (four entries, newest first), kept in the user's application settings;
+  // each remembers which game of its file was opened (-1: a file of one game).
+  void AddRecentFile(const QString& path, int game = -1);
   QStringList RecentFiles() const { return recent_files_; }
+  // The game of `path` last opened, -1 when the list does not know.
+  int RecentGame(const QString& path) const;
+
+  // Asked before the window closes; false keeps it open.
+  void SetCloseGuard(std::function<bool()> guard) { close_guard_ = std::move(guard); }
 
   // Engine reports, delivered by the relay threads on the GUI thread.
   void OnPvReady(const PvInfo& info);            // UM_PV_READY
@@ -57,11 +63,13 @@ class CMainFrame : public QMainWindow {
   void SetPvSink(std::function<void(const PvInfo&)> sink) { pv_sink_ = std::move(sink); }
 
  public slots:
-  void ClearInfo();     // UM_CLEAR_INFO
+  void ClearInfo();     // UM_CLEAR_INFO: the engine page and the status line
   void NewGameFrame();  // UM_NEWGAME_FRAME
+  // Empties the status line: what it said was about another position.
+  void ClearStatus();
 
  signals:
-  void RecentFileChosen(const QString& path);
+  void RecentFileChosen(const QString& path, int game);
   void GameFileDropped(const QString& path);
 
  protected:
@@ -89,5 +97,7 @@ class CMainFrame : public QMainWindow {
   QToolBar* control_bar_ = nullptr;
   QHash<int, QAction*> actions_;
   QStringList recent_files_;
+  QList<int> recent_games_;  // beside recent_files_
   std::function<void(const PvInfo&)> pv_sink_;
+  std::function<bool()> close_guard_;
 };

@@ -16,6 +16,7 @@ constexpr int RED_COLUMN = 1;
 constexpr int BLACK_COLUMN = 2;
 constexpr int NUMBER_COLUMN_WIDTH = 56;
 constexpr int MOVE_COLUMN_WIDTH = 96;
+constexpr int CELL_PADDING = 12;     // the cell's margins and some air
 constexpr int ROW_HEIGHT = 20;       // the panel font's 12 pixels and some air
 constexpr int INDENT_PER_LEVEL = 2;  // spaces before a variation's move number, per depth
 const QColor VARIATION_BACKGROUND(238, 242, 230);
@@ -128,8 +129,8 @@ CMoveListView::CMoveListView(QWidget* parent) : QTableWidget(0, 3, parent) {
   setFont(PanelFont());
   horizontalHeader()->setFont(PanelFont());
   setColumnWidth(NUMBER_COLUMN, NUMBER_COLUMN_WIDTH);
+  move_widths_[0] = move_widths_[1] = MOVE_COLUMN_WIDTH;
   setColumnWidth(RED_COLUMN, MOVE_COLUMN_WIDTH);
-  horizontalHeader()->setStretchLastSection(true);
   connect(this, &QTableWidget::itemClicked, this, [this](QTableWidgetItem* item) {
     if (const TreeNode* node = NodeAt(item)) emit NodeChosen(node);
   });
@@ -171,6 +172,38 @@ void CMoveListView::Rebuild(const GameRecord& record) {
                                                   QString::fromStdString(root->comment));
   start_item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(root)));
   if (root->main_child() != nullptr) layout.Line(root->main_child(), record.Moves().start(), 0);
+  FitMoveColumns();
+}
+
+void CMoveListView::FitMoveColumns() {
+  // Wide enough for every move with its review (in bold, as the shown move is); comments span
+  // the row and do not count.
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  move_widths_[0] = move_widths_[1] = MOVE_COLUMN_WIDTH;
+  for (int row = 0; row < rowCount(); ++row) {
+    if (columnSpan(row, NUMBER_COLUMN) > 1) continue;
+    for (int column : {RED_COLUMN, BLACK_COLUMN}) {
+      if (const QTableWidgetItem* cell = item(row, column)) {
+        int& width = move_widths_[column - RED_COLUMN];
+        width = std::max(width, metrics.horizontalAdvance(cell->text()) + CELL_PADDING);
+      }
+    }
+  }
+  StretchLastColumn();
+}
+
+void CMoveListView::StretchLastColumn() {
+  setColumnWidth(RED_COLUMN, move_widths_[0]);
+  // The last column reaches the list's edge, but never gets narrower than its moves.
+  const int rest = viewport()->width() - columnWidth(NUMBER_COLUMN) - move_widths_[0];
+  setColumnWidth(BLACK_COLUMN, std::max(move_widths_[1], rest));
+}
+
+void CMoveListView::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  StretchLastColumn();
 }
 
 void CMoveListView::Highlight(QTableWidgetItem* shown) {

@@ -34,14 +34,19 @@ class CMoveListView : public QTableWidget {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Layout;
   void Rebuild(const GameRecord& record);
   void Highlight(QTableWidgetItem* item);
+  // The move columns as wide as their widest move with its review.
+  void FitMoveColumns();
+  void StretchLastColumn();
 
   Notation notation_ = Notation::CHINESE;
   const MoveTree* listed_tree_ = nullptr;
   unsigned listed_revision_ = 0;
   QTableWidgetItem* current_item_ = nullptr;
+  int move_widths_[2] = {0, 0};  // Red's and Black's column, as the moves need them
 };

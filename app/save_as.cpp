@@ -6,6 +6,7 @@
 
 #include "app/hanborel_app.h"
 #include "app/main_frame.h"
+#include "app/settings.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const SaveFormat& FormatOf(const QString& filter) {
 }  // namespace
 
 void CHanborelApp::OnFileSaveAs() {
-  QFileDialog dialog(frame_, QStringLiteral("另存为"));
+  QFileDialog dialog(frame_, QStringLiteral("另存为"), RememberedFolder(FileFolder::GAMES));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   QStringList filters;
   for (const SaveFormat& format : SAVE_FORMATS) filters.append(format.filter);
@@ -47,6 +48,8 @@ void CHanborelApp::OnFileSaveAs() {
   name.chop(3);
   dialog.selectFile(name + shown.suffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveGameFile(dialog.selectedFiles().first(), FormatOf(dialog.selectedNameFilter()).notation);
+  const QString path = dialog.selectedFiles().first();
+  RememberFolder(FileFolder::GAMES, path);
+  SaveGameFile(path, FormatOf(dialog.selectedNameFilter()).notation);
   UpdateCommandUi();
 }

@@ -2,16 +2,20 @@
 
 #include <QMessageBox>
 
+#include "app/message_box.h"
+
 namespace {
 SaveQuestionHook save_question_hook = nullptr;
 }
 
 SaveAnswer AskSaveChangedGame(QWidget* parent) {
   if (save_question_hook) return save_question_hook(parent);
-  const QMessageBox::StandardButton answer = QMessageBox::question(
-      parent, QStringLiteral("Hanborel"), QStringLiteral("当前棋局还没有保存，要先保存吗？"),
-      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-  switch (answer) {
+  QMessageBox box(QMessageBox::Question, QString(),
+                  QStringLiteral("当前棋局还没有保存，要先保存吗？"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Save);
+  PrepareMessageBox(box);
+  switch (box.exec()) {
     case QMessageBox::Save:
       return SaveAnswer::SAVE;
     case QMessageBox::Discard:

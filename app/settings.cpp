@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/analysis_settings.h"
 #include "app/ini_file.h"
@@ -28,7 +29,21 @@ int WindowValue(const IniFile& ini, const char* section, const char* key) {
   return value > -WINDOW_VALUE_LIMIT && value < WINDOW_VALUE_LIMIT ? value : 0;
 }
 
+constexpr const char* FOLDER_SECTION = "FOLDERS";
+constexpr const char* FOLDER_KEYS[] = {"GAMES", "ENGINES"};  // by FileFolder
+QString remembered_folders[std::size(FOLDER_KEYS)];
+
 }  // namespace
+
+QString RememberedFolder(FileFolder kind) {
+  return remembered_folders[static_cast<int>(kind)];
+}
+
+void RememberFolder(FileFolder kind, const QString& chosen_path) {
+  if (!chosen_path.isEmpty()) {
+    remembered_folders[static_cast<int>(kind)] = QFileInfo(chosen_path).absolutePath();
+  }
+}
 
 QString SettingsPath() {
   return QDir::current().filePath(QStringLiteral("config.ini"));
@@ -64,6 +79,9 @@ void LoadSettings() {
   window_settings.height = WindowValue(ini, "WINDOWPOS", "POSCY ");
   window_settings.info_width = WindowValue(ini, "WINDOWINFOPOS", "POSCX ");
   window_settings.info_height = WindowValue(ini, "WINDOWINFOPOS", "POSCY ");
+  for (size_t i = 0; i < std::size(FOLDER_KEYS); ++i) {
+    remembered_folders[i] = ini.ReadString(FOLDER_SECTION, FOLDER_KEYS[i]);
+  }
   ReadAnalysisSettings(ini);
 }
 
@@ -100,6 +118,11 @@ void SaveSettings() {
   ini.WriteInt("CHESSMAN", "STYLE", board_scheme.piece_set);
   ini.WriteInt("OUTPUT", "LOCATION", board_scheme.location);
   ini.WriteInt("MOVELIST", "NOTATION", static_cast<int>(display_notation));
+  for (size_t i = 0; i < std::size(FOLDER_KEYS); ++i) {
+    if (!remembered_folders[i].isEmpty()) {
+      ini.WriteString(FOLDER_SECTION, FOLDER_KEYS[i], remembered_folders[i]);
+    }
+  }
   WriteAnalysisSettings(ini);
   ini.Save(SettingsPath());
 }

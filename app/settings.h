@@ -1,8 +1,9 @@
 #pragma once
 // The user's settings in config.ini in the current directory: the time control (kept in the
-// engine's TimeControlSettings), the board scheme, the notation moves are shown in and the
-// sizes of the main window and the info panel. Read once at start, the window sizes written when
-// the main window closes, the rest at exit. A missing file or key reads as 0.
+// engine's TimeControlSettings), the board scheme, the notation moves are shown in, the sizes
+// of the main window and the info panel, and the folders the file dialogs open in. Read once at
+// start, the window sizes written when the main window closes, the rest at exit. A missing file
+// or key reads as 0 (or empty).
 
 #include <QRect>
 #include <QSize>
@@ -44,6 +45,13 @@ extern Notation display_notation;
 // holds no window size.
 constexpr int DEFAULT_WINDOW_WIDTH = 900;
 constexpr int DEFAULT_WINDOW_HEIGHT = 640;
+
+// The folders the file dialogs open in: where the user last chose a file of that kind.
+enum class FileFolder { GAMES, ENGINES };
+// Empty before any was chosen: the dialog opens where it likes.
+QString RememberedFolder(FileFolder kind);
+// Remembers the folder of `chosen_path`, a file the user chose in a dialog.
+void RememberFolder(FileFolder kind, const QString& chosen_path);
 
 QString SettingsPath();
 

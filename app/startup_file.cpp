@@ -3,6 +3,7 @@
 #include "app/hanborel_app.h"
 
 bool OpenStartupFile(CHanborelApp& app, const QStringList& files) {
-  if (files.isEmpty()) return false;
+  // A game brought back from a crash is not dropped for it unasked.
+  if (files.isEmpty() || !app.AskToSaveChangedGame()) return false;
   return app.OpenGameFile(files.first());
 }

@@ -7,5 +7,6 @@
 class CHanborelApp;
 
 // Opens the first of the command line's file arguments, if any. A file that cannot be read is
-// reported in a message box and leaves the new game as it was. False when nothing was opened.
+// reported in a message box and leaves the new game as it was; a changed game (one brought back
+// after a crash) may be saved first. False when nothing was opened.
 bool OpenStartupFile(CHanborelApp& app, const QStringList& files);

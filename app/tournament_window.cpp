@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "app/message_box.h"
+#include "app/settings.h"
 #include "app/tournament_entrants.h"
 #include "engine/book/book_file.h"
 
@@ -150,10 +151,13 @@ void CTournamentWindow::BuildControls() {
   plies_->setSuffix(QStringLiteral(" 步"));
   auto* browse_openings = new QPushButton(QStringLiteral("浏览..."), this);
   connect(browse_openings, &QPushButton::clicked, this, [this] {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("开局"), openings_path_->text(),
-                                     QStringLiteral("PGN (*.pgn);;开局库 (*.bin)"));
-    if (!path.isEmpty()) openings_path_->setText(path);
+    const QString shown = openings_path_->text();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("开局"), shown.isEmpty() ? RememberedFolder(FileFolder::GAMES) : shown,
+        QStringLiteral("PGN (*.pgn);;开局库 (*.bin)"));
+    if (path.isEmpty()) return;
+    openings_path_->setText(path);
+    RememberFolder(FileFolder::GAMES, path);
   });
   auto* openings_row = new QHBoxLayout;
   openings_row->addWidget(openings_path_, 1);
@@ -167,7 +171,9 @@ void CTournamentWindow::BuildControls() {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("对局棋谱"), pgn_path_->text(), QStringLiteral("PGN (*.pgn)"), nullptr,
         QFileDialog::DontConfirmOverwrite);
-    if (!path.isEmpty()) pgn_path_->setText(path);
+    if (path.isEmpty()) return;
+    pgn_path_->setText(path);
+    RememberFolder(FileFolder::GAMES, path);
   });
   auto* pgn_row = new QHBoxLayout;
   pgn_row->addWidget(pgn_path_, 1);

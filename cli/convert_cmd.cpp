@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/load_stop_text.h"
 #include "engine/engine.h"
 #include "engine/search/tt.h"
 #include "game/file_bytes.h"
 #include "game/notation.h"
-#include "game/pgn_collection.h"
 #include "game/pgn_file.h"
 #include "game/xqf_file.h"
 
@@ -43,22 +43,6 @@ bool is_xqf_path(const fs::path& path) {
   return lower(path.extension().string()) == ".xqf";
 }
 
-const char* stop_reason(LoadStop stop) {
-  switch (stop) {
-    case LoadStop::UNREADABLE:
-      return "names no move of the side to move";
-    case LoadStop::ILLEGAL:
-      return "is not a legal move in the position";
-    case LoadStop::MISSING_BLACK:
-      return "comes where Black's move should be";
-    case LoadStop::NO_MEMORY:
-      return "could not be stored (out of memory)";
-    case LoadStop::NONE:
-      break;
-  }
-  return "";
-}
-
 // What converting one file came to.
 struct Outcome {
   bool written = false;
@@ -83,58 +67,40 @@ Outcome convert_file(const fs::path& in, const fs::path& out, Notation notation)
     outcome.problems.push_back(error);
     return outcome;
   }
+  const GameCollection collection = ReadGameCollectionText(bytes);
+  const size_t games = collection.games.size();
+  if (games == 0) {
+    outcome.problems.push_back("文件中没有棋谱");
+    return outcome;
+  }
+  const bool to_xqf = is_xqf_path(out);
+  if (to_xqf && games > 1) {
+    outcome.problems.push_back("an XQF file holds one game; this file has " +
+                               std::to_string(games));
+    return outcome;
+  }
   GameRecord record;
+  std::string text;  // UTF-8, for a PGN file
   std::string output;
-  if (is_xqf_file(bytes)) {
-    const LoadResult result = LoadXqfGame(record, bytes);
+  for (size_t i = 0; i < games; ++i) {
+    const std::string where = games > 1 ? "game " + std::to_string(i + 1) + ": " : "";
+    const LoadResult result = LoadCollectionGame(record, collection, i);
     if (!result.loaded) {
-      outcome.problems.push_back(result.error);
+      outcome.problems = {where + result.error};
       return outcome;
     }
-    add_losses(result, "", &outcome);
-    if (is_xqf_path(out)) {
-      if (!XqfFileBytes(record, result.tags, &output, &error)) {
+    add_losses(result, where, &outcome);
+    if (to_xqf) {
+      if (!XqfFileBytes(record, &output, &error)) {
         outcome.problems = {error};
         return outcome;
       }
       if (record.Tree().HasVariations()) outcome.problems.push_back("XQF 1.0 holds no variations");
     } else {
-      output = utf8_to_gbk(GameFileText(record, "?", {notation, result.tags}));
-    }
-  } else {
-    const std::string text = decode_game_file(bytes);
-    const std::vector<std::string_view> games = collection_games(text);
-    if (games.empty()) {
-      outcome.problems.push_back("文件中没有棋谱");
-      return outcome;
-    }
-    if (is_xqf_path(out) && games.size() > 1) {
-      outcome.problems.push_back("an XQF file holds one game; this file has " +
-                                 std::to_string(games.size()));
-      return outcome;
-    }
-    for (size_t i = 0; i < games.size(); ++i) {
-      const std::string where = games.size() > 1 ? "game " + std::to_string(i + 1) + ": " : "";
-      const LoadResult result = LoadGameText(record, games[i]);
-      if (!result.loaded) {
-        outcome.problems = {where + result.error};
-        return outcome;
-      }
-      add_losses(result, where, &outcome);
-      if (is_xqf_path(out)) {
-        if (!XqfFileBytes(record, result.tags, &output, &error)) {
-          outcome.problems = {error};
-          return outcome;
-        }
-        if (record.Tree().HasVariations()) {
-          outcome.problems.push_back("XQF 1.0 holds no variations");
-        }
-      } else {
-        output +=
-            (i == 0 ? "" : "\n") + utf8_to_gbk(GameFileText(record, "?", {notation, result.tags}));
-      }
+      text += (i == 0 ? "" : "\n") + GameFileText(record, "?", notation);
     }
   }
+  if (!to_xqf) output = game_file_bytes_of(text);
   if (!write_file_atomically(out.string(), output, &error)) {
     outcome.problems = {error};
     return outcome;

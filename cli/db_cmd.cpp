@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,9 @@ int run_import(int argc, char** argv) {
   return 0;
 }
 
-bool parse_result(const std::string& text, int* result) {
+bool parse_result(const std::string& text, std::optional<GameResult>* result) {
   const GameResult parsed = result_of(text);
-  if (parsed == RESULT_UNKNOWN && text != "*") {
+  if (parsed == GameResult::UNFINISHED && text != "*") {
     std::fprintf(stderr, "tervalo db: unknown result \"%s\" (1-0, 0-1, 1/2-1/2 or *)\n",
                  text.c_str());
     return false;
@@ -167,7 +168,7 @@ int run_find(int argc, char** argv) {
   }
   for (const GameRow& row : rows) {
     std::printf("%" PRId64 "\t%s\t%s\t%s\t%s\t%s\t%s", row.id, row.date.c_str(), row.red.c_str(),
-                row.black.c_str(), result_text(row.result), row.ecco.c_str(), row.event.c_str());
+                row.black.c_str(), result_token(row.result), row.ecco.c_str(), row.event.c_str());
     if (row.position_ply >= 0) {
       std::printf("\tply %d", row.position_ply);
     }

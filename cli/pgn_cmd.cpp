@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/load_stop_text.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/game_record.h"
@@ -15,22 +16,6 @@ namespace {
 int usage() {
   std::fputs("usage: tervalo pgn FILE [--save OUT]\n", stderr);
   return 2;
-}
-
-const char* stop_reason(LoadStop stop) {
-  switch (stop) {
-    case LoadStop::UNREADABLE:
-      return "names no move of the side to move";
-    case LoadStop::ILLEGAL:
-      return "is not a legal move in the position";
-    case LoadStop::MISSING_BLACK:
-      return "comes where Black's move should be";
-    case LoadStop::NO_MEMORY:
-      return "could not be stored (out of memory)";
-    case LoadStop::NONE:
-      break;
-  }
-  return "";
 }
 
 // The text and the coordinates of one move, the board standing before it.

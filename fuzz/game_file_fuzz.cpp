@@ -1,6 +1,6 @@
 // The game-file loader on any bytes: it must not crash, and a game it loads must come back the
-// same, with its variations and comments, when it is saved and loaded again (the file is
-// written as the desktop program writes it).
+// same, with its variations, comments, tags and result, when it is saved and loaded again (the
+// file is written as the desktop program writes it).
 
 #include <cstdint>
 #include <cstring>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const GuiBoard start = record.Moves().start();
   const int first_side = record.FirstSide();
-  const std::string saved = utf8_to_gbk(GameFileText(record, "2024.5.6"));
+  const std::string saved = GameFileBytes(record, "2024.5.6");
 
   GameRecord again;
   fresh_game(again);
@@ -50,9 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::fail("a saved game reads back other moves");
   }
   if (a || b) fuzz::fail("a saved game reads back another number of moves");
-  // Variations and comments too: saved once more, the file is the same.
-  if (utf8_to_gbk(GameFileText(again, "2024.5.6")) != saved) {
-    fuzz::fail("a saved game reads back other variations or comments");
+  if (!(again.Outcome() == record.Outcome())) fuzz::fail("a saved game reads back another result");
+  // Variations, comments and tags too: saved once more, the file is the same.
+  if (GameFileBytes(again, "2024.5.6") != saved) {
+    fuzz::fail("a saved game reads back other variations, comments or tags");
   }
   return 0;
 }

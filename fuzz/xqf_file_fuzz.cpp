@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.moves_read != record.MoveCount()) fuzz::fail("moves_read differs from the record");
 
   std::string bytes, error;
-  if (!XqfFileBytes(record, result.tags, &bytes, &error))
-    fuzz::fail("a loaded game cannot be written as XQF");
+  if (!XqfFileBytes(record, &bytes, &error)) fuzz::fail("a loaded game cannot be written as XQF");
   GameRecord again;
   const LoadResult back = LoadXqfGame(again, bytes);
   if (!back.loaded || back.stop != LoadStop::NONE || !back.notes.empty())
@@ -61,24 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!same_tree(record.Tree().root(), again.Tree().root(), true))
     fuzz::fail("our XQF file reads back another main line");
   std::string twice;
-  if (!XqfFileBytes(again, back.tags, &twice, &error) || twice != bytes)
+  if (!XqfFileBytes(again, &twice, &error) || twice != bytes)
     fuzz::fail("our XQF file written again differs");
 
-  GameFileStyle style;
-  style.notation = Notation::WXF;
-  style.tags = result.tags;
-  const std::string pgn = utf8_to_gbk(GameFileText(record, "2024.5.6", style));
+  const std::string pgn = utf8_to_gbk(GameFileText(record, "2024.5.6", Notation::WXF));
   GameRecord from_pgn;
   const LoadResult pgn_back = LoadGameText(from_pgn, pgn);
   if (!pgn_back.loaded || pgn_back.stop != LoadStop::NONE)
     fuzz::fail("the game written as PGN in WXF does not read back whole");
   if (!same_tree(record.Tree().root(), from_pgn.Tree().root(), false))
     fuzz::fail("the game written as PGN in WXF reads back another tree");
-  style.tags = pgn_back.tags;
-  const std::string pgn_twice = utf8_to_gbk(GameFileText(from_pgn, "2024.5.6", style));
+  const std::string pgn_twice = utf8_to_gbk(GameFileText(from_pgn, "2024.5.6", Notation::WXF));
   GameRecord third;
   LoadGameText(third, pgn_twice);
-  if (utf8_to_gbk(GameFileText(third, "2024.5.6", style)) != pgn_twice)
+  if (utf8_to_gbk(GameFileText(third, "2024.5.6", Notation::WXF)) != pgn_twice)
     fuzz::fail("the game written as PGN in WXF changes when written again");
   return 0;
 }

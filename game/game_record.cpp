@@ -66,7 +66,11 @@ void GameRecord::NewGame(int first_side) {
   moves_.Clear();
   std::memcpy(board_.squares, engine_settings.game_start_position, BOARD_SQUARES);
   game_over_ = false;
-  red_name_ = black_name_ = DEFAULT_NAME;
+  tags_.clear();
+  outcome_ = GameOutcome{};
+  ++info_revision_;
+  start_quiet_plies_ = 0;
+  start_move_number_ = 1;
   remaining_time_ = 0;
   tree_.Clear();
   current_ = tip_ = tree_.root();
@@ -132,7 +136,11 @@ void GameRecord::TakeBack(int side) {
     return;
   }
   const int piece = moves_.last()->piece;
-  game_over_ = false;  // the position taken back to is still in play
+  if (game_over_) {
+    // The position taken back to is still in play, and so is the game.
+    game_over_ = false;
+    SetOutcome(GameOutcome{});
+  }
   RemoveLastMove();
   const bool by_other_side = (piece > 0 && side == SIDE_BLACK) || (piece < 0 && side == SIDE_RED);
   if (by_other_side && moves_.count() > 0) {
@@ -285,19 +293,95 @@ void GameRecord::Changed() {
 
 void GameRecord::SetRedName(const std::string& name) {
   if (!name.empty()) {
-    red_name_ = name;
+    SetTag("Red", name);
   }
 }
 
 void GameRecord::SetBlackName(const std::string& name) {
   if (!name.empty()) {
-    black_name_ = name;
+    SetTag("Black", name);
   }
 }
 
+std::string GameRecord::RedName() const {
+  const auto tag = std::find_if(tags_.begin(), tags_.end(),
+                                [](const GameFileTag& t) { return t.name == "Red"; });
+  return tag != tags_.end() ? tag->value : DEFAULT_NAME;
+}
+
+std::string GameRecord::BlackName() const {
+  const auto tag = std::find_if(tags_.begin(), tags_.end(),
+                                [](const GameFileTag& t) { return t.name == "Black"; });
+  return tag != tags_.end() ? tag->value : DEFAULT_NAME;
+}
+
+std::string GameRecord::Tag(std::string_view name) const {
+  for (const GameFileTag& tag : tags_) {
+    if (tag.name == name) {
+      return tag.value;
+    }
+  }
+  return "";
+}
+
+void GameRecord::SetTag(const std::string& name, const std::string& value) {
+  const auto tag = std::find_if(tags_.begin(), tags_.end(),
+                                [&](const GameFileTag& t) { return t.name == name; });
+  if (tag != tags_.end() && tag->value == value) {
+    return;
+  }
+  set_tag(tags_, name, value);
+  ++info_revision_;
+  Changed();
+}
+
+void GameRecord::SetTags(std::vector<GameFileTag> tags) {
+  // A file holds a name once: a second tag of the name would begin another game there.
+  tags_.clear();
+  for (GameFileTag& tag : tags) {
+    if (std::none_of(tags_.begin(), tags_.end(),
+                     [&](const GameFileTag& kept) { return kept.name == tag.name; })) {
+      tags_.push_back(std::move(tag));
+    }
+  }
+  ++info_revision_;
+  Changed();
+}
+
+void GameRecord::SetOutcome(const GameOutcome& outcome) {
+  if (outcome == outcome_) {
+    return;
+  }
+  outcome_ = outcome;
+  ++info_revision_;
+  Changed();
+}
+
+void GameRecord::SetStartCounters(int quiet_plies, int move_number) {
+  start_quiet_plies_ = std::max(quiet_plies, 0);
+  start_move_number_ = std::max(move_number, 1);
+}
+
+bool GameRecord::OnMainLine() const {
+  for (const TreeNode* node = current_; node->parent != nullptr; node = node->parent) {
+    if (node->starts_variation()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void GameRecord::MarkGameOver() {
+  MarkGameOver(outcome_of_status(game_status(side_to_move_), side_to_move_));
+}
+
+void GameRecord::MarkGameOver(const GameOutcome& outcome) {
   game_over_ = true;
   over_node_ = current_;
+  // A variation's end, or an end after the result a file gave, leaves the game's result alone.
+  if (OnMainLine() && outcome_.result == GameResult::UNFINISHED) {
+    SetOutcome(outcome);
+  }
   if (listener_ != nullptr) {
     listener_->DisableInput();
   }

@@ -9,7 +9,10 @@
 // stays in a variation.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "game/game_info.h"
 #include "game/gui_move.h"
 #include "game/move_tree.h"
 
@@ -135,11 +138,44 @@ class GameRecord {
     GameRecord& record_;
   };
 
+  // The players are the Red and Black tags; "Unknown" when the game has none.
   void SetRedName(const std::string& name);  // an empty name keeps the previous one
   void SetBlackName(const std::string& name);
+  std::string RedName() const;
+  std::string BlackName() const;
+
+  // The game's tags in the order its file gave them, unknown ones too. The Result and FEN tags
+  // are kept for their place; a file is written with the record's own result and start.
+  const std::vector<GameFileTag>& Tags() const { return tags_; }
+  // The first tag of that name; "" when there is none.
+  std::string Tag(std::string_view name) const;
+  // Replaces the value of the first tag of that name, or adds the tag (set_tag).
+  void SetTag(const std::string& name, const std::string& value);
+  // Replaces every tag (a file's, or what the player wrote in the game's information); of a name
+  // given twice the first is kept.
+  void SetTags(std::vector<GameFileTag> tags);
+
+  // How the game ended: set when the game ends on its main line, or from its file, and opened
+  // again by a take back.
+  const GameOutcome& Outcome() const { return outcome_; }
+  void SetOutcome(const GameOutcome& outcome);
+
+  // The move counters of the start position's FEN: plies since the last capture and the move
+  // number (0 and 1 unless a FEN said otherwise).
+  void SetStartCounters(int quiet_plies, int move_number);
+  int StartQuietPlies() const { return start_quiet_plies_; }
+  int StartMoveNumber() const { return start_move_number_; }
+
+  // Changes with every change of the move tree, the tags or the result.
+  unsigned Revision() const { return tree_.revision() + info_revision_; }
+
   void SetRemainingTime(int time) { remaining_time_ = time; }
   bool IsGameOver() const { return game_over_; }
+  // The game has ended in the position shown; the engine's game status there tells how. On the
+  // main line of a game without a result, that is the game's result.
   void MarkGameOver();
+  // The same with the outcome given (a side lost otherwise than on the board).
+  void MarkGameOver(const GameOutcome& outcome);
 
   const GuiBoard& Board() const { return board_; }
   const MoveList& Moves() const { return moves_; }
@@ -148,8 +184,6 @@ class GameRecord {
   int MoveCount() const { return move_count_; }
   int SideToMove() const { return side_to_move_; }
   int FirstSide() const { return first_side_; }
-  const std::string& RedName() const { return red_name_; }
-  const std::string& BlackName() const { return black_name_; }
   int RemainingTime() const { return remaining_time_; }
   Move LastMoveWord() const { return last_move_word_; }
   const MoveTree& Tree() const { return tree_; }
@@ -161,6 +195,7 @@ class GameRecord {
  private:
   void RemoveLastMove();
   void Changed();
+  bool OnMainLine() const;
 
   MoveTree tree_;
   TreeNode* current_ = tree_.root();
@@ -170,8 +205,11 @@ class GameRecord {
   MoveList moves_;
   GuiBoard board_{};
   bool game_over_ = false;
-  std::string red_name_;
-  std::string black_name_;
+  std::vector<GameFileTag> tags_;
+  GameOutcome outcome_;
+  unsigned info_revision_ = 0;  // the tags' and the result's changes
+  int start_quiet_plies_ = 0;
+  int start_move_number_ = 1;
   int remaining_time_ = 0;
   int side_to_move_ = SIDE_RED;
   int move_count_ = 0;

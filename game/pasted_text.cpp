@@ -17,6 +17,8 @@ const char* const NO_GAME = "文本中没有局面或棋谱";
 struct PastedPosition {
   FenPosition position{};
   std::vector<std::string> moves;  // ICCS, as written
+  int quiet_plies = 0;             // the FEN's counters
+  int move_number = 1;
 };
 
 std::vector<std::string> words_of(const std::string& text) {
@@ -80,7 +82,14 @@ Form read_position(const std::vector<std::string>& words, PastedPosition* pasted
                             std::strchr("wrbWRB", words[at][0]) != nullptr;
       fen += " " + (has_side ? words[at++] : std::string("w"));
       if (parse_fen(fen, &pasted->position) != nullptr) return Form::BAD_FEN;
-      while (at < words.size() && words[at] != "moves" && fen_counter(words[at])) ++at;
+      std::vector<int> counters;
+      for (; at < words.size() && words[at] != "moves" && fen_counter(words[at]); ++at) {
+        if (words[at] != "-" && words[at].size() <= 6) counters.push_back(std::stoi(words[at]));
+      }
+      if (counters.size() == 2) {
+        pasted->quiet_plies = counters[0];
+        pasted->move_number = counters[1];
+      }
     } else {
       // A bare line of moves from the initial position.
       std::vector<std::string> moves;
@@ -109,6 +118,7 @@ void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult&
     listener->NewGameView();
   }
   const GameRecord::Batch batch(record);
+  record.SetStartCounters(pasted.quiet_plies, pasted.move_number);
   for (const std::string& word : pasted.moves) {
     const int side = record.SideToMove();
     const GuiBoard& board = record.Board();

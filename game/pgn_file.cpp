@@ -17,19 +17,37 @@
 
 namespace {
 
-// Far above any game file; it keeps a wrong file from filling the memory.
-constexpr size_t MAX_FILE_SIZE = 64u << 20;
+// Far above any game file or collection; it keeps a wrong file from filling the memory.
+constexpr size_t MAX_FILE_SIZE = 256u << 20;
 constexpr std::string_view PIECE_LETTERS = "KRNCABP";  // codes 1-7
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+constexpr const char* FORMAT_TAG = "Format";
+
+bool is_fen_tag(std::string_view name) {
+  return name == "FEN" || name == "fen";
+}
 
 // --- writing ---
 
-// A name may not break its tag line.
-std::string tag_text(const std::string& value) {
+// A tag value as its line can hold it: a line break (or any control character) would end it.
+std::string one_line(const std::string& value) {
   std::string text = value;
   for (char& c : text) {
     if (static_cast<unsigned char>(c) < 0x20) {
       c = ' ';
     }
+  }
+  return text;
+}
+
+// A tag value between its quotes: a backslash and a quote are escaped.
+std::string tag_text(const std::string& value) {
+  std::string text;
+  for (char c : one_line(value)) {
+    if (c == '\\' || c == '"') {
+      text += '\\';
+    }
+    text += c;
   }
   return text;
 }
@@ -126,8 +144,19 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-// [Name "value"]: the name up to the first space, the value between the first and the last
-// quote, so that a value with quotes of its own ("中立杯"象棋赛) is kept whole.
+// Bytes that did not decode stand as U+FFFD; in a tag they become "?", which every encoding has,
+// so that the tag is written and read back as it is (U+FFFD itself reads as a decoding fault).
+std::string without_decoding_faults(std::string text) {
+  constexpr std::string_view FAULT = "\xEF\xBF\xBD";
+  for (size_t at = text.find(FAULT); at != std::string::npos; at = text.find(FAULT, at + 1)) {
+    text.replace(at, FAULT.size(), "?");
+  }
+  return text;
+}
+
+// [Name "value"]: the name up to the first space; the value from the first quote to the quote
+// that the closing bracket follows, with \" and \\ read as a quote and a backslash. A quote
+// inside the value that no bracket follows, as some programs write it, belongs to the value.
 std::optional<GameFileTag> parse_tag(std::string_view line) {
   line.remove_prefix(1);
   const size_t name_end = line.find_first_of(" \t\"]");
@@ -135,23 +164,40 @@ std::optional<GameFileTag> parse_tag(std::string_view line) {
   if (name_end == 0 || name_end == std::string_view::npos || open == std::string_view::npos) {
     return std::nullopt;
   }
+  std::string value;
+  const auto tag = [&] {
+    return GameFileTag{without_decoding_faults(std::string(line.substr(0, name_end))),
+                       without_decoding_faults(value)};
+  };
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+      value += line[++i];
+    } else if (c == '"' && trim(line.substr(i + 1)).substr(0, 1) == "]") {
+      return tag();
+    } else {
+      value += c;
+    }
+  }
+  // No bracket after a quote: the value runs to the last quote, as it stands.
   const size_t close = line.rfind('"');
   if (close == open) {
     return std::nullopt;
   }
-  return GameFileTag{std::string(line.substr(0, name_end)),
-                     std::string(line.substr(open + 1, close - open - 1))};
+  value = std::string(line.substr(open + 1, close - open - 1));
+  return tag();
 }
 
 bool is_result_token(std::string_view token) {
-  return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "0.5-0.5" ||
-         token == "*" || token == "½-½";
+  GameResult ignored;
+  return read_result_token(token, &ignored);
 }
 
 // The move text's tokens: whitespace separates them, "(" and ")" around a variation are tokens
 // of their own, a comment in braces is one token with its braces (an unclosed one runs to the
-// end), and a line that starts with "[" begins the next game.
-std::vector<std::string_view> move_tokens(std::string_view text) {
+// end), and a line that starts with "[" begins the next game; `stop` is set to where it does
+// (the end of the text when no game follows).
+std::vector<std::string_view> move_tokens(std::string_view text, size_t* stop = nullptr) {
   std::vector<std::string_view> tokens;
   size_t start = std::string_view::npos;
   bool line_start = true;
@@ -195,6 +241,9 @@ std::vector<std::string_view> move_tokens(std::string_view text) {
     }
   }
   flush(std::min(i, text.size()));
+  if (stop != nullptr) {
+    *stop = std::min(i, text.size());
+  }
   return tokens;
 }
 
@@ -270,55 +319,132 @@ void split_token(std::string_view token, std::vector<MoveItem>& items) {
 
 struct ParsedGame {
   std::vector<GameFileTag> tags;
-  bool has_game_tag = false;  // at least one well-formed tag line
   GuiBoard start{};
   int first_side = SIDE_RED;
+  int quiet_plies = 0;  // the FEN's counters
+  int move_number = 1;
+  std::optional<GameResult> terminator;  // the result written after the main line's moves
   std::vector<MoveItem> items;
 };
 
-// Everything that needs no engine: tags, start position and the move items. Returns an error
-// text when the file holds nothing that can be loaded.
-std::string parse_game(std::string_view text, ParsedGame& game) {
-  std::memcpy(game.start.squares, initial_position, BOARD_SQUARES);
-  size_t pos = 0;
+// The tag lines from `pos` on, blank lines between them skipped, added to `tags` (a line that
+// starts with "[" but is no tag is passed over). A tag of a name the game has already begins the
+// next game: collections hold games of tags alone, without moves or a result after them.
+// Returns where the move text begins.
+size_t read_tags(std::string_view text, size_t pos, std::vector<GameFileTag>* tags) {
   while (pos < text.size()) {
     const SourceLine line = line_at(text, pos);
     const std::string_view content = trim(line.text);
-    if (content.empty()) {
-      pos = line.end;
-      continue;
+    if (!content.empty() && content.front() != '[') {
+      break;
     }
-    if (content.front() != '[') {
+    std::optional<GameFileTag> tag = content.empty() ? std::nullopt : parse_tag(content);
+    if (tag && std::any_of(tags->begin(), tags->end(),
+                           [&](const GameFileTag& had) { return had.name == tag->name; })) {
       break;
     }
     pos = line.end;
-    const std::optional<GameFileTag> tag = parse_tag(content);
-    if (!tag) {
-      continue;
-    }
-    game.has_game_tag = true;
-    game.tags.push_back(*tag);
-    if (tag->name == "FEN" || tag->name == "fen") {
-      const char* refusal = read_fen_tag_value(tag->value, &game.start, &game.first_side);
-      if (refusal != nullptr) {
-        return "FEN 局面无效（" + refusal_text(refusal) + "）：" + tag->value;
-      }
+    if (tag) {
+      tags->push_back(std::move(*tag));
     }
   }
-  for (std::string_view token : move_tokens(text.substr(pos))) {
+  return pos;
+}
+
+// The last result token outside the variations: the game's terminator.
+std::optional<GameResult> terminator_of(const std::vector<std::string_view>& tokens) {
+  std::optional<GameResult> found;
+  int depth = 0;
+  GameResult result;
+  for (std::string_view token : tokens) {
+    depth += token == "(" ? 1 : token == ")" ? -1 : 0;
+    if (depth <= 0 && read_result_token(token, &result)) {
+      found = result;
+    }
+  }
+  return found;
+}
+
+// The FEN's fifth and sixth fields, when it has them as numbers.
+void read_fen_counters(std::string_view value, int* quiet_plies, int* move_number) {
+  std::vector<std::string_view> fields;
+  size_t pos = 0;
+  while ((pos = value.find_first_not_of(" \t", pos)) != std::string_view::npos) {
+    const size_t end = std::min(value.find_first_of(" \t", pos), value.size());
+    fields.push_back(value.substr(pos, end - pos));
+    pos = end;
+  }
+  const auto number = [](std::string_view field, int* out) {
+    if (field.empty() || field.size() > 6 ||
+        field.find_first_not_of("0123456789") != std::string_view::npos) {
+      return false;
+    }
+    *out = std::stoi(std::string(field));
+    return true;
+  };
+  int quiet = 0, move = 0;
+  if (fields.size() >= 6 && number(fields[4], &quiet) && number(fields[5], &move)) {
+    *quiet_plies = quiet;
+    *move_number = move;
+  }
+}
+
+// Without tags, a text is a game only when it starts with a move.
+bool starts_with_move(const std::vector<std::string_view>& tokens) {
+  std::vector<MoveItem> items;
+  for (std::string_view token : tokens) {
+    split_token(token, items);
+    const auto move = std::find_if(items.begin(), items.end(), [](const MoveItem& item) {
+      return item.kind == ItemKind::MOVE;
+    });
+    if (move != items.end()) {
+      GuiBoard initial;
+      std::memcpy(initial.squares, initial_position, BOARD_SQUARES);
+      return !ParseMoveCandidates(initial, move->text, SIDE_RED).empty();
+    }
+  }
+  return false;
+}
+
+// Everything of one game's text that needs no engine: tags, start position and the move items.
+// Returns an error text when the game cannot be loaded.
+std::string parse_game(std::string_view text, ParsedGame& game) {
+  std::memcpy(game.start.squares, initial_position, BOARD_SQUARES);
+  const size_t moves = read_tags(text, 0, &game.tags);
+  for (const GameFileTag& tag : game.tags) {
+    if (is_fen_tag(tag.name)) {
+      const char* refusal = read_fen_tag_value(tag.value, &game.start, &game.first_side);
+      if (refusal != nullptr) {
+        return "FEN 局面无效（" + refusal_text(refusal) + "）：" + tag.value;
+      }
+      read_fen_counters(tag.value, &game.quiet_plies, &game.move_number);
+    }
+  }
+  const std::vector<std::string_view> tokens = move_tokens(text.substr(moves));
+  if (game.tags.empty() && !starts_with_move(tokens)) {
+    return "文件中没有棋谱";
+  }
+  for (std::string_view token : tokens) {
     split_token(token, game.items);
   }
-  // Without tags, a file is a game only when it starts with a move.
-  if (!game.has_game_tag) {
-    const auto first_move =
-        std::find_if(game.items.begin(), game.items.end(),
-                     [](const MoveItem& item) { return item.kind == ItemKind::MOVE; });
-    if (first_move == game.items.end() ||
-        ParseMoveCandidates(game.start, first_move->text, game.first_side).empty()) {
-      return "文件中没有棋谱";
+  game.terminator = terminator_of(tokens);
+  return "";
+}
+
+// The Result tag's result; the terminator's when the tag is missing, is no result or leaves the
+// game open while the terminator does not.
+GameResult listed_result(const std::vector<GameFileTag>& tags,
+                         std::optional<GameResult> terminator) {
+  GameResult result = GameResult::UNFINISHED;
+  for (const GameFileTag& tag : tags) {
+    if (tag.name == "Result" && read_result_token(trim(tag.value), &result)) {
+      break;
     }
   }
-  return "";
+  if (result == GameResult::UNFINISHED && terminator) {
+    return *terminator;
+  }
+  return result;
 }
 
 }  // namespace
@@ -367,46 +493,71 @@ const char* read_fen_tag_value(std::string_view value, GuiBoard* board, int* fir
   return position_refusal(board->squares, *first_side);
 }
 
-std::string GameFileText(const GameRecord& record, const std::string& date,
-                         const GameFileStyle& style) {
+std::vector<GameFileTag> GameFileTags(const GameRecord& record, const std::string& date,
+                                      Notation notation) {
+  std::vector<GameFileTag> tags = record.Tags();
+  const auto find = [&](std::string_view name) {
+    return std::find_if(tags.begin(), tags.end(),
+                        [&](const GameFileTag& tag) { return tag.name == name; });
+  };
+  const GameResult result = record.Outcome().result;
+  // A game that lacks a standard tag gets it in its place.
+  size_t after = 0;  // the place after the last standard tag
+  for (const char* name : STANDARD_TAGS) {
+    const std::string_view standard = name;
+    const auto tag = find(name);
+    const std::string value = tag != tags.end()      ? tag->value
+                              : standard == "Date"   ? date
+                              : standard == "Result" ? result_token(result)
+                                                     : "?";
+    after = std::max(after, set_tag(tags, name, value) + 1);
+  }
+  // A Result value that is no result stays as the file gave it while the game has none.
+  const auto result_tag = find("Result");
+  GameResult written;
+  if (result != GameResult::UNFINISHED || read_result_token(trim(result_tag->value), &written)) {
+    result_tag->value = result_token(result);
+  }
+  find("Red")->value = record.RedName();
+  find("Black")->value = record.BlackName();
+
+  // The start position: a FEN tag as the file gave it while it still says this start, else one
+  // written afresh. The initial position with Black to move is another start too: without the
+  // tag the game would be read back with Red moving first.
+  const GuiBoard& start = record.Moves().start();
+  const bool other_start = std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0 ||
+                           record.FirstSide() == SIDE_BLACK;
+  const auto fen = std::find_if(tags.begin(), tags.end(),
+                                [](const GameFileTag& tag) { return is_fen_tag(tag.name); });
+  if (fen != tags.end()) {
+    GuiBoard board;
+    int side;
+    const bool same = read_fen_tag_value(one_line(fen->value), &board, &side) == nullptr &&
+                      std::memcmp(board.squares, start.squares, BOARD_SQUARES) == 0 &&
+                      side == record.FirstSide();
+    if (!same) {
+      fen->value = fen_tag_value(start, record.FirstSide());
+    }
+  } else if (other_start) {
+    tags.insert(tags.begin() + static_cast<std::ptrdiff_t>(after),
+                {"FEN", fen_tag_value(start, record.FirstSide())});
+  }
+
+  // The Format tag names the notation of the moves that follow: the file's own, not the game's.
+  if (notation == Notation::CHINESE) {
+    std::erase_if(tags, [](const GameFileTag& tag) { return tag.name == FORMAT_TAG; });
+  } else {
+    set_tag(tags, FORMAT_TAG, notation_name(notation));
+  }
+  return tags;
+}
+
+std::string GameFileText(const GameRecord& record, const std::string& date, Notation notation) {
   std::string text;
-  const auto tag = [&](const std::string& name, const std::string& value) {
-    text += "[" + name + " \"" + tag_text(value) + "\"]\n";
-  };
-  const auto given = [&](const char* name) -> const GameFileTag* {
-    const auto found = std::find_if(style.tags.begin(), style.tags.end(),
-                                    [&](const GameFileTag& t) { return t.name == name; });
-    return found != style.tags.end() && !found->value.empty() ? &*found : nullptr;
-  };
-  const std::pair<const char*, std::string> own_tags[] = {
-      {"Event", "?"},
-      {"Site", "?"},
-      {"Date", date},
-      {"Round", "?"},
-      {"Red", record.RedName()},
-      {"Black", record.BlackName()},
-  };
-  for (const auto& [name, value] : own_tags) {
-    const GameFileTag* from_file = given(name);
-    tag(name, from_file != nullptr ? from_file->value : value);
+  for (const GameFileTag& tag : GameFileTags(record, date, notation)) {
+    text += "[" + tag.name + " \"" + tag_text(tag.value) + "\"]\n";
   }
   const GuiBoard& start = record.Moves().start();
-  // The initial position with Black to move is another start too: without the tag the game
-  // would be read back with Red moving first.
-  if (std::memcmp(start.squares, initial_position, BOARD_SQUARES) != 0 ||
-      record.FirstSide() == SIDE_BLACK) {
-    tag("FEN", fen_tag_value(start, record.FirstSide()));
-  }
-  for (const GameFileTag& extra : style.tags) {
-    const bool own = std::any_of(std::begin(own_tags), std::end(own_tags),
-                                 [&](const auto& t) { return extra.name == t.first; });
-    if (!own && extra.name != "FEN" && extra.name != "fen" && extra.name != "Format") {
-      tag(extra.name, extra.value);
-    }
-  }
-  if (style.notation != Notation::CHINESE) {
-    tag("Format", notation_name(style.notation));
-  }
 
   const TreeNode* root = record.Tree().root();
   if (!root->comment.empty()) {
@@ -424,7 +575,7 @@ std::string GameFileText(const GameRecord& record, const std::string& date,
     } else {
       text += std::to_string(place.number) + "... ";
     }
-    text += MoveText(board, node->move, style.notation);
+    text += MoveText(board, node->move, notation);
     pair_open = place.red;
     const bool varied = node->parent->children.size() > 1;
     if (!place.red || varied || !node->comment.empty()) {
@@ -434,8 +585,7 @@ std::string GameFileText(const GameRecord& record, const std::string& date,
       text += "\n";
       pair_open = false;
       for (size_t i = 1; i < node->parent->children.size(); ++i) {
-        text += "(" +
-                line_text(*node->parent->children[i], board, record.FirstSide(), style.notation) +
+        text += "(" + line_text(*node->parent->children[i], board, record.FirstSide(), notation) +
                 ")\n";
       }
     }
@@ -444,17 +594,27 @@ std::string GameFileText(const GameRecord& record, const std::string& date,
   if (pair_open) {
     text += "\n";
   }
-  const GameFileTag* result = given("Result");
-  if (result != nullptr && is_result_token(result->value)) {
-    text += result->value + "\n";
+  return text + result_token(record.Outcome().result) + "\n";
+}
+
+std::string GameFileBytes(const GameRecord& record, const std::string& date, Notation notation) {
+  return game_file_bytes_of(GameFileText(record, date, notation));
+}
+
+std::string game_file_bytes_of(const std::string& text) {
+  std::string gbk = utf8_to_gbk(text);
+  // A character GBK lacks (a name in another script) would be lost, and a short text may read
+  // back as another encoding: such a game is written in UTF-8, marked so that every reader knows.
+  if (decode_game_file(gbk) == text) {
+    return gbk;
   }
-  return text;
+  return std::string(UTF8_BOM) + text;
 }
 
 bool SaveGame(const GameRecord& record, const std::string& path, std::string* error,
-              const GameFileStyle& style) {
+              Notation notation) {
   std::string ignored;
-  return write_file_atomically(path, utf8_to_gbk(GameFileText(record, today(), style)),
+  return write_file_atomically(path, GameFileBytes(record, today(), notation),
                                error != nullptr ? error : &ignored);
 }
 
@@ -464,14 +624,75 @@ LoadResult LoadGame(GameRecord& record, const std::string& path) {
   if (!read_file_bytes(path, MAX_FILE_SIZE, &bytes, &result.error)) {
     return result;
   }
-  return is_xqf_file(bytes) ? LoadXqfGame(record, bytes) : LoadGameText(record, bytes);
+  return LoadGameText(record, bytes);
 }
 
 LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
+  const GameCollection collection = ReadGameCollectionText(bytes);
+  if (collection.games.empty()) {
+    LoadResult result;
+    result.encoding = collection.encoding;
+    result.error = "文件中没有棋谱";
+    return result;
+  }
+  return LoadCollectionGame(record, collection, 0);
+}
+
+GameCollection ReadGameCollectionText(std::string_view bytes) {
+  GameCollection collection;
+  if (is_xqf_file(bytes)) {
+    collection.xqf = bytes;
+    collection.encoding = TextEncoding::GBK;
+    collection.games.push_back({});
+    return collection;
+  }
+  collection.text = decode_game_file(bytes, &collection.encoding);
+  const std::string_view text = collection.text;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    GameListing game;
+    game.begin = pos;
+    const size_t moves = read_tags(text, pos, &game.tags);
+    size_t length = 0;
+    const std::vector<std::string_view> tokens = move_tokens(text.substr(moves), &length);
+    game.end = moves + length;
+    pos = game.end;
+    if (game.tags.empty() && !starts_with_move(tokens)) {
+      continue;  // text between games, or no game at all
+    }
+    game.result = listed_result(game.tags, terminator_of(tokens));
+    collection.games.push_back(std::move(game));
+  }
+  return collection;
+}
+
+bool ReadGameCollection(const std::string& path, GameCollection* collection, std::string* error) {
+  std::string bytes;
+  if (!read_file_bytes(path, MAX_FILE_SIZE, &bytes, error)) {
+    return false;
+  }
+  *collection = ReadGameCollectionText(bytes);
+  if (collection->games.empty()) {
+    *error = "文件中没有棋谱";
+    return false;
+  }
+  return true;
+}
+
+LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collection, size_t index) {
   LoadResult result;
-  const std::string text = decode_game_file(bytes, &result.encoding);
+  result.encoding = collection.encoding;
+  if (index >= collection.games.size()) {
+    result.error = "文件中没有第 " + std::to_string(index + 1) + " 局";
+    return result;
+  }
+  if (!collection.xqf.empty()) {
+    return LoadXqfGame(record, collection.xqf);
+  }
+  const GameListing& listing = collection.games[index];
   ParsedGame game;
-  result.error = parse_game(text, game);
+  result.error = parse_game(
+      std::string_view(collection.text).substr(listing.begin, listing.end - listing.begin), game);
   result.tags = game.tags;
   if (!result.error.empty()) {
     return result;
@@ -487,6 +708,9 @@ LoadResult LoadGameText(GameRecord& record, std::string_view bytes) {
     listener->NewGameView();
   }
   const GameRecord::Batch batch(record);
+  record.SetTags(game.tags);
+  record.SetOutcome({listed_result(game.tags, game.terminator)});
+  record.SetStartCounters(game.quiet_plies, game.move_number);
   // The moves each open variation returns to when it closes; reading stays on the main line
   // while it is empty. A variation with a move that cannot be read is passed over to its end.
   std::vector<const TreeNode*> returns;

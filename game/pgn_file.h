@@ -1,8 +1,10 @@
 #pragma once
-// Game files: a few bracketed tags, a [FEN] tag when the game starts from another position,
-// then numbered move lines in Chinese notation, or in WXF or ICCS notation with a [Format] tag
-// that says so. Written in GBK with LF line ends; read from UTF-8, GBK or Big5, with LF or CRLF,
-// in simplified or traditional glyphs, each move in whichever notation it is written.
+// Game files: bracketed tags, a [FEN] tag when the game starts from another position, then
+// numbered move lines in Chinese notation, or in WXF or ICCS notation with a [Format] tag that
+// says so, and the result. Written in GBK with LF line ends; read from UTF-8, GBK or Big5, with
+// LF or CRLF, in simplified or traditional glyphs, each move in whichever notation it is
+// written. A file may hold several games (a collection): each begins with its tags. An XQF
+// file is read as a file of one game.
 
 #include <memory>
 #include <string>
@@ -10,13 +12,9 @@
 #include <vector>
 
 #include "engine/text/text_encoding.h"
+#include "game/game_info.h"
 #include "game/game_record.h"
 #include "game/notation.h"
-
-struct GameFileTag {
-  std::string name;
-  std::string value;  // UTF-8
-};
 
 // Why the reading of moves ended before the end of the move text.
 enum class LoadStop {
@@ -47,31 +45,60 @@ struct LoadResult {
 std::string load_message(const LoadResult& result);
 
 // Replaces the game in `record`, the engine's position and the process-wide start position with
-// the file's game. When nothing can be loaded (no file, no game in it, a start position the
-// engine refuses) all of them stay as they were. Moves are read up to the first one that cannot
-// be resolved or is not legal; the moves before it are kept.
+// the file's (first) game: its moves, tags and result. When nothing can be loaded (no file, no
+// game in it, a start position the engine refuses) all of them stay as they were. Moves are
+// read up to the first one that cannot be resolved or is not legal; the moves before it are
+// kept.
 LoadResult LoadGame(GameRecord& record, const std::string& path);
 LoadResult LoadGameText(GameRecord& record, std::string_view bytes);
 
-// How a game file is written: the notation of its moves (a Format tag names WXF and ICCS), and
-// the tags of the file the game was read from when it is converted. Such a tag takes the place
-// of the record's value for Event, Site, Date, Round, Red and Black, and the others follow them
-// (FEN and Format are the record's and the notation's own); with a Result tag the moves end in
-// that result.
-struct GameFileStyle {
-  Notation notation = Notation::CHINESE;
+// One game of a file: where its text lies and what its tags say.
+struct GameListing {
+  size_t begin = 0;  // in the collection's text
+  size_t end = 0;
   std::vector<GameFileTag> tags;
+  GameResult result = GameResult::UNFINISHED;  // its Result tag's, else its terminator's
 };
 
-// The file's text in UTF-8, laid out as written; `date` goes into the Date tag.
-std::string GameFileText(const GameRecord& record, const std::string& date,
-                         const GameFileStyle& style = {});
+// The games of a file, in order. Text that is neither tags nor a game's moves (a line between
+// games) is passed over.
+struct GameCollection {
+  std::string text;  // the file's text in UTF-8
+  std::string xqf;   // the bytes of an XQF file, which holds one game; empty for any other
+  TextEncoding encoding = TextEncoding::UTF8;
+  std::vector<GameListing> games;
+};
 
-// Writes the game to `path` in GBK. The file is written beside the target under another name
-// and renamed over it, so a failure leaves any earlier file whole. On failure returns false and
-// sets `error`.
+GameCollection ReadGameCollectionText(std::string_view bytes);
+// False, with `error` set, when the file cannot be read or holds no game.
+bool ReadGameCollection(const std::string& path, GameCollection* collection, std::string* error);
+// LoadGameText for the game of that number (from 0).
+LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collection, size_t index);
+
+// The tags a file of the game carries, in order: the game's own, with the standard ones it lacks
+// (Event, Site, Date, Round, Red, Black, Result) put after the standard one before them, the
+// players and result as the record has them, and a FEN tag when the game starts from another
+// position. `date` is the Date of a game that has none. Moves written in WXF or ICCS notation
+// are named by a Format tag; Chinese ones by none.
+std::vector<GameFileTag> GameFileTags(const GameRecord& record, const std::string& date,
+                                      Notation notation = Notation::CHINESE);
+
+// The file's text in UTF-8, laid out as written: the tags, the moves in `notation` and the
+// result.
+std::string GameFileText(const GameRecord& record, const std::string& date,
+                         Notation notation = Notation::CHINESE);
+// The file's bytes: the text in GBK, or in UTF-8 with a byte-order mark when it holds a character
+// that GBK lacks.
+std::string GameFileBytes(const GameRecord& record, const std::string& date,
+                          Notation notation = Notation::CHINESE);
+// The same for the text of a file (one game or several).
+std::string game_file_bytes_of(const std::string& text);
+
+// Writes GameFileBytes to `path`. The file is written beside the target under another name and
+// renamed over it, so a failure leaves any earlier file whole. On failure returns false and sets
+// `error`.
 bool SaveGame(const GameRecord& record, const std::string& path, std::string* error = nullptr,
-              const GameFileStyle& style = {});
+              Notation notation = Notation::CHINESE);
 
 // The FEN tag's value: the placement rows from rank 9 down and "r" or "b" for the first side.
 std::string fen_tag_value(const GuiBoard& board, int first_side);

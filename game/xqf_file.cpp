@@ -16,14 +16,29 @@ namespace {
 // walks them recursively, and no annotator nests this deep.
 constexpr int MAX_NESTING = 100;
 
-struct ResultName {
-  XqfResult result;
-  const char* text;
+// The header's result byte and the game's result.
+struct ResultPair {
+  XqfResult xqf;
+  GameResult game;
 };
-constexpr ResultName RESULT_NAMES[] = {{XqfResult::UNKNOWN, "*"},
-                                       {XqfResult::RED_WINS, "1-0"},
-                                       {XqfResult::BLACK_WINS, "0-1"},
-                                       {XqfResult::DRAW, "1/2-1/2"}};
+constexpr ResultPair RESULTS[] = {{XqfResult::UNKNOWN, GameResult::UNFINISHED},
+                                  {XqfResult::RED_WINS, GameResult::RED_WINS},
+                                  {XqfResult::BLACK_WINS, GameResult::BLACK_WINS},
+                                  {XqfResult::DRAW, GameResult::DRAW}};
+
+GameResult result_of(XqfResult result) {
+  for (const ResultPair& pair : RESULTS) {
+    if (pair.xqf == result) return pair.game;
+  }
+  return GameResult::UNFINISHED;
+}
+
+XqfResult xqf_result_of(GameResult result) {
+  for (const ResultPair& pair : RESULTS) {
+    if (pair.game == result) return pair.xqf;
+  }
+  return XqfResult::UNKNOWN;
+}
 
 // The header's strings and result as tags, in the order a PGN file gives them.
 std::vector<GameFileTag> tags_of(const XqfGame& game) {
@@ -38,9 +53,7 @@ std::vector<GameFileTag> tags_of(const XqfGame& game) {
   add("Site", h.site);
   add("Red", h.red);
   add("Black", h.black);
-  for (const ResultName& name : RESULT_NAMES) {
-    if (name.result == game.result) tags.push_back({"Result", name.text});
-  }
+  tags.push_back({"Result", result_token(result_of(game.result))});
   add("Annotator", h.commentator);
   add("Author", h.author);
   return tags;
@@ -236,14 +249,14 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes) {
   record.NewGame(first_side);
   set_game(nullptr, nullptr, 0, -1, first_side);
   result.loaded = true;
-  record.SetRedName(game.header.red);
-  record.SetBlackName(game.header.black);
   GameListener* listener = record.Listener();
   if (listener != nullptr) {
     listener->NewGameFrame();
     listener->NewGameView();
   }
   const GameRecord::Batch batch(record);
+  record.SetTags(result.tags);
+  record.SetOutcome({result_of(game.result)});
   if (!game.comment.empty()) record.SetComment(record.Tree().root(), game.comment);
   add_tree(record, game, checked, first_side, result);
   if (result.stop != LoadStop::NONE) {
@@ -256,8 +269,36 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes) {
   return result;
 }
 
-bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags,
-                  std::string* bytes, std::string* error) {
+GameMainLine ReadXqfMainLine(std::string_view bytes) {
+  GameMainLine line;
+  XqfGame game;
+  if (!read_xqf(bytes, &game, &line.error)) return line;
+  line.tags = tags_of(game);
+  LoadResult result;  // for the stop; the notes of a load are not wanted here
+  line.error = start_position(game, line.start.squares, &line.first_side, result);
+  if (!line.error.empty()) return line;
+  if (std::memcmp(line.start.squares, initial_position, BOARD_SQUARES) != 0 ||
+      line.first_side != SIDE_RED) {
+    set_tag(line.tags, "FEN", fen_tag_value(line.start, line.first_side));  // as a PGN file has it
+  }
+  const std::vector<Checked> checked =
+      check_moves(game, line.start.squares, line.first_side, result);
+  line.annotated = !game.comment.empty();
+  for (size_t i = 0; i < game.moves.size(); ++i) {
+    line.annotated = line.annotated || !checked[i].main || !game.moves[i].comment.empty();
+    if (checked[i].main && checked[i].move.piece != 0) line.moves.push_back(checked[i].move);
+  }
+  line.stop = result.stop;
+  if (line.stop != LoadStop::NONE) {
+    line.stop_token = result.stop_token;
+    const size_t ply = line.moves.size() + (line.first_side == SIDE_BLACK ? 1 : 0);
+    line.stop_move_number = static_cast<int>(ply / 2 + 1);
+    line.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
+  }
+  return line;
+}
+
+bool XqfFileBytes(const GameRecord& record, std::string* bytes, std::string* error) {
   XqfGame game;
   const GuiBoard& start = record.Moves().start();
   std::memcpy(game.board, start.squares, BOARD_SQUARES);
@@ -266,9 +307,10 @@ bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags
   game.game_type = std::memcmp(start.squares, initial_position, BOARD_SQUARES) == 0
                        ? FULL_GAME
                        : COMPOSED_POSITION;
+  game.result = xqf_result_of(record.Outcome().result);
   game.header.red = record.RedName();
   game.header.black = record.BlackName();
-  for (const GameFileTag& tag : tags) {
+  for (const GameFileTag& tag : record.Tags()) {
     XqfHeader& h = game.header;
     std::string* field = tag.name == "Title"       ? &h.title
                          : tag.name == "Event"     ? &h.event
@@ -280,11 +322,6 @@ bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags
                          : tag.name == "Author"    ? &h.author
                                                    : nullptr;
     if (field != nullptr) *field = tag.value;
-    if (tag.name == "Result") {
-      for (const ResultName& name : RESULT_NAMES) {
-        if (tag.value == name.text) game.result = name.result;
-      }
-    }
   }
   game.comment = record.Tree().root()->comment;
   int parent = -1;
@@ -296,8 +333,7 @@ bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags
   return write_xqf(game, bytes, error);
 }
 
-bool SaveXqfGame(const GameRecord& record, const std::string& path,
-                 const std::vector<GameFileTag>& tags, std::string* error) {
+bool SaveXqfGame(const GameRecord& record, const std::string& path, std::string* error) {
   std::string bytes;
-  return XqfFileBytes(record, tags, &bytes, error) && write_file_atomically(path, bytes, error);
+  return XqfFileBytes(record, &bytes, error) && write_file_atomically(path, bytes, error);
 }

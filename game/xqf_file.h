@@ -19,13 +19,17 @@
 // a file cut short keeps every move before the cut and says so in a note.
 LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes);
 
-// The record's main line as an XQF 1.0 file; the header's strings come from `tags` (a game
-// file's tags), the players' names from the record when no tag gives them. False with *error
+// The file's main line, tags and start without a record or the engine's position, as
+// MainLineReader reads a PGN text (the game library's import, on any thread), with a FEN tag for
+// a start other than the standard one. A move that is not legal on the main line is its stop;
+// variations and comments only mark the line annotated.
+GameMainLine ReadXqfMainLine(std::string_view bytes);
+
+// The record's main line as an XQF 1.0 file; the header's strings come from the record's tags
+// (Title, Event, Date, Site, Red, Black, Annotator, Author) and its result. False with *error
 // when the start position does not fit XQF's piece table.
-bool XqfFileBytes(const GameRecord& record, const std::vector<GameFileTag>& tags,
-                  std::string* bytes, std::string* error);
+bool XqfFileBytes(const GameRecord& record, std::string* bytes, std::string* error);
 
 // Writes XqfFileBytes to `path` as SaveGame writes a PGN file (a failure leaves any earlier
 // file whole). False with *error on failure.
-bool SaveXqfGame(const GameRecord& record, const std::string& path,
-                 const std::vector<GameFileTag>& tags, std::string* error);
+bool SaveXqfGame(const GameRecord& record, const std::string& path, std::string* error);

@@ -42,7 +42,7 @@ bool GameLibrary::Explore(const LibraryPosition& position, int recent_games, Exp
   while ((step = select.Step()) == SQLITE_ROW) {
     const int64_t game = select.Int(0);
     const int64_t move = select.Int(1);
-    const int64_t result = select.Int(2);
+    const GameResult result = result_of_stored(select.Int(2));
     const int date = static_cast<int>(select.Int(3));
     const int64_t ecco = select.Int(4);
     // The rows come in key, game, ply order: a game's rows stand together, and a game that came
@@ -70,9 +70,9 @@ bool GameLibrary::Explore(const LibraryPosition& position, int recent_games, Exp
       found = report->moves.end() - 1;
     }
     ++found->games;
-    found->red_wins += result == RESULT_RED_WIN;
-    found->draws += result == RESULT_DRAW;
-    found->black_wins += result == RESULT_BLACK_WIN;
+    found->red_wins += result == GameResult::RED_WINS;
+    found->draws += result == GameResult::DRAW;
+    found->black_wins += result == GameResult::BLACK_WINS;
     if (date > 0) {
       ++found->dated_games;
       found->year_sum += date / 10000;

@@ -1,6 +1,8 @@
 #include "library/game_facts.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "engine/text/simplified.h"
 #include "engine/text/text_encoding.h"
@@ -26,47 +28,41 @@ bool contains(std::string_view text, std::string_view word) {
 }  // namespace
 
 GameResult result_of(std::string_view value) {
+  GameResult result;
+  if (read_result_token(search_fold(value), &result)) {
+    return result;
+  }
   const std::string text = search_fold(value);
-  if (text == "1-0" || contains(text, "红胜") || contains(text, "红先胜") ||
-      contains(text, "黑负") || contains(text, "黑先负")) {
-    return RESULT_RED_WIN;
+  if (contains(text, "红胜") || contains(text, "红先胜") || contains(text, "黑负") ||
+      contains(text, "黑先负")) {
+    return GameResult::RED_WINS;
   }
-  if (text == "0-1" || contains(text, "黑胜") || contains(text, "黑先胜") ||
-      contains(text, "红负") || contains(text, "红先负")) {
-    return RESULT_BLACK_WIN;
+  if (contains(text, "黑胜") || contains(text, "黑先胜") || contains(text, "红负") ||
+      contains(text, "红先负")) {
+    return GameResult::BLACK_WINS;
   }
-  if (text == "1/2-1/2" || text == "0.5-0.5" || text == "½-½" || contains(text, "和")) {
-    return RESULT_DRAW;
+  if (contains(text, "和")) {
+    return GameResult::DRAW;
   }
-  return RESULT_UNKNOWN;
+  return GameResult::UNFINISHED;
 }
 
-const char* result_text(GameResult result) {
-  switch (result) {
-    case RESULT_RED_WIN:
-      return "1-0";
-    case RESULT_BLACK_WIN:
-      return "0-1";
-    case RESULT_DRAW:
-      return "1/2-1/2";
-    case RESULT_UNKNOWN:
-      break;
-  }
-  return "*";
+namespace {
+
+constexpr GameResult STORED_RESULTS[] = {GameResult::UNFINISHED, GameResult::RED_WINS,
+                                         GameResult::DRAW, GameResult::BLACK_WINS};
+
+}  // namespace
+
+int stored_result(GameResult result) {
+  return static_cast<int>(std::find(std::begin(STORED_RESULTS), std::end(STORED_RESULTS), result) -
+                          std::begin(STORED_RESULTS));
 }
 
-const char* result_word(GameResult result) {
-  switch (result) {
-    case RESULT_RED_WIN:
-      return "红胜";
-    case RESULT_BLACK_WIN:
-      return "黑胜";
-    case RESULT_DRAW:
-      return "和棋";
-    case RESULT_UNKNOWN:
-      break;
-  }
-  return "";
+GameResult result_of_stored(int64_t number) {
+  return number >= 0 && number < static_cast<int64_t>(std::size(STORED_RESULTS))
+             ? STORED_RESULTS[number]
+             : GameResult::UNFINISHED;
 }
 
 int date_number(std::string_view value) {

@@ -6,22 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "game/pgn_file.h"
-
-enum GameResult : int {
-  RESULT_UNKNOWN = 0,
-  RESULT_RED_WIN = 1,
-  RESULT_DRAW = 2,
-  RESULT_BLACK_WIN = 3
-};
+#include "game/game_info.h"
 
 // "1-0", "0-1", "1/2-1/2" (and 0.5-0.5, ½-½) or the Chinese words 红胜, 黑胜, 和棋 in either
-// script; anything else is unknown.
+// script; anything else is an unfinished game (or one whose result is unknown).
 GameResult result_of(std::string_view value);
-// The result as a game file writes it: "1-0", "0-1", "1/2-1/2" or "*".
-const char* result_text(GameResult result);
-// The result in words: 红胜, 黑胜, 和棋, or "" when unknown.
-const char* result_word(GameResult result);
+
+// A result as library files store it: 0 unknown, 1 Red wins, 2 draw, 3 Black wins (the numbers
+// of the files already written). A number it does not know reads as unknown.
+int stored_result(GameResult result);
+GameResult result_of_stored(int64_t number);
 
 // The date as YYYYMMDD, the month or day 0 when not given; 0 without a year. Reads the orders
 // players write: 1996.04.17, 1996-4-17, 1996年4月17日, 19960417, 96-4-17 (a short year first

@@ -10,6 +10,7 @@
 // here ever overwrites or deletes a file it did not create.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct LibraryGame {
 struct GameRow {
   int64_t id = 0;
   std::string date, red, black, event, site, round, ecco;
-  GameResult result = RESULT_UNKNOWN;
+  GameResult result = GameResult::UNFINISHED;
   int date_number = 0;  // YYYYMMDD (game_facts.h)
   int plies = 0;
   int position_ply = -1;  // where the searched position stood, when one was searched
@@ -60,11 +61,11 @@ struct LibraryPosition {
 struct GameFilter {
   std::string player;  // red or black
   std::string red, black, event;
-  std::string text;   // any tag's value
-  std::string ecco;   // a code or its start: "C5" keeps C50-C59
-  int date_from = 0;  // YYYYMMDD; a year alone (YYYY0000) counts from its first day
-  int date_to = 0;    // YYYYMMDD; a year alone counts to its last day
-  int result = -1;    // a GameResult, or -1 for any
+  std::string text;                  // any tag's value
+  std::string ecco;                  // a code or its start: "C5" keeps C50-C59
+  int date_from = 0;                 // YYYYMMDD; a year alone (YYYY0000) counts from its first day
+  int date_to = 0;                   // YYYYMMDD; a year alone counts to its last day
+  std::optional<GameResult> result;  // any when not set
   bool has_position = false;
   LibraryPosition position;  // the games that reached it, with the side to move
 };

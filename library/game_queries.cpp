@@ -21,10 +21,7 @@ GameRow row_of(const SqliteStatement& select) {
   row.site = select.Text(5);
   row.round = select.Text(6);
   row.ecco = select.Text(7);
-  const int64_t result = select.Int(8);
-  row.result = result >= RESULT_UNKNOWN && result <= RESULT_BLACK_WIN
-                   ? static_cast<GameResult>(result)
-                   : RESULT_UNKNOWN;
+  row.result = result_of_stored(select.Int(8));
   row.date_number = static_cast<int>(select.Int(9));
   row.plies = static_cast<int>(select.Int(10));
   return row;
@@ -128,8 +125,8 @@ bool GameLibrary::FindRows(const GameFilter& filter, std::vector<GameRow>* rows,
     number_clauses.push_back("date_number BETWEEN 1 AND " +
                              number_parameter(date_upper_bound(filter.date_to)));
   }
-  if (filter.result >= 0) {
-    number_clauses.push_back("result = " + number_parameter(filter.result));
+  if (filter.result) {
+    number_clauses.push_back("result = " + number_parameter(stored_result(*filter.result)));
   }
   for (const std::string& condition : number_clauses) {
     clause(condition);
@@ -227,11 +224,6 @@ bool GameLibrary::GameText(int64_t id, std::string* text, std::string* error) {
     *error = "棋库中第 " + std::to_string(id) + " 局的着法已损坏：" + path_;
     return false;
   }
-  const int64_t result = select.Int(4);
-  *text = select.Text(0) + "\n" + moves +
-          result_text(result >= RESULT_UNKNOWN && result <= RESULT_BLACK_WIN
-                          ? static_cast<GameResult>(result)
-                          : RESULT_UNKNOWN) +
-          "\n";
+  *text = select.Text(0) + "\n" + moves + result_token(result_of_stored(select.Int(4))) + "\n";
   return true;
 }

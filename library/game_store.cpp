@@ -130,7 +130,7 @@ AddOutcome GameLibrary::AddGame(const LibraryGame& game, std::string* error) {
   insert.Bind(6, tag_value(game.tags, "Round"));
   insert.Bind(7, date);
   insert.Bind(8, date_value);
-  insert.Bind(9, static_cast<int64_t>(result));
+  insert.Bind(9, stored_result(result));
   insert.Bind(10, ecco_code(ecco));
   insert.Bind(11, opening);
   insert.Bind(12, static_cast<int64_t>(game.moves.size()));
@@ -167,7 +167,7 @@ AddOutcome GameLibrary::AddGame(const LibraryGame& game, std::string* error) {
   for (int ply = 0; ply <= std::min(plies, LIBRARY_INDEXED_PLIES); ++ply) {
     const GuiMove* move = ply < plies ? &game.moves[ply] : nullptr;
     pending_.push_back({key, id, ply, move != nullptr ? index_move_code(move->from, move->to) : 0,
-                        result, date_value, ecco});
+                        stored_result(result), date_value, ecco});
     if (move != nullptr) {
       key ^= piece_square_key(move->piece, move->from) ^ piece_square_key(move->piece, move->to) ^
              piece_square_key(move->captured, move->to) ^ position_keys::table.black_to_move;

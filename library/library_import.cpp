@@ -3,11 +3,14 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "engine/text/text_encoding.h"
+#include "game/file_bytes.h"
 #include "game/pgn_file.h"
+#include "game/xqf_file.h"
 #include "library/game_file_split.h"
 #include "library/game_library.h"
 #include "library/stored_moves.h"
@@ -89,6 +92,34 @@ class GameQueue {
   bool closed_ = false;
 };
 
+// Fills `item` with the game read, or why it is skipped. `text` is the game's text, kept when the
+// game has comments or variations.
+void take_line(GameMainLine line, std::string text, const std::string& path, ReadGame* item) {
+  if (!line.error.empty()) {
+    item->skip_reason = line.error;
+  } else if (line.stop != LoadStop::NONE) {
+    item->skip_reason = stop_reason(line);
+  } else if (line.moves.empty() && start_fen_of(line.start, line.first_side).empty()) {
+    item->skip_reason = "棋谱中没有着法";
+  } else {
+    LibraryGame& game = item->game;
+    game.tags = std::move(line.tags);
+    game.start = line.start;
+    game.first_side = line.first_side;
+    game.moves = std::move(line.moves);
+    if (line.annotated) {
+      game.text = std::move(text);
+    }
+    game.source = std::filesystem::path(path).filename().string();
+  }
+}
+
+bool starts_as_xqf(const std::string& path) {
+  char head[2] = {};
+  std::ifstream file(path, std::ios::binary);
+  return file.read(head, sizeof head) && is_xqf_file(std::string_view(head, sizeof head));
+}
+
 // The reading thread: every game of every file, decoded and read, into the queue.
 void read_files(const std::vector<std::string>& paths, GameQueue& queue) {
   MainLineReader reader;
@@ -99,6 +130,23 @@ void read_files(const std::vector<std::string>& paths, GameQueue& queue) {
     int number = 0;
     TextEncoding encoding = TextEncoding::UTF8;
     std::string file_error;
+    if (starts_as_xqf(path)) {
+      // An XQF file holds one game, in bytes of its own.
+      std::string bytes;
+      const bool read = read_file_bytes(path, MAX_GAME_BYTES, &bytes, &file_error);
+      bytes_before_file += size_of(path);
+      ReadGame item;
+      item.file = static_cast<int>(file);
+      item.number = read ? 1 : 0;
+      item.bytes_done = bytes_before_file;
+      if (read) {
+        take_line(ReadXqfMainLine(bytes), "", path, &item);
+      } else {
+        item.skip_reason = file_error;
+      }
+      writing = queue.Push(std::move(item));
+      continue;
+    }
     const bool read = for_each_game_in_file(
         path,
         [&](std::string_view bytes, uint64_t bytes_read) {
@@ -129,23 +177,7 @@ void read_files(const std::vector<std::string>& paths, GameQueue& queue) {
               line = reader.Read(text);
             }
           }
-          if (!line.error.empty()) {
-            item.skip_reason = line.error;
-          } else if (line.stop != LoadStop::NONE) {
-            item.skip_reason = stop_reason(line);
-          } else if (line.moves.empty() && start_fen_of(line.start, line.first_side).empty()) {
-            item.skip_reason = "棋谱中没有着法";
-          } else {
-            LibraryGame& game = item.game;
-            game.tags = std::move(line.tags);
-            game.start = line.start;
-            game.first_side = line.first_side;
-            game.moves = std::move(line.moves);
-            if (line.annotated) {
-              game.text = std::move(text);
-            }
-            game.source = std::filesystem::path(path).filename().string();
-          }
+          take_line(std::move(line), std::move(text), path, &item);
           return writing = queue.Push(std::move(item));
         },
         &file_error);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/qt_process_host.h"
+#include "app/settings.h"
 #include "game/match/engine_driver.h"
 #include "game/match/match_wording.h"
 
@@ -112,11 +113,14 @@ void CEngineEditDlg::BuildControls() {
 }
 
 void CEngineEditDlg::Browse(QLineEdit* edit, bool folder) {
+  const QString start =
+      edit->text().isEmpty() ? RememberedFolder(FileFolder::ENGINES) : edit->text();
   const QString chosen =
-      folder ? QFileDialog::getExistingDirectory(this, QStringLiteral("工作目录"), edit->text())
-             : QFileDialog::getOpenFileName(this, QStringLiteral("引擎程序"), edit->text());
+      folder ? QFileDialog::getExistingDirectory(this, QStringLiteral("工作目录"), start)
+             : QFileDialog::getOpenFileName(this, QStringLiteral("引擎程序"), start);
   if (chosen.isEmpty()) return;
   edit->setText(chosen);
+  if (!folder) RememberFolder(FileFolder::ENGINES, chosen);
   answered_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "app/message_box.h"
+#include "app/settings.h"
 
 namespace {
 
@@ -82,13 +83,14 @@ CMakeBookDlg::CMakeBookDlg(const MakeBookValues& values, QWidget* parent)
 }
 
 void CMakeBookDlg::OnChoose() {
-  QFileDialog dialog(this);
+  QFileDialog dialog(this, QString(), RememberedFolder(FileFolder::GAMES));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QStringLiteral("pgn"));
   dialog.setNameFilter(QStringLiteral("Text File (*.pgn)"));
   dialog.selectFile(QStringLiteral("*.pgn"));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
     path_->setText(dialog.selectedFiles().first());
+    RememberFolder(FileFolder::GAMES, path_->text());
   }
 }
 

@@ -99,9 +99,7 @@ void CTimeSetDlg::BuildControls() {
   grid->setColumnMinimumWidth(3, 130);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &CTimeSetDlg::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CTimeSetDlg::reject);

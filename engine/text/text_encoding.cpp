@@ -2,7 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <compare>
+#include <limits>
 
 namespace {
 
@@ -57,14 +60,45 @@ bool is_notation_character(char32_t c) {
   }
 }
 
-int notation_score(std::string_view utf8) {
-  int score = 0;
+// How well a decoding reads as a game file, by the parts of the file in the order they decide:
+// the move text, then the tag lines, then the comments. Each notation character counts one and
+// each byte that did not decode costs two. Comments are free text whose characters may read as
+// notation in the wrong encoding (GBK's "⒈⒉⒊" are Big5's "１２３"), so only their broken bytes
+// count: a game file's moves and tags settle its encoding.
+struct NotationScore {
+  int moves = 0;
+  int tags = 0;
+  int comments = 0;
+
+  auto operator<=>(const NotationScore&) const = default;
+};
+
+NotationScore notation_score(std::string_view utf8) {
+  NotationScore score;
+  bool line_start = true;
+  bool in_tag = false;
+  bool in_comment = false;
   for (size_t pos = 0; pos < utf8.size();) {
     const char32_t c = next_code_point(utf8, pos);
+    if (c == U'\n') {
+      line_start = true, in_tag = false;
+      continue;
+    }
+    if (!in_comment && line_start && c == U'[') {
+      in_tag = true;
+    } else if (!in_tag && c == U'{') {
+      in_comment = true;
+    } else if (in_comment && c == U'}') {
+      in_comment = false;
+    }
+    if (c != U' ' && c != U'\t' && c != U'\r') {
+      line_start = false;
+    }
+    int* part = in_comment ? &score.comments : in_tag ? &score.tags : &score.moves;
     if (c == REPLACEMENT) {
-      score -= 2;
-    } else if (is_notation_character(c)) {
-      ++score;
+      *part -= 2;
+    } else if (is_notation_character(c) && !in_comment) {
+      ++*part;
     }
   }
   return score;
@@ -209,29 +243,65 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding) {
   return convert(bytes, iconv_name(encoding), "UTF-8", "\xEF\xBF\xBD");
 }
 
+namespace {
+
+// A long file's encoding is guessed from its start, this much of it, when the start leaves no
+// doubt: three decodings of a whole collection took seconds.
+constexpr size_t GUESS_SAMPLE_BYTES = 1 << 20;
+
+struct EncodingGuess {
+  TextEncoding encoding = TextEncoding::UTF8;
+  std::string text;
+  bool clear = false;  // its move text scores above every other decoding's
+};
+
+EncodingGuess guess_encoding(std::string_view bytes) {
+  // UTF-8 wins ties; GBK wins a tie with Big5 since it is what we write. A UTF-8 text with
+  // a few broken bytes is still UTF-8: the broken bytes only cost it their penalty.
+  EncodingGuess best;
+  best.text = is_valid_utf8(bytes) ? std::string(bytes) : decode_text(bytes, TextEncoding::UTF8);
+  NotationScore best_score = notation_score(best.text);
+  int other_moves = std::numeric_limits<int>::min();  // the best move score of the others
+  for (TextEncoding candidate : {TextEncoding::GBK, TextEncoding::BIG5}) {
+    std::string text = decode_text(bytes, candidate);
+    const NotationScore score = notation_score(text);
+    if (score > best_score) {
+      other_moves = std::max(other_moves, best_score.moves);
+      best.encoding = candidate, best.text = std::move(text), best_score = score;
+    } else {
+      other_moves = std::max(other_moves, score.moves);
+    }
+  }
+  best.clear = best_score.moves > other_moves;
+  return best;
+}
+
+}  // namespace
+
 std::string decode_game_file(std::string_view bytes, TextEncoding* found) {
   constexpr std::string_view bom = "\xEF\xBB\xBF";
-  TextEncoding best = TextEncoding::UTF8;
-  std::string best_text;
+  EncodingGuess guess;
   if (bytes.substr(0, bom.size()) == bom) {
-    best_text = decode_text(bytes.substr(bom.size()), TextEncoding::UTF8);
+    guess.text = decode_text(bytes.substr(bom.size()), TextEncoding::UTF8);
   } else {
-    // UTF-8 wins ties; GBK wins a tie with Big5 since it is what we write. A UTF-8 text with
-    // a few broken bytes is still UTF-8: the broken bytes only cost it their penalty.
-    best_text = is_valid_utf8(bytes) ? std::string(bytes) : decode_text(bytes, TextEncoding::UTF8);
-    int best_score = notation_score(best_text);
-    for (TextEncoding candidate : {TextEncoding::GBK, TextEncoding::BIG5}) {
-      std::string text = decode_text(bytes, candidate);
-      const int score = notation_score(text);
-      if (score > best_score) {
-        best = candidate, best_text = std::move(text), best_score = score;
-      }
+    const size_t sample_end = bytes.size() > GUESS_SAMPLE_BYTES
+                                  ? bytes.rfind('\n', GUESS_SAMPLE_BYTES)
+                                  : std::string_view::npos;
+    if (sample_end != std::string_view::npos) {
+      guess = guess_encoding(bytes.substr(0, sample_end + 1));
+    }
+    if (guess.clear) {
+      guess.text = guess.encoding == TextEncoding::UTF8 && is_valid_utf8(bytes)
+                       ? std::string(bytes)
+                       : decode_text(bytes, guess.encoding);
+    } else {
+      guess = guess_encoding(bytes);
     }
   }
   if (found != nullptr) {
-    *found = best;
+    *found = guess.encoding;
   }
-  return best_text;
+  return std::move(guess.text);
 }
 
 std::string utf8_to_gbk(std::string_view text) {

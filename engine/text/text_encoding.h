@@ -22,7 +22,11 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding);
 
 // Guesses the encoding of a game file and converts it to UTF-8. A UTF-8 byte-order mark decides
 // at once; otherwise each decoding that applies is scored by how many Xiangqi notation
-// characters it yields, less the bytes it could not decode, and the best one is taken.
+// characters its move text yields, less the bytes it could not decode, then the same in its
+// tag lines, then the bytes its comments could not decode, and the best one is taken (UTF-8,
+// then GBK, on a tie). A comment's characters do not count: in the wrong encoding they may read
+// as notation. A long file is guessed from its first megabyte when its moves there leave no
+// doubt.
 std::string decode_game_file(std::string_view bytes, TextEncoding* found = nullptr);
 
 // Converts UTF-8 to GBK; a character that GBK lacks is written as "?".

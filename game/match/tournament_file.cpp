@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "engine/text/text_encoding.h"
-#include "game/pgn_collection.h"
 #include "game/pgn_file.h"
 
 namespace {
@@ -34,9 +33,9 @@ MatchResult result_of(const std::string& text) {
   return MatchResult::NONE;
 }
 
-// The file's text in UTF-8; a missing file is empty.
-bool read_game_file(const std::string& path, std::string* text, std::string* error) {
-  text->clear();
+// The games of the file; a missing file holds none.
+bool read_game_file(const std::string& path, GameCollection* games, std::string* error) {
+  *games = GameCollection{};
   std::error_code missing;
   if (!std::filesystem::exists(path, missing)) return true;
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -54,8 +53,12 @@ bool read_game_file(const std::string& path, std::string* text, std::string* err
     *error = std::strerror(EIO);
     return false;
   }
-  *text = decode_game_file(bytes);
+  *games = ReadGameCollectionText(bytes);
   return true;
+}
+
+std::string_view game_text(const GameCollection& games, const GameListing& game) {
+  return std::string_view(games.text).substr(game.begin, game.end - game.begin);
 }
 
 }  // namespace
@@ -71,11 +74,11 @@ bool append_to_game_file(const std::string& path, const std::string& bytes, std:
 bool read_played_games(const std::string& path, std::vector<PlayedGame>* games,
                        std::string* error) {
   games->clear();
-  std::string text;
-  if (!read_game_file(path, &text, error)) return false;
+  GameCollection file;
+  if (!read_game_file(path, &file, error)) return false;
   MainLineReader reader;
-  for (const std::string_view game_text : collection_games(text)) {
-    const GameMainLine game = reader.Read(game_text);
+  for (const GameListing& listing : file.games) {
+    const GameMainLine game = reader.Read(game_text(file, listing));
     PlayedGame played;
     played.plies = static_cast<int>(game.moves.size());
     for (const GameFileTag& tag : game.tags) {
@@ -91,13 +94,12 @@ bool read_played_games(const std::string& path, std::vector<PlayedGame>* games,
 }
 
 bool find_game_text(const std::string& path, int number, std::string* text, std::string* error) {
-  std::string file_text;
-  if (!read_game_file(path, &file_text, error)) return false;
-  MainLineReader reader;
-  for (const std::string_view game_text : collection_games(file_text)) {
-    for (const GameFileTag& tag : reader.Read(game_text).tags) {
+  GameCollection file;
+  if (!read_game_file(path, &file, error)) return false;
+  for (const GameListing& listing : file.games) {
+    for (const GameFileTag& tag : listing.tags) {
       if (tag.name == "Round" && std::atoi(tag.value.c_str()) == number) {
-        *text = game_text;
+        *text = game_text(file, listing);
         return true;
       }
     }

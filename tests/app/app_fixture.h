@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the tests that run the whole program: a private working folder (config.ini, game
-// files and books go there) and user profile, recorded message boxes, the engine kept to a
-// small depth, and moves entered by clicks on the board.
+// files and books go there), user profile and data folder (the autosaved game), recorded message
+// boxes and questions (a changed game is dropped unsaved, every other question cancelled), the
+// engine kept to a small depth, and moves entered by clicks on the board.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,6 +12,7 @@
 #include "app/hanborel_app.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
+#include "app/save_question.h"
 #include "engine/engine.h"
 
 namespace app_fixture {
@@ -25,14 +27,30 @@ inline void RecordMessage(QWidget*, const QString& text) {
   messages.append(text);
 }
 
-// A folder of its own for config.ini and the user's profile; made before anything reads them.
+inline QStringList questions;
+inline int CancelQuestion(QWidget*, const QString& text, const QStringList& answers) {
+  questions.append(text);
+  return static_cast<int>(answers.size()) - 1;
+}
+
+inline SaveAnswer DropChangedGame(QWidget*) {
+  return SaveAnswer::DISCARD;
+}
+
+// A folder of its own for config.ini, the user's profile and data; made before anything reads
+// them.
 inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
   auto folder = std::make_unique<QTemporaryDir>();
   QDir::setCurrent(folder->path());
-  const QString profile = folder->filePath(QStringLiteral("profile"));
-  QDir().mkpath(profile);
-  qputenv("XDG_CONFIG_HOME", profile.toUtf8());
+  for (const auto& [variable, name] :
+       {std::pair{"XDG_CONFIG_HOME", "profile"}, std::pair{"XDG_DATA_HOME", "data"}}) {
+    const QString path = folder->filePath(QLatin1String(name));
+    QDir().mkpath(path);
+    qputenv(variable, path.toUtf8());
+  }
   SetMessageBoxHook(RecordMessage);
+  SetQuestionHook(CancelQuestion);
+  SetSaveQuestionHook(DropChangedGame);
   return folder;
 }
 

@@ -215,6 +215,9 @@ void TestAnalysis::ADroppedRookIsMarkedABlunderWithTheBetterMove() {
   QVERIFY2(text.endsWith(QStringLiteral("？？(") + QString::fromStdString(dropped->better) +
                          QLatin1Char(')')),
            qPrintable(text));
+  // Its column shows the whole of it.
+  const QFont font = list->item(index.row(), index.column())->font();
+  QVERIFY(list->columnWidth(index.column()) >= QFontMetrics(font).horizontalAdvance(text));
   for (int row = 0; row < list->rowCount(); ++row)
     for (int column = 0; column < list->columnCount(); ++column)
       if (const QTableWidgetItem* item = list->item(row, column))

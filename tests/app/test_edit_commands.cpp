@@ -21,6 +21,7 @@
 #include "app_fixture.h"
 #include "engine/board/fen.h"
 #include "game/pgn_file.h"
+#include "game/position_fen.h"
 
 using namespace app_fixture;
 
@@ -434,7 +435,6 @@ void TestEditCommands::CopyThenPasteGivesTheSameGame() {
   QVERIFY(messages.isEmpty());
   QCOMPARE(game_record->FirstSide(), SIDE_BLACK);
   QVERIFY(Play(LegalMove(SIDE_BLACK)));
-  const std::string text = GameFileText(*game_record, "d");
 
   app_->OnCopyGame();
   const QString copied = QGuiApplication::clipboard()->text();
@@ -442,7 +442,8 @@ void TestEditCommands::CopyThenPasteGivesTheSameGame() {
   app_->OnNewGame();
   app_->OnPaste();
   QVERIFY(messages.isEmpty());
-  QCOMPARE(GameFileText(*game_record, "d"), text);
+  // The same text, the copy's date being the game's own now.
+  QCOMPARE(QString::fromStdString(GameFileText(*game_record, "d")), copied);
   QVERIFY(game_record->Tree().HasVariations());
 }
 
@@ -451,20 +452,18 @@ void TestEditCommands::CopiesTheShownPosition() {
   app_->OnCopyPosition();
   QCOMPARE(
       QGuiApplication::clipboard()->text(),
-      QStringLiteral("rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C1N2/9/RNBAKAB1R b - - 0 1"));
+      QStringLiteral("rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C1N2/9/RNBAKAB1R b - - 3 2"));
   // While an earlier position is shown, that one is copied.
   app_->OnHistoryPrevious();
   app_->OnCopyPosition();
   const QString fen = QGuiApplication::clipboard()->text();
   QCOMPARE(fen, QStringLiteral(
-                    "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w - - 0 1"));
-  // Pasted back, it is a game from that position.
+                    "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR w - - 2 2"));
+  // Pasted back, it is a game from that position, its counters too.
   app_->OnPaste();
   QCOMPARE(game_record->MoveCount(), 0);
   QCOMPARE(game_record->SideToMove(), SIDE_RED);
-  QCOMPARE(QString::fromStdString(
-               format_fen(game_record->Moves().start().squares, game_record->FirstSide())),
-           fen);
+  QCOMPARE(QString::fromStdString(position_fen(*game_record)), fen);
 }
 
 void TestEditCommands::AsksBeforeAChangedGameIsReplaced() {
@@ -482,7 +481,7 @@ void TestEditCommands::AsksBeforeAChangedGameIsReplaced() {
 
   // Opening a recent file asks too.
   const QString saved = QDir::current().filePath(QStringLiteral("saved.pgn"));
-  emit app_->Frame()->RecentFileChosen(saved);
+  emit app_->Frame()->RecentFileChosen(saved, -1);
   QCOMPARE(save_questions, 2);
   QCOMPARE(GameFileText(*game_record, "d"), before);
 

@@ -168,7 +168,7 @@ void TestGameFileFormats::DroppedGameFilesOpen() {
   QVERIFY(PlayByClicks(*app_, LegalMove(game_record->SideToMove())));
   SetSaveQuestionHook([](QWidget*) { return SaveAnswer::CANCEL; });
   QVERIFY(DropOn(window, XQF_SAMPLE));
-  SetSaveQuestionHook(nullptr);
+  SetSaveQuestionHook(DropChangedGame);
   QCOMPARE(game_record->MoveCount(), 3);
 }
 

@@ -171,13 +171,22 @@ void TestLibrary::WindowFiltersSearchesOpensAndExports() {
   QVERIFY(PageAnswered(Library()->Page()));
   QCOMPARE(window->Model()->rowCount(), Library()->Page()->Shown().report.games);
 
-  // A double click opens the game on the board, at the position searched.
+  // A double click opens the game on the board, at the position searched, with its players and
+  // tags; the window no longer names the file opened before.
+  QVERIFY(app_->OpenGameFile(QStringLiteral(HANBOREL_TESTDATA "/ccpd/games/game0001.pgn")));
+  app_->OnHistoryFirst();
   window->Table()->sortByColumn(GameTableModel::MOVES, Qt::AscendingOrder);
   const int row = 3;
   const GameRow chosen = window->Model()->Row(row);
   emit window->Table()->doubleClicked(window->Model()->index(row, GameTableModel::RED));
-  QTRY_COMPARE_WITH_TIMEOUT(line_end(game_record->Tree().root())->ply, chosen.plies, ANSWER_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(!app_->Frame()->windowTitle().contains(QStringLiteral("game0001")),
+                           ANSWER_MS);
+  QCOMPARE(line_end(game_record->Tree().root())->ply, chosen.plies);
   QCOMPARE(game_record->Current(), game_record->Tree().root());
+  QCOMPARE(game_record->Tag("Red"), chosen.red);
+  QCOMPARE(game_record->Tag("Event"), chosen.event);
+  QVERIFY2(app_->Frame()->windowTitle().startsWith(QString::fromStdString(chosen.red)),
+           qPrintable(app_->Frame()->windowTitle()));
 
   // Two games selected go to one file.
   window->Table()->selectRow(0);

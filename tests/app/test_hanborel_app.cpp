@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QLabel>
 #include <cstring>
+#include <functional>
 
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
@@ -68,6 +70,7 @@ class TestHanborelApp : public QObject {
   void TakeBackAfterAComputerMoveChargesTheSavedTime();
   void MoveNowPlaysTheBestMoveSoFar();
   void NewGameTurnsPonderingAndBookBackOn();
+  void TheStatusLineGoesWithItsPosition();
   void ForceADifferentMoveAfterARepetition_data();
   void ForceADifferentMoveAfterARepetition();
   void SavingAndLoadingRestoresTheGame();
@@ -145,7 +148,8 @@ void TestHanborelApp::CheckPositionsAgree() {
 
 void TestHanborelApp::StartsAsAHumanGame() {
   CMainFrame* frame = app_->Frame();
-  QCOMPARE(frame->windowTitle(), QStringLiteral("Tervalo"));
+  QCOMPARE(frame->windowTitle(), QStringLiteral("红方 vs 黑方[*] — Hanborel"));
+  QVERIFY(!frame->isWindowModified());
   QVERIFY(!app_->ComputerPlaysRed() && !app_->ComputerPlaysBlack());
   QVERIFY(app_->View()->InputEnabled() && app_->View()->RedToMove());
   QVERIFY(engine_settings.ponder_enabled && engine_settings.use_book);
@@ -312,6 +316,27 @@ void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   QVERIFY(game_record->LastNode()->piece < 0);
   QVERIFY(app_->View()->RedToMove());
   CheckPositionsAgree();
+}
+
+// The status line speaks of the search of the position on the board: a take back, a look back
+// and a new game empty it.
+void TestHanborelApp::TheStatusLineGoesWithItsPosition() {
+  SearchLimits limits = engine_settings.search_limits;
+  limits.report_depth = 1;
+  set_search_limits(limits);
+  set_ponder_enabled(0);  // no search of the human's time speaks up meanwhile
+  const QLabel* status = app_->Frame()->StatusPane();
+  app_->OnComputerSide(SIDE_BLACK);
+  for (const auto& leave : std::initializer_list<std::function<void()>>{
+           [&] { app_->OnTakeBack(); }, [&] { app_->OnHistoryPrevious(); },
+           [&] { app_->OnNewGame(); }}) {
+    QVERIFY(Play(DevelopingMove(SIDE_RED)));
+    QVERIFY(WaitForHumanTurn());
+    QTRY_VERIFY(!status->text().trimmed().isEmpty());
+    leave();
+    QVERIFY(status->text().isEmpty());
+    app_->OnHistoryLast();  // back from looking back
+  }
 }
 
 void TestHanborelApp::NewGameTurnsPonderingAndBookBackOn() {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -53,8 +54,10 @@ class TestMainFrame : public QObject {
   void PvLine_data();
   void PvLine();
   void StatusLineLayout();
+  void StatusLineScoreIsRedsAndMatesAreWords();
+  void EnginePageWrapsLongLines();
   void BookRowsShowMoveScoreAndQuality();
-  void ClearInfoEmptiesBothPages();
+  void ClearInfoEmptiesTheEnginePageAndTheStatusLine();
   void RelayDeliversReportsInOrder();
   void StoppingTheRelayReleasesAWaitingPost();
   void DocksTheInfoPanelByLocation_data();
@@ -119,6 +122,29 @@ void TestMainFrame::StatusLineLayout() {
            QString(69, QLatin1Char(' ')) + QStringLiteral("8   炮二平五    35   1234k "));
 }
 
+// The status line's score is from Red's side, as the engine page's lines are, and a mate says
+// so in moves.
+void TestMainFrame::StatusLineScoreIsRedsAndMatesAreWords() {
+  struct Case {
+    int side;
+    int score;  // the searching side's
+    const char* shown;
+  };
+  const Case cases[] = {
+      {SIDE_BLACK, 535, "-535"},
+      {SIDE_BLACK, -535, "535"},
+      {SIDE_RED, MATE_SCORE - 1, "1步杀棋"},
+      {SIDE_RED, -(MATE_SCORE - 2), "1步被杀"},
+      {SIDE_BLACK, MATE_SCORE - 17, "9步被杀"},  // Black mates: Red is mated
+      {SIDE_BLACK, -32751, "9步杀棋"},
+  };
+  for (const Case& c : cases) {
+    frame_->OnStatusReady(SearchStats{c.side, 8, BLACK_KNIGHT_OUT, c.score, 1234});
+    const QStringList parts = frame_->StatusPane()->text().trimmed().split(QStringLiteral("   "));
+    QCOMPARE(parts.value(2).trimmed(), QString::fromUtf8(c.shown));
+  }
+}
+
 void TestMainFrame::BookRowsShowMoveScoreAndQuality() {
   BookList list{};
   list.side = SIDE_BLACK;
@@ -128,8 +154,9 @@ void TestMainFrame::BookRowsShowMoveScoreAndQuality() {
     list.entries[list.count] = BookListEntry{quality, BLACK_KNIGHT_OUT, 10 * (list.count + 1)};
     ++list.count;
   }
-  frame_->OnBookReady(list);
   QTableWidget* rows = frame_->InfoPanel()->BookPage();
+  frame_->InfoPanel()->ShowBookRows(list);
+  frame_->InfoPanel()->ShowBookRows(list);  // in place of the rows shown, not beside them
   QCOMPARE(rows->rowCount(), 4);
   const QStringList expected = {QStringLiteral("差"), QStringLiteral("中"), QStringLiteral("优"),
                                 QStringLiteral("未知")};
@@ -140,20 +167,37 @@ void TestMainFrame::BookRowsShowMoveScoreAndQuality() {
   }
 }
 
-void TestMainFrame::ClearInfoEmptiesBothPages() {
-  frame_->OnPvReady(Pv(7, 1, SIDE_RED, {RED_CANNON_TO_CENTRE}));
+// A long line wraps at the page's edge: nothing hides behind a scroll bar at the panel's width.
+void TestMainFrame::EnginePageWrapsLongLines() {
+  PvInfo info = Pv(20, 35, SIDE_RED, {});
+  for (int i = 0; i < 40; ++i) {
+    info.moves[info.count++] = i % 2 == 0 ? RED_CANNON_TO_CENTRE : BLACK_KNIGHT_OUT;
+  }
+  frame_->OnPvReady(info);
+  QTextEdit* page = frame_->InfoPanel()->EnginePage();
+  QTest::qWait(0);
+  QVERIFY(page->isVisible());
+  QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+  QVERIFY(page->document()->size().width() <= page->viewport()->width() + 1);
+  QVERIFY(page->document()->lineCount() >= 1);
+}
+
+// Before a think and at a new game the engine's words go; the book page shows the position on
+// the board and stays.
+void TestMainFrame::ClearInfoEmptiesTheEnginePageAndTheStatusLine() {
   BookList list{};
   list.count = 1;
   list.entries[0].move = RED_CANNON_TO_CENTRE;
   list.side = SIDE_RED;
-  frame_->OnBookReady(list);
-  frame_->NewGameFrame();  // the engine page only
-  QVERIFY(frame_->InfoPanel()->EnginePage()->toPlainText().isEmpty());
-  QCOMPARE(frame_->InfoPanel()->BookPage()->rowCount(), 1);
-  frame_->OnPvReady(Pv(7, 1, SIDE_RED, {RED_CANNON_TO_CENTRE}));
-  frame_->ClearInfo();
-  QVERIFY(frame_->InfoPanel()->EnginePage()->toPlainText().isEmpty());
-  QCOMPARE(frame_->InfoPanel()->BookPage()->rowCount(), 0);
+  frame_->InfoPanel()->ShowBookRows(list);
+  for (void (CMainFrame::*clear)() : {&CMainFrame::NewGameFrame, &CMainFrame::ClearInfo}) {
+    frame_->OnPvReady(Pv(7, 1, SIDE_RED, {RED_CANNON_TO_CENTRE}));
+    frame_->OnStatusReady(SearchStats{SIDE_RED, 8, RED_CANNON_TO_CENTRE, 35, 1234});
+    (frame_.get()->*clear)();
+    QVERIFY(frame_->InfoPanel()->EnginePage()->toPlainText().isEmpty());
+    QVERIFY(frame_->StatusPane()->text().isEmpty());
+    QCOMPARE(frame_->InfoPanel()->BookPage()->rowCount(), 1);
+  }
   QCOMPARE(frame_->InfoPanel()->EnginePage()->palette().color(QPalette::Base),
            QColor(215, 251, 254));
 }
@@ -276,7 +320,7 @@ void TestMainFrame::BookRowEditorWritesTheRowBack() {
   list.side = SIDE_RED;
   list.entries[0] = {BOOK_QUALITY_GOOD, RED_CANNON_TO_CENTRE, 60};
   list.entries[1] = {BOOK_QUALITY_NONE, make_move_word(70, 62, 3, 0), 40};
-  frame_->OnBookReady(list);
+  frame_->InfoPanel()->ShowBookRows(list);
   CBookRowDlg editor(rows, 1);
   auto* move = editor.findChild<QLineEdit*>(QStringLiteral("move"));
   auto* score = editor.findChild<QLineEdit*>(QStringLiteral("score"));

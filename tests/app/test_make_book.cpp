@@ -79,20 +79,23 @@ void TestMakeBook::BuildsTheBookAndPlaysFromIt() {
   QCOMPARE(CHanborelApp::BookValues().weight_mode, 3);
   QCOMPARE(CHanborelApp::BookValues().pgn_path, COLLECTION);
   // The sort files and their folder are gone.
-  const QStringList expected = {BOOK, QStringLiteral("config.ini"), QStringLiteral("profile")};
+  const QStringList expected = {BOOK, QStringLiteral("config.ini"), QStringLiteral("profile"),
+                                QStringLiteral("data")};
   for (const QString& name : QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
     QVERIFY2(expected.contains(name), qPrintable(name));
   }
 
-  // The engine opens its first move from the new book and the book page lists the choices.
+  // The book page lists the new book's first moves, and the engine opens with one of them.
+  QTableWidget* book_page = app_->Frame()->InfoPanel()->BookPage();
+  QVERIFY(book_page->rowCount() > 0);
+  QStringList choices;
+  for (int row = 0; row < book_page->rowCount(); ++row) choices << book_page->item(row, 0)->text();
   app_->OnComputerSide(SIDE_RED);
   QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
   QCOMPARE(game_record->MoveCount(), 1);
-  QTableWidget* book_page = app_->Frame()->InfoPanel()->BookPage();
-  QTRY_VERIFY(book_page->rowCount() > 0);
   const QString first =
       QString::fromStdString(BriefMoveText(gui_move_of(*game_record->FirstNode())));
-  QVERIFY(!book_page->findItems(first, Qt::MatchExactly).isEmpty());
+  QVERIFY2(choices.contains(first), qPrintable(first));
   app_->OnNewGame();
 }
 

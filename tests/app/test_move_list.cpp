@@ -353,15 +353,17 @@ void TestMoveList::VariationsArePromotedDeletedSavedAndLoaded() {
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), game_record->Board().squares));
   QVERIFY(SameBoard(game_record->Board(), gui_tree->board));
 
-  // Saved and loaded: the same tree, the same file.
-  const std::string text = GameFileText(*game_record, "d");
+  // Saved and loaded: the same tree, the same file (which dates the game with the day of the
+  // save).
+  const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy.M.d")).toStdString();
+  const std::string text = GameFileText(*game_record, today);
   const QString path = QDir::current().filePath(QStringLiteral("variations.pgn"));
   QVERIFY(app_->SaveGameFile(path));
   app_->OnNewGame();
   QCOMPARE(List()->rowCount(), 1);
   QVERIFY(app_->OpenGameFile(path));
   QVERIFY(messages.isEmpty());
-  QCOMPARE(GameFileText(*game_record, "d"), text);
+  QCOMPARE(GameFileText(*game_record, "d"), text);  // the date is the game's own now
   const TreeNode* loaded = game_record->Tree().root()->main_child();
   QCOMPARE(loaded->children.size(), size_t{2});
   QCOMPARE(loaded->children[0]->move.from, int8_t{19});

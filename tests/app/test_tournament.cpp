@@ -18,7 +18,6 @@
 #include "child_processes.h"
 #include "engine/book/pgn_reader.h"
 #include "game/match/crosstable.h"
-#include "game/pgn_collection.h"
 #include "game/pgn_file.h"
 #include "test_engines.h"
 
@@ -40,10 +39,11 @@ std::vector<FileGame> ReadBack(const QString& path) {
   std::vector<FileGame> games;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return games;
-  const std::string text = decode_game_file(file.readAll().toStdString());
+  const GameCollection collection = ReadGameCollectionText(file.readAll().toStdString());
   MainLineReader reader;
-  for (const std::string_view game_text : collection_games(text)) {
-    const GameMainLine game = reader.Read(game_text);
+  for (const GameListing& listing : collection.games) {
+    const GameMainLine game = reader.Read(
+        std::string_view(collection.text).substr(listing.begin, listing.end - listing.begin));
     if (!game.error.empty() || game.stop != LoadStop::NONE) return {};  // an error
     FileGame read;
     read.plies = static_cast<int>(game.moves.size());

@@ -11,7 +11,6 @@
 
 #include "engine/engine.h"
 #include "engine/text/text_encoding.h"
-#include "game/pgn_collection.h"
 #include "game/pgn_file.h"
 #include "game/xqf_file.h"
 
@@ -91,16 +90,14 @@ TEST_F(ConvertCommand, CollectionsConvertWholeToPgnButNotToXqf) {
   const fs::path collection = DATA / "ccpd" / "collection-1000.pgn";
   const fs::path wxf = folder / "wxf.pgn";
   ASSERT_EQ(run({collection.string(), wxf.string(), "--notation", "WXF"}, &out, &err), 0) << err;
-  const std::string source = decode_game_file(read_bytes(collection));
-  const std::string converted = decode_game_file(read_bytes(wxf));
-  const std::vector<std::string_view> before = collection_games(source);
-  const std::vector<std::string_view> after = collection_games(converted);
-  ASSERT_EQ(before.size(), 1000u);
-  ASSERT_EQ(after.size(), 1000u);
+  const GameCollection before = ReadGameCollectionText(read_bytes(collection));
+  const GameCollection after = ReadGameCollectionText(read_bytes(wxf));
+  ASSERT_EQ(before.games.size(), 1000u);
+  ASSERT_EQ(after.games.size(), 1000u);
   GameRecord a, b;
-  for (size_t i = 0; i < before.size(); i += 37) {
-    LoadGameText(a, before[i]);
-    const LoadResult result = LoadGameText(b, after[i]);
+  for (size_t i = 0; i < before.games.size(); i += 37) {
+    LoadCollectionGame(a, before, i);
+    const LoadResult result = LoadCollectionGame(b, after, i);
     EXPECT_EQ(result.stop, LoadStop::NONE) << i;
     EXPECT_EQ(GameFileText(a, "d"), GameFileText(b, "d")) << i;
   }

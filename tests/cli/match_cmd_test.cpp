@@ -23,7 +23,6 @@
 #include "engine/text/text_encoding.h"
 #include "game/match/crosstable.h"
 #include "game/match/match_openings.h"
-#include "game/pgn_collection.h"
 #include "game/pgn_file.h"
 
 namespace {
@@ -230,9 +229,11 @@ struct FileGame {
 
 std::vector<FileGame> read_back(const std::string& path) {
   std::vector<FileGame> games;
-  const std::string text = game_file_text(path);
+  const GameCollection collection = ReadGameCollectionText(game_file_text(path));
   MainLineReader reader;
-  for (const std::string_view game_text : collection_games(text)) {
+  for (const GameListing& listing : collection.games) {
+    const std::string_view game_text =
+        std::string_view(collection.text).substr(listing.begin, listing.end - listing.begin);
     const GameMainLine game = reader.Read(game_text);
     EXPECT_TRUE(game.error.empty()) << game.error;
     EXPECT_EQ(game.stop, LoadStop::NONE) << game_text;

@@ -117,4 +117,72 @@ TEST_F(GameRecordTest, NamesAndGameOver) {
   EXPECT_EQ(listener.events, std::vector<std::string>{"disable"});
 }
 
+// The game's result: its end on the main line sets it (who has no move has lost), the end of a
+// variation or a result already given leaves it, a take back opens it again, a new game clears
+// it with the tags.
+TEST_F(GameRecordTest, TheResultFollowsTheEndOfTheMainLine) {
+  record.SetTag("Event", "友谊赛");
+  record.SetOutcome({GameResult::DRAW});
+  record.NewGame(SIDE_RED);
+  EXPECT_TRUE(record.Tags().empty());
+  EXPECT_EQ(record.Outcome().result, GameResult::UNFINISHED);
+
+  play(72, 42);                                              // 炮二平五
+  play(79, 67);                                              // 马８进７
+  record.MarkGameOver(GameOutcome{GameResult::BLACK_WINS});  // Red lost otherwise than on the board
+  EXPECT_EQ(record.Outcome().result, GameResult::BLACK_WINS);
+  record.TakeBack(SIDE_RED);
+  EXPECT_EQ(record.Outcome().result, GameResult::UNFINISHED);
+
+  play(72, 42);
+  play(79, 67);
+  const TreeNode* main = record.Current();
+  record.GoTo(main->parent);
+  play(19, 27);  // 马２进３ where 马８进７ stands: a variation
+  record.MarkGameOver(GameOutcome{GameResult::RED_WINS});
+  EXPECT_EQ(record.Outcome().result, GameResult::UNFINISHED);
+  record.GoTo(main);
+  record.SetOutcome({GameResult::DRAW});
+  record.MarkGameOver(GameOutcome{GameResult::RED_WINS});
+  EXPECT_EQ(record.Outcome().result, GameResult::DRAW);  // the result given stays
+
+  // Black to move has no move: the engine's status makes it Red's game.
+  GuiBoard mate{};
+  mate.squares[39] = -1;  // Black's king on file 3, rank 9
+  mate.squares[38] = 2;   // Red's rooks on ranks 8 and 7 of that file
+  mate.squares[37] = 2;
+  mate.squares[40] = 1;
+  set_game_start_position(mate.squares);
+  record.NewGame(SIDE_BLACK);
+  set_game(nullptr, nullptr, 0, -1, SIDE_BLACK);
+  record.MarkGameOver();
+  EXPECT_EQ(record.Outcome().result, GameResult::RED_WINS);
+}
+
+TEST_F(GameRecordTest, OutcomeOfTheEnginesStatus) {
+  EXPECT_EQ(outcome_of_status(GameStatus::NO_LEGAL_MOVE, SIDE_RED).result, GameResult::BLACK_WINS);
+  EXPECT_EQ(outcome_of_status(GameStatus::NO_LEGAL_MOVE, SIDE_BLACK).result, GameResult::RED_WINS);
+  EXPECT_EQ(outcome_of_status(GameStatus::NO_CAPTURE_DRAW, SIDE_RED).result, GameResult::DRAW);
+  EXPECT_EQ(outcome_of_status(GameStatus::PLAYING, SIDE_RED).result, GameResult::UNFINISHED);
+}
+
+TEST_F(GameRecordTest, TagsKeepTheirOrderAndNamesAreTags) {
+  record.SetTags({{"Event", "e"}, {"Red", "甲"}, {"Opening", "中炮"}, {"Event", "again"}});
+  const unsigned revision = record.Revision();
+  record.SetTag("Opening", "顺炮");
+  record.SetBlackName("乙");
+  record.SetRedName("");  // keeps 甲
+  EXPECT_GT(record.Revision(), revision);
+  // A standard tag goes in its place, after the standard ones before it.
+  const std::vector<GameFileTag> expected = {
+      {"Event", "e"}, {"Red", "甲"}, {"Black", "乙"}, {"Opening", "顺炮"}};
+  ASSERT_EQ(record.Tags().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(record.Tags()[i].name, expected[i].name);
+    EXPECT_EQ(record.Tags()[i].value, expected[i].value);
+  }
+  EXPECT_EQ(record.Tag("Opening"), "顺炮");
+  EXPECT_EQ(record.Tag("Site"), "");
+}
+
 }  // namespace

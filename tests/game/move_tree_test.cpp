@@ -214,7 +214,8 @@ TEST_F(MoveTreeTest, VariationsAndCommentsAreWrittenInPgnLayoutAndReadBackAsTheS
             "2.  马二进三 \n"
             "(2.  兵七进一 {七兵} )\n"
             "2... 车９进１ \n"
-            "3.  车一进一 \n");
+            "3.  车一进一 \n"
+            "*\n");
 
   GameRecord again;
   const LoadResult result = LoadGameText(again, utf8_to_gbk(text));

@@ -121,10 +121,7 @@ TEST_F(NotationReadersTest, CcpdRecordsWrittenInWxfAndIccsReadTheSame) {
     std::string collection;
     for (size_t i = 0; i < sources.size(); ++i) {
       LoadGameText(record, chinese[i]);
-      GameFileStyle style;
-      style.notation = notation;
-      style.tags = sources[i].tags;
-      collection += (i == 0 ? "" : "\n") + utf8_to_gbk(GameFileText(record, "d", style));
+      collection += (i == 0 ? "" : "\n") + utf8_to_gbk(GameFileText(record, "d", notation));
     }
     expect_same_moves(notation_name(notation), collection);
     // And the game reader gives each game's own moves back.

@@ -6,17 +6,19 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/board/fen.h"
 #include "engine/text/text_encoding.h"
 #include "full_disk.h"
+#include "game/position_fen.h"
 #include "game_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SIX_TAGS =
+const std::string NEW_GAME_TAGS =
     "[Event \"?\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"Unknown\"]\n"
-    "[Black \"Unknown\"]\n";
+    "[Black \"Unknown\"]\n[Result \"*\"]\n";
 
 std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,14 +76,34 @@ class PgnFileTest : public GameTest {
     EXPECT_EQ(moves_of(again), moves_of(record)) << name;
     EXPECT_EQ(again.FirstSide(), record.FirstSide()) << name;
     EXPECT_EQ(again.Moves().start(), record.Moves().start()) << name;
-    EXPECT_EQ(GameFileText(again, "d"), GameFileText(record, "d")) << name;
+    EXPECT_EQ(again.Outcome(), record.Outcome()) << name;
+    EXPECT_TRUE(keeps_every_tag(record.Tags(), again.Tags())) << name;
+    // Saved again, the file is the same (a game without a date has the day of the save).
+    EXPECT_EQ(GameFileBytes(again, "d"), read_bytes(path)) << name;
+  }
+
+  // Every tag of `before`, with its value (the FEN's may be written afresh), stands in `after` in
+  // the same order.
+  static bool keeps_every_tag(const std::vector<GameFileTag>& before,
+                              const std::vector<GameFileTag>& after) {
+    auto next = after.begin();
+    for (const GameFileTag& tag : before) {
+      next = std::find_if(next, after.end(), [&](const GameFileTag& t) {
+        return t.name == tag.name && (t.value == tag.value || t.name == "FEN");
+      });
+      if (next == after.end()) {
+        return false;
+      }
+      ++next;
+    }
+    return true;
   }
 
   fs::path folder;
 };
 
-TEST_F(PgnFileTest, InitialPositionWithoutMovesIsSixTagLines) {
-  EXPECT_EQ(GameFileText(record, "2024.3.7"), SIX_TAGS);
+TEST_F(PgnFileTest, InitialPositionWithoutMovesIsTheTagsAndTheResult) {
+  EXPECT_EQ(GameFileText(record, "2024.3.7"), NEW_GAME_TAGS + "*\n");
 }
 
 TEST_F(PgnFileTest, RedFirstLayoutAndGbkBytes) {
@@ -89,7 +111,7 @@ TEST_F(PgnFileTest, RedFirstLayoutAndGbkBytes) {
   play(79, 67);  // 马８进７
   play(70, 62);  // 马二进三
   EXPECT_EQ(GameFileText(record, "2024.3.7"),
-            SIX_TAGS + "1.  炮二平五    马８进７ \n2.  马二进三 \n");
+            NEW_GAME_TAGS + "1.  炮二平五    马８进７ \n2.  马二进三 \n*\n");
 
   const fs::path path = folder / "red.pgn";
   ASSERT_TRUE(SaveGame(record, path.string()));
@@ -115,9 +137,9 @@ TEST_F(PgnFileTest, BlackFirstLayoutFromAFenStart) {
   play(26, 25);  // 卒３进１
   play(63, 64);  // 兵三进一
   play(25, 24);  // 卒３进１
-  EXPECT_EQ(GameFileText(record, "2024.3.7"), SIX_TAGS +
+  EXPECT_EQ(GameFileText(record, "2024.3.7"), NEW_GAME_TAGS +
                                                   "[FEN \"4k4/9/9/2p6/9/9/6P2/9/4A4/3AK4 b\"]\n"
-                                                  "1... 卒３进１ \n2.  兵三进一    卒３进１ \n");
+                                                  "1... 卒３进１ \n2.  兵三进一    卒３进１ \n*\n");
   expect_round_trip("black first");
 }
 
@@ -193,33 +215,38 @@ TEST_F(PgnFileTest, ReadsIccsFilesOfOtherPrograms) {
   }
 }
 
-// Written in WXF or ICCS, a game says so in its Format tag and reads back the same, with its
-// variations and comments; the tags of the file it came from are written again.
-TEST_F(PgnFileTest, WritesEachNotationAndTheTagsItWasGiven) {
+// Written in WXF or ICCS, a game says so in its Format tag (in the place of one it had) and reads
+// back the same, with its variations, comments and tags; in Chinese it has no Format tag.
+TEST_F(PgnFileTest, WritesEachNotationWithTheGamesTags) {
   ASSERT_TRUE(LoadGameText(record, utf8_to_gbk("{开局}\n1. 炮二平五 马８进７ (1... 炮８平５ "
                                                "{顺炮}) 2. 马二进三 {出马} 车９平８"))
                   .loaded);
-  GameFileStyle style;
-  style.tags = {{"Event", "全国赛"}, {"Red", "甲"},      {"Black", ""},       {"Result", "1-0"},
-                {"ECCO", "A01"},     {"FEN", "ignored"}, {"Format", "Digit"}, {"Opening", "中炮"}};
-  style.notation = Notation::WXF;
-  const std::string tags =
-      "[Event \"全国赛\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"甲\"]\n"
-      "[Black \"Unknown\"]\n[Result \"1-0\"]\n[ECCO \"A01\"]\n[Opening \"中炮\"]\n";
-  EXPECT_EQ(GameFileText(record, "2024.3.7", style),
-            tags +
-                "[Format \"WXF\"]\n{开局}\n1.  C2.5    H8+7 \n(1... C8.5 {顺炮} )\n"
+  record.SetTags({{"Event", "全国赛"},
+                  {"Red", "甲"},
+                  {"Black", "乙"},
+                  {"ECCO", "A01"},
+                  {"Format", "Digit"},
+                  {"Opening", "中炮"}});
+  record.SetOutcome({GameResult::RED_WINS});
+  const auto tags = [](const std::string& format) {
+    return "[Event \"全国赛\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"甲\"]\n"
+           "[Black \"乙\"]\n[Result \"1-0\"]\n[ECCO \"A01\"]\n" +
+           format + "[Opening \"中炮\"]\n";
+  };
+  EXPECT_EQ(GameFileText(record, "2024.3.7", Notation::WXF),
+            tags("[Format \"WXF\"]\n") +
+                "{开局}\n1.  C2.5    H8+7 \n(1... C8.5 {顺炮} )\n"
                 "2.  H2+3 {出马}\n2... R9.8 \n1-0\n");
-  style.notation = Notation::ICCS;
-  EXPECT_EQ(GameFileText(record, "2024.3.7", style),
-            tags +
-                "[Format \"ICCS\"]\n{开局}\n1.  H2-E2    H9-G7 \n(1... H7-E7 {顺炮} )\n"
+  EXPECT_EQ(GameFileText(record, "2024.3.7", Notation::ICCS),
+            tags("[Format \"ICCS\"]\n") +
+                "{开局}\n1.  H2-E2    H9-G7 \n(1... H7-E7 {顺炮} )\n"
                 "2.  H0-G2 {出马}\n2... I9-H9 \n1-0\n");
   const std::string chinese = GameFileText(record, "2024.3.7");
+  EXPECT_EQ(chinese.substr(0, tags("").size()), tags(""));
   for (Notation notation : {Notation::WXF, Notation::ICCS}) {
-    style.notation = notation;
     GameRecord again;
-    const LoadResult result = LoadGameText(again, utf8_to_gbk(GameFileText(record, "d", style)));
+    const LoadResult result =
+        LoadGameText(again, utf8_to_gbk(GameFileText(record, "2024.3.7", notation)));
     EXPECT_EQ(result.stop, LoadStop::NONE) << load_message(result);
     EXPECT_EQ(GameFileText(again, "2024.3.7"), chinese);
   }
@@ -244,17 +271,197 @@ TEST_F(PgnFileTest, StopReportSaysWhereAndWhy) {
   EXPECT_NE(check_human_move(SIDE_BLACK, make_move_word(89, 88, ROOK, 0)), MoveVerdict::ILLEGAL);
 }
 
-TEST_F(PgnFileTest, LoadTellsTheWindowsAndIgnoresNames) {
+TEST_F(PgnFileTest, LoadTellsTheWindowsAndReadsNames) {
   const LoadResult result =
       LoadGameText(record, "[Red \"许银川\"]\n[Black \"吕钦\"]\n1. 炮二平五 马８进７\n");
   ASSERT_TRUE(result.loaded);
   ASSERT_EQ(result.tags.size(), 2u);
   EXPECT_EQ(result.tags[0].value, "许银川");
-  EXPECT_EQ(record.RedName(), "Unknown");
-  EXPECT_EQ(record.BlackName(), "Unknown");
+  EXPECT_EQ(record.RedName(), "许银川");
+  EXPECT_EQ(record.BlackName(), "吕钦");
   const std::vector<std::string> expected = {"newgame frame", "newgame view", "added 72-42",
                                              "added 79-67"};
   EXPECT_EQ(listener.events, expected);
+}
+
+// The tag lines of a file's text, in order.
+std::vector<GameFileTag> tag_lines(const std::string& text) {
+  std::vector<GameFileTag> tags;
+  std::istringstream lines(text);
+  std::string line;
+  const std::regex tag_line(R"re(^\[(\S+) "((?:[^"\\]|\\.)*)"\]$)re");
+  std::smatch match;
+  while (std::getline(lines, line)) {
+    if (std::regex_match(line, match, tag_line)) {
+      tags.push_back({match[1], std::regex_replace(match[2].str(), std::regex(R"(\\(.))"), "$1")});
+    }
+  }
+  return tags;
+}
+
+// Files as we write them and as other programs do: whatever tags they carry come back from a
+// save, in their order and with their values, with the game's result in its tag and after the
+// moves, and the same moves.
+TEST_F(PgnFileTest, OpenAndSaveGivesBackEveryTagTheResultAndTheMoves) {
+  const std::string moves = "1. 炮二平五 马８进７\n2. 马二进三 车９平８\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* result;  // the Result written back
+    int moves;
+  };
+  const std::string others =
+      "[Game \"Chinese Chess\"]\n[Event \"全国个人赛\"]\n[Round \"\"]\n[Date \"4/17/1996\"]\n"
+      "[Site \"\"]\n[Red \"许银川\"]\n[RedTeam \"广东\"]\n[Black \"吕钦\"]\n[BlackTeam \"广东\"]\n"
+      "[Result \"1-0\"]\n[ECCO \"C55\"]\n"
+      "[FEN \"rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w - - 0 1\"]\n\n" +
+      moves + "1-0\n";
+  const Case cases[] = {
+      {"ours",
+       "[Event \"?\"]\n[Site \"北京\"]\n[Date \"2024.3.7\"]\n[Round \"3\"]\n[Red \"甲\"]\n"
+       "[Black \"乙\"]\n[Result \"0-1\"]\n1.  炮二平五    马８进７ \n0-1\n",
+       "0-1", 2},
+      {"another program's, in GBK", utf8_to_gbk(others), "1-0", 4},
+      {"another program's, in UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + others, "1-0", 4},
+      {"unknown tags in an odd order, no Result",
+       "[Red \"甲\"]\n[X-Clock \"40/3600\"]\n[Event \"友谊赛\"]\n[Annotator \"张 \\\"老三\\\" "
+       "C:\\\\\"]\n" +
+           moves,
+       "*", 4},
+      {"no Result tag, a terminator", "[Event \"e\"]\n" + moves + "1/2-1/2\n", "1/2-1/2", 4},
+      {"a Result and the same terminator", "[Result \"0-1\"]\n" + moves + " 0-1", "0-1", 4},
+      {"a Result that is no result", "[Result \"红胜\"]\n" + moves, "红胜", 4},
+      {"a name GBK lacks", "[Red \"김철수\"]\n[Black \"Ngô Lan Hương\"]\n" + moves, "*", 4},
+      {"FEN with its counters", "[FEN \"4k4/9/9/9/9/9/9/9/4A4/3AK4 r - - 12 40\"]\n1. 帅五平四\n",
+       "*", 1},
+  };
+  for (const Case& c : cases) {
+    GameRecord read;
+    const LoadResult result = LoadGameText(read, c.bytes);
+    ASSERT_TRUE(result.loaded) << c.name << ": " << result.error;
+    ASSERT_EQ(result.stop, LoadStop::NONE) << c.name << ": " << load_message(result);
+    EXPECT_EQ(read.MoveCount(), c.moves) << c.name;
+
+    const fs::path path = folder / "saved.pgn";
+    std::string error;
+    ASSERT_TRUE(SaveGame(read, path.string(), &error)) << c.name << ": " << error;
+    const std::string saved = decode_game_file(read_bytes(path));
+    const std::vector<GameFileTag> written = tag_lines(saved);
+    EXPECT_TRUE(keeps_every_tag(result.tags, written)) << c.name << ":\n" << saved;
+    const auto result_tag = std::find_if(written.begin(), written.end(),
+                                         [](const GameFileTag& t) { return t.name == "Result"; });
+    ASSERT_NE(result_tag, written.end()) << c.name;
+    EXPECT_EQ(result_tag->value, c.result) << c.name;
+    GameResult expected;
+    const std::string terminator = read_result_token(c.result, &expected) ? c.result : "*";
+    EXPECT_TRUE(saved.ends_with("\n" + terminator + "\n")) << c.name << ":\n" << saved;
+
+    GameRecord again;
+    ASSERT_TRUE(LoadGame(again, path.string()).loaded) << c.name;
+    EXPECT_EQ(moves_of(again), moves_of(read)) << c.name;
+    EXPECT_EQ(again.Outcome(), read.Outcome()) << c.name;
+    EXPECT_EQ(GameFileBytes(again, "d"), read_bytes(path)) << c.name;
+  }
+}
+
+// Damaged tags are written so that they read back: bytes that do not decode become "?", and a
+// FEN whose control character would cut it on its line is written afresh from the start.
+TEST_F(PgnFileTest, DamagedTagsAreWrittenSoThatTheyReadBack) {
+  const std::string texts[] = {
+      "[Ev\xffnt \"x\xffy\"]\n1. 炮二平五\n",
+      "[FEN \"4k4/9/\x01"
+      "9/9/9/9/9/9/4A4/3AK4 r\"]\n1. 帅五平四\n",
+  };
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(LoadGameText(record, text).loaded) << text;
+    ASSERT_EQ(record.MoveCount(), 1) << text;
+    expect_round_trip(text);
+  }
+  EXPECT_EQ(record.Tag("FEN"),
+            "4k4/9/\x01"
+            "9/9/9/9/9/9/4A4/3AK4 r");  // the game keeps it
+  ASSERT_TRUE(LoadGameText(record, texts[0]).loaded);
+  EXPECT_EQ(record.Tag("Ev?nt"), "x?y");
+  EXPECT_EQ(GameFileBytes(record, "d"), utf8_to_gbk(GameFileText(record, "d")));  // still GBK
+}
+
+// A comment of numbered points in GBK ("⒈⒉⒊") reads as Big5 notation ("１２３"): the game is
+// still written in GBK and reads back as it was, with or without moves.
+TEST_F(PgnFileTest, ACommentThatReadsAsBig5NotationKeepsTheFileGbk) {
+  const std::string texts[] = {
+      "{要点：⒈⒉⒊⒋⒌⒍⒎⒏ 白雪皑皑}\n1. 炮二平五 {⒈⒉⒊⒋⒌}\n",
+      "[Event \"?\"]\n{要点：⒈⒉⒊⒋⒌⒍⒎⒏ 白雪皑皑}\n*\n",
+  };
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(LoadGameText(record, text).loaded) << text;
+    EXPECT_EQ(GameFileBytes(record, "d"), utf8_to_gbk(GameFileText(record, "d"))) << text;
+    expect_round_trip(text);
+  }
+}
+
+// A collection lists each of its games with its tags and result, skips what lies between games
+// (a "[" line inside a comment is no game), and loads any of them.
+TEST_F(PgnFileTest, ACollectionListsAndLoadsEachGame) {
+  const std::string text =
+      "Games of the club, exported by hand\n\n"
+      "[Event \"一\"]\n[Red \"甲\"]\n[Black \"乙\"]\n[Result \"1-0\"]\n"
+      "1. 炮二平五 {a comment\n[not a tag]} 马８进７\n1-0\n"
+      "[Event \"二\"]\n[Red \"丙\"]\n[Date \"2024.1.2\"]\n\n1. 兵七进一 0-1\n\n"
+      "[Event \"三\"]\n1. 马二进三 马８进７ 2. 车一平二\n"
+      // Games of tags alone, one after another, as real collections have them.
+      "[Event \"四\"]\n[Red \"丁\"]\n[Event \"五\"]\n";
+  const GameCollection collection = ReadGameCollectionText(utf8_to_gbk(text));
+  ASSERT_EQ(collection.games.size(), 5u);
+  EXPECT_EQ(collection.encoding, TextEncoding::GBK);
+  EXPECT_EQ(collection.games[0].tags.size(), 4u);
+  EXPECT_EQ(collection.games[0].result, GameResult::RED_WINS);
+  EXPECT_EQ(collection.games[1].result, GameResult::BLACK_WINS);  // its terminator's
+  EXPECT_EQ(collection.games[2].result, GameResult::UNFINISHED);
+  const int moves[] = {2, 1, 3, 0, 0};
+  const char* reds[] = {"甲", "丙", "Unknown", "丁", "Unknown"};
+  for (size_t i = 0; i < 5; ++i) {
+    const LoadResult result = LoadCollectionGame(record, collection, i);
+    ASSERT_TRUE(result.loaded) << i << ": " << result.error;
+    EXPECT_EQ(result.stop, LoadStop::NONE) << i << ": " << load_message(result);
+    EXPECT_EQ(record.MoveCount(), moves[i]) << i;
+    EXPECT_EQ(record.RedName(), reds[i]) << i;
+    EXPECT_EQ(record.Outcome().result, collection.games[i].result) << i;
+  }
+  EXPECT_FALSE(LoadCollectionGame(record, collection, 5).loaded);
+  EXPECT_EQ(record.Tag("Event"), "五");  // a number beyond the games changes nothing
+
+  // The real collection: a thousand games, one after another, each with its players.
+  std::string error;
+  GameCollection real;
+  ASSERT_TRUE(ReadGameCollection(
+      (fs::path(HANBOREL_TESTDATA) / "ccpd" / "collection-1000.pgn").string(), &real, &error))
+      << error;
+  ASSERT_EQ(real.games.size(), 1000u);
+  for (size_t i : {size_t{0}, size_t{499}, size_t{999}}) {
+    const LoadResult result = LoadCollectionGame(record, real, i);
+    ASSERT_TRUE(result.loaded) << i;
+    EXPECT_EQ(result.stop, LoadStop::NONE) << i << ": " << load_message(result);
+    EXPECT_GT(record.MoveCount(), 10) << i;
+    EXPECT_FALSE(record.RedName().empty()) << i;
+    EXPECT_EQ(record.Outcome().result, real.games[i].result) << i;
+  }
+  EXPECT_FALSE(ReadGameCollection((folder / "missing.pgn").string(), &real, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(PgnFileTest, PositionFenCountsPliesSinceACaptureAndMoves) {
+  EXPECT_EQ(position_fen(record), START_FEN);
+  play(72, 42);  // 炮二平五
+  EXPECT_TRUE(position_fen(record).ends_with(" b - - 1 1"));
+  play(79, 67);  // 马８进７
+  EXPECT_TRUE(position_fen(record).ends_with(" w - - 2 2"));
+  play(42, 46);  // 炮五进四, taking the pawn
+  EXPECT_TRUE(position_fen(record).ends_with(" b - - 0 2"));
+
+  // A start whose FEN gives its counters: they go on from there.
+  ASSERT_TRUE(LoadGameText(record, "[FEN \"3ak4/9/9/9/9/9/9/9/4A4/3K5 b - - 5 20\"]\n1... 士４进５")
+                  .loaded);
+  EXPECT_EQ(position_fen(record), "4k4/4a4/9/9/9/9/9/9/4A4/3K5 w - - 6 21");
 }
 
 TEST_F(PgnFileTest, FenTagSetsTheStartForLaterNewGames) {

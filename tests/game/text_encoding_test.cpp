@@ -25,12 +25,36 @@ TEST(TextEncoding, DetectsEachEncodingOfAMoveLine) {
       {gbk_simplified, TextEncoding::GBK},
       {big5_traditional, TextEncoding::BIG5},
       {"[Event \"?\"]\n1.  " + big5_traditional + "\n", TextEncoding::BIG5},
+      // GBK's "⒈⒉⒊" are Big5's "１２３": a comment does not decide, the moves do.
+      {utf8_to_gbk("{要点：⒈⒉⒊⒋⒌⒍⒎⒏}\n1.  炮二平五 马８进７\n"), TextEncoding::GBK},
   };
   for (const Case& c : cases) {
     TextEncoding found;
     const std::string text = decode_game_file(c.bytes, &found);
     EXPECT_EQ(found, c.encoding) << encoding_name(c.encoding);
     EXPECT_NE(fold_notation_glyphs(text).find(utf8_simplified), std::string::npos) << text;
+  }
+  // Without moves the tags decide: an Event of 象棋 in Big5, with a comment of "１２".
+  TextEncoding found;
+  decode_game_file("[Event \"\xb6\x48\xb4\xd1\"]\n{\xa2\xb0\xa2\xb1}\n", &found);
+  EXPECT_EQ(found, TextEncoding::BIG5);
+}
+
+// A collection larger than the sample its encoding is guessed from: a clear start decides for
+// the whole file; a start without Chinese moves (WXF games) leaves the guess to the whole file.
+TEST(TextEncoding, ALongFileIsGuessedFromItsStartWhenTheStartIsClear) {
+  constexpr size_t LONG = 3u << 20;
+  const std::string big5_game = "[Event \"?\"]\n1.  " + big5_traditional + "\n\n";
+  const std::string wxf_game = "[Event \"?\"]\n1. C2.5 H8+7\n\n";
+  std::string big5_file, late_file;
+  while (big5_file.size() < LONG) big5_file += big5_game;
+  while (late_file.size() < LONG) late_file += wxf_game;
+  for (int game = 0; game < 3; ++game) late_file += big5_game;
+  for (const std::string* bytes : {&big5_file, &late_file}) {
+    TextEncoding found;
+    const std::string text = decode_game_file(*bytes, &found);
+    EXPECT_EQ(found, TextEncoding::BIG5);
+    EXPECT_EQ(text, decode_text(*bytes, TextEncoding::BIG5));
   }
 }
 

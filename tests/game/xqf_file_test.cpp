@@ -80,12 +80,12 @@ std::string encrypted_file(const std::vector<Record>& records, int version = 18)
   return bytes;
 }
 
-// The move text of a game (no tags), variations in brackets, moves in ICCS.
+// The move text of a game (no tags, no result), variations in brackets, moves in ICCS.
 std::string moves_text(const GameRecord& record) {
-  GameFileStyle style;
-  style.notation = Notation::ICCS;
-  const std::string text = GameFileText(record, "d", style);
-  return text.substr(text.find("[Format \"ICCS\"]\n") + 16);
+  std::string text = GameFileText(record, "d", Notation::ICCS);
+  text = text.substr(text.find("[Format \"ICCS\"]\n") + 16);
+  text.erase(text.rfind('\n', text.size() - 2) + 1);  // the result's line
+  return text;
 }
 
 class XqfFileTest : public GameTest {
@@ -310,7 +310,9 @@ TEST_F(XqfFileTest, OurFilesAreVersionOneAndReadBack) {
                                    {"Red", "甲"},       {"Black", "乙"},      {"Result", "1/2-1/2"},
                                    {"Annotator", "丙"}, {"Author", "丁"},     {"Title", "中炮局"}};
   std::string bytes, error;
-  ASSERT_TRUE(XqfFileBytes(record, tags, &bytes, &error)) << error;
+  record.SetTags(tags);
+  record.SetOutcome({GameResult::DRAW});
+  ASSERT_TRUE(XqfFileBytes(record, &bytes, &error)) << error;
   EXPECT_EQ(bytes.substr(0, 3), "XQ\x0A");
   // The root record: fixed squares, "more follows", the reserved 0xFF, the comment's length.
   const std::string gbk_comment = utf8_to_gbk("让九子\r\n第二行");
@@ -327,7 +329,7 @@ TEST_F(XqfFileTest, OurFilesAreVersionOneAndReadBack) {
 
   // No moves: the root record alone.
   record.NewGame(SIDE_RED);
-  ASSERT_TRUE(XqfFileBytes(record, {}, &bytes, &error));
+  ASSERT_TRUE(XqfFileBytes(record, &bytes, &error));
   EXPECT_EQ(bytes.size(), 0x408u);
   EXPECT_EQ(bytes.substr(0x400), std::string("\x18\x20\x00\xFF\0\0\0\0", 8));
 }
@@ -341,7 +343,7 @@ TEST_F(XqfFileTest, EveryCcpdRecordRoundTripsThroughVersionOne) {
       const LoadResult source = LoadGame(record, entry.path().string());
       ASSERT_EQ(source.stop, LoadStop::NONE) << name;
       std::string bytes, error;
-      ASSERT_TRUE(XqfFileBytes(record, source.tags, &bytes, &error)) << name << ": " << error;
+      ASSERT_TRUE(XqfFileBytes(record, &bytes, &error)) << name << ": " << error;
       GameRecord again;
       const LoadResult back = LoadXqfGame(again, bytes);
       ASSERT_TRUE(back.loaded) << name << ": " << back.error;

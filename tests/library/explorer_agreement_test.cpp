@@ -109,9 +109,9 @@ TEST_F(LibraryTest, ExplorerAndPositionSearchAgreeWithABruteForceCount) {
       m.from = move.from;
       m.to = move.to;
       ++m.games;
-      m.red_wins += game.result == RESULT_RED_WIN;
-      m.draws += game.result == RESULT_DRAW;
-      m.black_wins += game.result == RESULT_BLACK_WIN;
+      m.red_wins += game.result == GameResult::RED_WINS;
+      m.draws += game.result == GameResult::DRAW;
+      m.black_wins += game.result == GameResult::BLACK_WINS;
       if (game.year > 0) {
         ++m.dated_games;
         m.year_sum += game.year;

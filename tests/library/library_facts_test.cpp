@@ -34,13 +34,24 @@ TEST(GameFacts, DatesResultsAndCodesInTheFormsPlayersWrite) {
     EXPECT_EQ(date_number(text), number) << text;
   }
   const std::pair<const char*, GameResult> results[] = {
-      {"1-0", RESULT_RED_WIN},    {"0-1", RESULT_BLACK_WIN}, {"1/2-1/2", RESULT_DRAW},
-      {"½-½", RESULT_DRAW},       {"紅勝", RESULT_RED_WIN},  {"黑先负", RESULT_RED_WIN},
-      {"红负", RESULT_BLACK_WIN}, {"和棋", RESULT_DRAW},     {"*", RESULT_UNKNOWN},
-      {"", RESULT_UNKNOWN}};
+      {"1-0", GameResult::RED_WINS},    {"0-1", GameResult::BLACK_WINS},
+      {"1/2-1/2", GameResult::DRAW},    {"½-½", GameResult::DRAW},
+      {"紅勝", GameResult::RED_WINS},   {"黑先负", GameResult::RED_WINS},
+      {"红负", GameResult::BLACK_WINS}, {"和棋", GameResult::DRAW},
+      {"*", GameResult::UNFINISHED},    {"", GameResult::UNFINISHED}};
   for (const auto& [text, result] : results) {
     EXPECT_EQ(result_of(text), result) << text;
   }
+  // The numbers that library files already written hold.
+  const std::pair<GameResult, int> stored[] = {{GameResult::UNFINISHED, 0},
+                                               {GameResult::RED_WINS, 1},
+                                               {GameResult::DRAW, 2},
+                                               {GameResult::BLACK_WINS, 3}};
+  for (const auto& [result, number] : stored) {
+    EXPECT_EQ(stored_result(result), number);
+    EXPECT_EQ(result_of_stored(number), result);
+  }
+  EXPECT_EQ(result_of_stored(7), GameResult::UNFINISHED);
   EXPECT_EQ(ecco_number("C55"), 355);
   EXPECT_EQ(ecco_code(ecco_number(" c55 ")), "C55");
   EXPECT_EQ(ecco_number("F10"), 0);
@@ -75,7 +86,7 @@ TEST_F(LibraryTest, FiltersMatchPartsOfWordsInEitherScript) {
       {"letter case", filter([](GameFilter& f) { f.player = "WANG"; }), {4}},
       {"free text", filter([](GameFilter& f) { f.text = "北京"; }), {3}},
       {"ecco start", filter([](GameFilter& f) { f.ecco = "c5"; }), {2, 3}},
-      {"result", filter([](GameFilter& f) { f.result = RESULT_RED_WIN; }), {1, 4}},
+      {"result", filter([](GameFilter& f) { f.result = GameResult::RED_WINS; }), {1, 4}},
       {"dates",
        filter([](GameFilter& f) {
          f.date_from = 20030000;
@@ -86,7 +97,7 @@ TEST_F(LibraryTest, FiltersMatchPartsOfWordsInEitherScript) {
       {"together",
        filter([](GameFilter& f) {
          f.player = "吕钦";
-         f.result = RESULT_BLACK_WIN;
+         f.result = GameResult::BLACK_WINS;
        }),
        {3}},
       {"nothing", filter([](GameFilter& f) { f.event = "没有的比赛"; }), {}},

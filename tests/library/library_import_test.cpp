@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 
 #include "engine/text/text_encoding.h"
 #include "game/game_record.h"
@@ -87,7 +89,7 @@ TEST_F(LibraryTest, ImportKeepsGoodGamesAndReportsTheRest) {
   std::vector<GameRow> rows;
   ASSERT_TRUE(library.Find(filter, &rows, &error)) << error;
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].result, RESULT_DRAW);
+  EXPECT_EQ(rows[0].result, GameResult::DRAW);
   EXPECT_EQ(rows[0].date_number, 19960417);
   std::string text;
   ASSERT_TRUE(library.GameText(rows[0].id, &text, &error)) << error;
@@ -108,6 +110,46 @@ TEST_F(LibraryTest, ImportKeepsGoodGamesAndReportsTheRest) {
   EXPECT_EQ(black_first.moves_read, 1);
   EXPECT_EQ(record.FirstSide(), SIDE_BLACK);
   EXPECT_NE(text.find("[Red \"戊\"]"), std::string::npos) << text;
+}
+
+// XQF files go in through the XQF reader: the game the program opens from the file, its start
+// (SAMPLE.XQF's is a handicap), main line and header names; a file cut inside its header is
+// skipped with the reader's reason.
+TEST_F(LibraryTest, ImportReadsXqfFiles) {
+  const std::string samples[] = {testdata("xqf/SAMPLE.XQF"), testdata("xqf/XQFEXAMA.XQF")};
+  std::ifstream in(samples[0], std::ios::binary);
+  std::string head(0x200, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  GameLibrary library;
+  const ImportReport report =
+      Import(library, "lib.db", {samples[0], samples[1], Write("cut.xqf", head)});
+  EXPECT_EQ(report.counts.added, 2);
+  ASSERT_EQ(report.skipped.size(), 1u);
+  EXPECT_EQ(report.skipped[0].file, "cut.xqf");
+  EXPECT_NE(report.skipped[0].reason, "");
+  for (const std::string& path : samples) {
+    GameRecord opened;
+    ASSERT_TRUE(LoadGame(opened, path).loaded) << path;
+    GameFilter filter;
+    filter.red = opened.Tag("Red");
+    filter.black = opened.Tag("Black");
+    std::vector<GameRow> rows;
+    std::string error, text;
+    ASSERT_TRUE(library.Find(filter, &rows, &error)) << error;
+    ASSERT_EQ(rows.size(), 1u) << path;
+    ASSERT_TRUE(library.GameText(rows[0].id, &text, &error)) << error;
+    GameRecord stored;
+    ASSERT_TRUE(LoadGameText(stored, text).loaded) << text;
+    EXPECT_EQ(
+        std::memcmp(stored.Moves().start().squares, opened.Moves().start().squares, BOARD_SQUARES),
+        0)
+        << path;
+    EXPECT_EQ(stored.MoveCount(), opened.MoveCount()) << path;
+    EXPECT_EQ(std::memcmp(stored.Board().squares, opened.Board().squares, BOARD_SQUARES), 0)
+        << path;
+    EXPECT_EQ(stored.Tag("Event"), opened.Tag("Event")) << path;
+    EXPECT_EQ(stored.Outcome(), opened.Outcome()) << path;
+  }
 }
 
 TEST_F(LibraryTest, ImportingTheSameFilesAgainAddsNothing) {

@@ -1,0 +1,44 @@
+#pragma once
+// What a game holds besides its moves: the tags of its file (players, event, date and any other
+// a program wrote) and its result.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/board/types.h"
+
+struct GameFileTag {
+  std::string name;
+  std::string value;  // UTF-8
+};
+
+// The tags every game file carries, in their usual order.
+constexpr const char* STANDARD_TAGS[] = {"Event", "Site",  "Date",  "Round",
+                                         "Red",   "Black", "Result"};
+
+// Gives the first tag of that name the value, or adds the tag: a standard one after the standard
+// tags before it in their order, any other at the end. Returns its place.
+size_t set_tag(std::vector<GameFileTag>& tags, const std::string& name, const std::string& value);
+
+enum class GameResult { UNFINISHED, RED_WINS, BLACK_WINS, DRAW };
+
+// How a game ended. Kept as a record of its own so that the way it ended can stand beside the
+// result.
+struct GameOutcome {
+  GameResult result = GameResult::UNFINISHED;
+
+  bool operator==(const GameOutcome& other) const = default;
+};
+
+// The result as a game file writes it, in its Result tag and after its moves: "1-0", "0-1",
+// "1/2-1/2", and "*" for a game that goes on.
+const char* result_token(GameResult result);
+// Reads a result token (also "0.5-0.5" and "½-½" for a draw); false for any other text.
+bool read_result_token(std::string_view text, GameResult* result);
+// The result in words: "红胜", "黑胜", "和棋", "未完".
+const char* result_words(GameResult result);
+
+// The end the engine's game status tells, `side_to_move` being the side that has to move: a side
+// without a legal move has lost; the no-capture limit is a draw.
+GameOutcome outcome_of_status(GameStatus status, int side_to_move);
