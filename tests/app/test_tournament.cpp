@@ -337,6 +337,7 @@ void TestTournament::TheBoardFollowsARunningGameAndOpensAFinishedOne() {
   QVERIFY(!app_->View()->InputEnabled());  // read-only while it runs
   const int shown = game_record->MoveCount();
   QVERIFY(shown >= 1);
+  QCOMPARE(QString::fromStdString(game_record->RedName()), QStringLiteral("quick1"));
   // The board follows its moves, the built-in engine's position with it.
   QTRY_VERIFY_WITH_TIMEOUT(game_record->MoveCount() >= shown + 2 || app_->WatchedGame() == 0,
                            TOURNAMENT_TIMEOUT_MS);
@@ -355,6 +356,7 @@ void TestTournament::TheBoardFollowsARunningGameAndOpensAFinishedOne() {
   QVERIFY(window_->ClickGame(2));
   QCOMPARE(app_->WatchedGame(), 0);
   QCOMPARE(game_record->MoveCount(), second.plies);
+  QCOMPARE(game_record->RedName(), second.red);
   QVERIFY(messages.isEmpty());
 }
 
