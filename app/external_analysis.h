@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "app/engine_list.h"
-#include "app/external_engine.h"
+#include "app/qt_process_host.h"
 #include "engine/search/mailbox.h"
+#include "game/match/engine_driver.h"
 
 class ExternalAnalysis : public QObject {
   Q_OBJECT
  public:
-  ExternalAnalysis(const EngineConfig& config, const ExternalEngine::Timeouts& timeouts,
+  ExternalAnalysis(const EngineConfig& config, const EngineTimeouts& timeouts,
                    QObject* parent = nullptr);
   // Starts the engine; Failed may come before this returns (a program that does not start).
   void Start();
@@ -44,7 +45,8 @@ class ExternalAnalysis : public QObject {
   void Send();
   void Report(const SearchInfo& info);
 
-  ExternalEngine* engine_;
+  QtProcessHost host_;
+  EngineDriver engine_;
   EngineConfig config_;
   QString name_;
   bool searching_ = false;
