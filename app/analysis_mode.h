@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/external_engine.h"
 #include "engine/engine.h"
+#include "game/match/engine_driver.h"
 
 class CMainFrame;
 class EngineList;
@@ -30,7 +30,7 @@ class AnalysisMode : public QObject {
   AnalysisMode& operator=(const AnalysisMode&) = delete;
 
   // How long another engine may take to start, to stop and to quit.
-  void SetTimeouts(const ExternalEngine::Timeouts& timeouts) { timeouts_ = timeouts; }
+  void SetTimeouts(const EngineTimeouts& timeouts) { timeouts_ = timeouts; }
 
   bool On() const { return on_; }
   // Switching on starts the engine chosen in 分析设置 (Tervalo when it is no longer in the
@@ -68,7 +68,7 @@ class AnalysisMode : public QObject {
   CMainFrame* frame_;
   const EngineList& engines_;
   Engine* engine_;
-  ExternalEngine::Timeouts timeouts_;
+  EngineTimeouts timeouts_;
   bool on_ = false;
   QString chosen_;  // the setting the engine was chosen by
   QPointer<ExternalAnalysis> external_;

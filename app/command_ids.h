@@ -47,7 +47,7 @@ enum CommandId : int {
   // 引擎
   ID_ENGINE_MANAGER = 32850,
   ID_CHOOSE_PLAYERS = 32851,
-  ID_ENGINE_MATCH = 32852,
+  ID_TOURNAMENT = 32852,
   // 分析
   ID_ANALYSIS_MODE = 32900,      // 分析模式
   ID_REVIEW_GAME = 32901,        // 分析整局

@@ -176,3 +176,24 @@ void EngineList::Put(EngineConfig config, int index) {
 void EngineList::Remove(int index) {
   if (index >= 0 && index < engines_.size()) engines_.removeAt(index);
 }
+
+EngineSetup SetupOf(const EngineConfig& config) {
+  EngineSetup setup;
+  setup.name = config.name.toStdString();
+  // A relative path is read from the current folder, before the engine moves to its own.
+  QString program = config.program;
+  if (program.contains(QLatin1Char('/'))) program = QFileInfo(program).absoluteFilePath();
+  QString folder = config.folder;
+  if (folder.isEmpty() && program.contains(QLatin1Char('/')))
+    folder = QFileInfo(program).absolutePath();
+  setup.command.program = QFile::encodeName(program).toStdString();
+  for (const QString& argument : config.arguments)
+    setup.command.arguments.push_back(argument.toStdString());
+  setup.command.folder = QFile::encodeName(folder).toStdString();
+  setup.protocol =
+      config.protocol == ProtocolChoice::UCI ? EngineProtocol::UCI : EngineProtocol::UCCI;
+  setup.detect = config.protocol == ProtocolChoice::DETECT;
+  for (auto value = config.values.cbegin(); value != config.values.cend(); ++value)
+    setup.options.emplace_back(value.key().toStdString(), value.value().toStdString());
+  return setup;
+}

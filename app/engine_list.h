@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "game/match/engine_driver.h"
 #include "game/match/engine_protocol.h"
 
 // How the program learns the engine's protocol: fixed, or by trying UCCI and then UCI.
@@ -53,3 +54,8 @@ class EngineList {
 };
 
 const char* protocol_choice_name(ProtocolChoice choice);
+
+// How the driver starts the engine: a relative program path is read from the current folder,
+// and the engine starts in its own folder unless another is given; the values the user set
+// are its options.
+EngineSetup SetupOf(const EngineConfig& config);

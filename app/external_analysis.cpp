@@ -6,6 +6,7 @@
 #include "engine/board/fen.h"
 #include "engine/board/make_move.h"
 #include "engine/board/position.h"
+#include "game/match/match_wording.h"
 
 namespace {
 
@@ -46,20 +47,22 @@ bool PvInfoOf(const SearchInfo& info, int side, const Position& searched, PvInfo
   return count > 0;
 }
 
-ExternalAnalysis::ExternalAnalysis(const EngineConfig& config,
-                                   const ExternalEngine::Timeouts& timeouts, QObject* parent)
-    : QObject(parent), engine_(new ExternalEngine(this)), config_(config), name_(config.name) {
-  engine_->SetTimeouts(timeouts);
-  connect(engine_, &ExternalEngine::Ready, this, [this] {
+ExternalAnalysis::ExternalAnalysis(const EngineConfig& config, const EngineTimeouts& timeouts,
+                                   QObject* parent)
+    : QObject(parent), engine_(host_, timeouts), config_(config), name_(config.name) {
+  EngineDriver::Handlers handlers;
+  handlers.ready = [this] {
     if (searching_) Send();
-  });
-  connect(engine_, &ExternalEngine::Info, this, &ExternalAnalysis::Report);
-  connect(engine_, &ExternalEngine::Failed, this, &ExternalAnalysis::Failed);
-  connect(engine_, &ExternalEngine::Fault, this, &ExternalAnalysis::Failed);
+  };
+  handlers.info = [this](const SearchInfo& info) { Report(info); };
+  handlers.failed = [this](const EngineFailure& failure) {
+    emit Failed(QString::fromStdString(failure_text(failure, Wording::CHINESE)));
+  };
+  engine_.SetHandlers(std::move(handlers));
 }
 
 void ExternalAnalysis::Start() {
-  engine_->Start(config_);
+  engine_.Start(SetupOf(config_));
 }
 
 void ExternalAnalysis::Analyse(const Position& searched, const std::string& fen,
@@ -71,17 +74,17 @@ void ExternalAnalysis::Analyse(const Position& searched, const std::string& fen,
   lines_ = lines;
   searching_ = true;
   // While it is being started the position waits for Ready.
-  if (engine_->Usable() || engine_->Thinking()) Send();
+  if (engine_.Usable() || engine_.Thinking()) Send();
 }
 
 void ExternalAnalysis::Send() {
-  const EngineOption* multi_pv = engine_->FindOption(MULTI_PV_OPTION);
+  const EngineOption* multi_pv = engine_.FindOption(MULTI_PV_OPTION);
   if (multi_pv != nullptr && multi_pv->type == EngineOption::Type::SPIN) {
     const long long low = std::max(1LL, multi_pv->min);
     const long long high = multi_pv->max >= low ? multi_pv->max : lines_;
     shown_lines_ = static_cast<int>(std::clamp<long long>(lines_, low, high));
     if (shown_lines_ != sent_lines_)
-      engine_->SetOption(multi_pv->name, std::to_string(shown_lines_));
+      engine_.SetOption(multi_pv->name, std::to_string(shown_lines_));
     sent_lines_ = shown_lines_;
   } else {
     shown_lines_ = 1;
@@ -92,7 +95,7 @@ void ExternalAnalysis::Send() {
   }
   MoveLimits limits;
   limits.infinite = true;
-  engine_->Go(fen_, moves_, side_, limits, SideClocks{}, 0);
+  engine_.Go(fen_, moves_, side_, limits, SideClocks{}, 0);
 }
 
 void ExternalAnalysis::Report(const SearchInfo& info) {
@@ -104,16 +107,18 @@ void ExternalAnalysis::Report(const SearchInfo& info) {
 
 void ExternalAnalysis::Stop() {
   searching_ = false;
-  engine_->Abandon();
+  engine_.Abandon();
 }
 
 void ExternalAnalysis::Quit() {
   searching_ = false;
-  disconnect(engine_, nullptr, this, nullptr);
-  if (!engine_->Running()) {
+  EngineDriver::Handlers handlers;
+  handlers.gone = [this] { deleteLater(); };
+  handlers.failed = [this](const EngineFailure&) { deleteLater(); };
+  engine_.SetHandlers(std::move(handlers));
+  if (!engine_.Running()) {
     deleteLater();
     return;
   }
-  connect(engine_, &ExternalEngine::Gone, this, &QObject::deleteLater);
-  engine_->Quit();
+  engine_.Quit();
 }

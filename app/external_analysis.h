@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "app/engine_list.h"
-#include "app/external_engine.h"
+#include "app/qt_process_host.h"
 #include "engine/board/position.h"
 #include "engine/search/reports.h"
+#include "game/match/engine_driver.h"
 
 class ExternalAnalysis : public QObject {
   Q_OBJECT
  public:
-  ExternalAnalysis(const EngineConfig& config, const ExternalEngine::Timeouts& timeouts,
+  ExternalAnalysis(const EngineConfig& config, const EngineTimeouts& timeouts,
                    QObject* parent = nullptr);
   // Starts the engine; Failed may come before this returns (a program that does not start).
   void Start();
@@ -47,7 +48,8 @@ class ExternalAnalysis : public QObject {
   void Send();
   void Report(const SearchInfo& info);
 
-  ExternalEngine* engine_;
+  QtProcessHost host_;
+  EngineDriver engine_;
   EngineConfig config_;
   QString name_;
   bool searching_ = false;

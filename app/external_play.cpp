@@ -9,15 +9,16 @@
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
 #include "app/dialogs/engine_manager_dialog.h"
-#include "app/dialogs/match_dialog.h"
 #include "app/dialogs/players_dialog.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/record_moves.h"
+#include "app/tournament_window.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
+#include "game/match/match_wording.h"
 #include "game/notation.h"
 
 namespace {
@@ -94,22 +95,13 @@ void CHanborelApp::OnEngineManager() {
     if (!player_engine_[side].isEmpty() && !engines_.Find(player_engine_[side]))
       player_engine_[side].clear();
   }
+  if (tournament_) tournament_->ShowEntrants();
   // Analysis starts its engine afresh too, or falls back to Tervalo for a removed one.
   if (analysis_ && analysis_->On()) {
     analysis_->SetOn(false);
     analysis_->SetOn(true);
     FollowShownPosition();
   }
-}
-
-void CHanborelApp::OnEngineMatch() {
-  // The match runs its own engine processes: the game on the board is not touched, and the
-  // program's own engine leaves them the processor (no pondering, no analysis).
-  if (!CommandState(ID_ENGINE_MATCH).enabled) return;
-  engine_->stop_searches();
-  SwitchAnalysisOff();
-  CMatchDlg dialog(engines_, frame_);
-  dialog.exec();
 }
 
 PlayerChoice CHanborelApp::Player(int side) const {
@@ -170,7 +162,7 @@ bool CHanborelApp::ExternalEngineThinking(int side) const {
   return external_[side] && external_[side]->Thinking();
 }
 
-void CHanborelApp::SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms) {
+void CHanborelApp::SetExternalTimeouts(const EngineTimeouts& timeouts, int answer_ms) {
   external_timeouts_ = timeouts;
   external_answer_ms_ = answer_ms;
   if (analysis_) analysis_->SetTimeouts(timeouts);
@@ -199,22 +191,16 @@ void CHanborelApp::StartExternalThinking(bool with_last_move) {
   if (external_[side] && external_[side]->Usable()) {
     AskExternal(side);
   } else {
-    external_[side] = std::make_unique<ExternalEngine>();
-    ExternalEngine* engine = external_[side].get();
-    engine->SetTimeouts(external_timeouts_);
-    connect(engine, &ExternalEngine::Ready, this, [this, side] {
-      external_[side]->NewGame();
-      AskExternal(side);
-    });
-    connect(engine, &ExternalEngine::Failed, this,
-            [this, side](const QString& reason) { ExternalLoses(side, reason); });
-    connect(engine, &ExternalEngine::Fault, this,
-            [this, side](const QString& reason) { ExternalLoses(side, reason); });
-    connect(engine, &ExternalEngine::MoveReady, this,
-            [this, side](const BestMove& best) { ExternalMoveDone(side, best); });
-    connect(engine, &ExternalEngine::Info, this,
-            [this, side](const SearchInfo& info) { ShowExternalInfo(side, info); });
-    engine->Start(*config);
+    external_[side] = std::make_unique<EngineDriver>(process_host_, external_timeouts_);
+    EngineDriver::Handlers handlers;
+    handlers.ready = [this, side] { AskExternal(side); };
+    handlers.failed = [this, side](const EngineFailure& failure) {
+      ExternalLoses(side, QString::fromStdString(failure_text(failure, Wording::CHINESE)));
+    };
+    handlers.move = [this, side](const BestMove& best) { ExternalMoveDone(side, best); };
+    handlers.info = [this, side](const SearchInfo& info) { ShowExternalInfo(side, info); };
+    external_[side]->SetHandlers(std::move(handlers));
+    external_[side]->Start(SetupOf(*config), true);  // a new game follows
   }
   UpdateCommandUi();
 }
@@ -228,7 +214,7 @@ void CHanborelApp::AskExternal(int side) {
       external_answer_ms_ + ExternalLimits(view_, TimedGame(),
                                            engine_->settings().search_limits.depth, side, &limits,
                                            &clocks);
-  ExternalEngine* engine = external_[side].get();
+  EngineDriver* engine = external_[side].get();
   if (engine->Pondering() && !played.empty() && played.back() == engine->PonderMove()) {
     engine->PonderHit(static_cast<int>(answer_ms));
   } else {
@@ -237,7 +223,7 @@ void CHanborelApp::AskExternal(int side) {
 }
 
 void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
-  ExternalEngine* engine = external_[side].get();
+  EngineDriver* engine = external_[side].get();
   if (expected.empty() || engine_->settings().ponder_enabled == 0 || !engine ||
       !engine->CanPonder())
     return;
@@ -311,11 +297,8 @@ void CHanborelApp::ExternalLoses(int side, const QString& reason) {
 
 void CHanborelApp::DropExternal(int side) {
   if (!external_[side]) return;
-  ExternalEngine* engine = external_[side].release();
-  engine->disconnect(this);
-  engine->Kill();
-  // It may be the sender of the signal being handled.
-  engine->deleteLater();
+  external_[side]->Kill();
+  external_[side].reset();  // it may be telling us something now: it allows that
 }
 
 void CHanborelApp::ShowExternalInfo(int side, const SearchInfo& info) {

@@ -24,6 +24,7 @@
 #include "app/message_box.h"
 #include "app/move_list_view.h"
 #include "app/thread_priority.h"
+#include "app/tournament_window.h"
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
@@ -121,8 +122,9 @@ bool CHanborelApp::InitInstance(int first_side) {
 void CHanborelApp::ExitInstance() {
   if (exited_) return;
   exited_ = true;
-  ++think_serial_;  // a think that ends now is not played any more
-  review_.reset();  // a review stops its search, and analysis too
+  ++think_serial_;            // a think that ends now is not played any more
+  delete tournament_.data();  // a tournament under way ends its engines at once
+  review_.reset();            // a review stops its search, and analysis too
   analysis_.reset();
   engine_->stop_searches();  // the think, pondering, a search for analysis
   engine_->set_observer(nullptr);
@@ -159,7 +161,7 @@ void CHanborelApp::ConnectCommands() {
       {ID_ENGINE_MANAGER, &CHanborelApp::OnEngineManager},
       {ID_SCREEN_LINKER, &CHanborelApp::OnEngineManager},
       {ID_CHOOSE_PLAYERS, &CHanborelApp::OnChoosePlayers},
-      {ID_ENGINE_MATCH, &CHanborelApp::OnEngineMatch},
+      {ID_TOURNAMENT, &CHanborelApp::OnTournament},
       {ID_ANALYSIS_MODE, &CHanborelApp::OnAnalysisMode},
       {ID_REVIEW_GAME, &CHanborelApp::OnReviewGame},
       {ID_ANALYSIS_SETTINGS, &CHanborelApp::OnAnalysisSettings},
@@ -236,7 +238,6 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
     case ID_ENGINE_SETTINGS:
       return {false, false};
     case ID_CHOOSE_PLAYERS:
-    case ID_ENGINE_MATCH:
     case ID_SEARCH_THREADS:
       return {!think_exists_, false};
     case ID_ANALYSIS_MODE:
@@ -263,7 +264,7 @@ void CHanborelApp::UpdateCommandUi() {
                       ID_USE_BOOK,         ID_PONDER,
                       ID_TIME_SETTINGS,    ID_MAKE_BOOK,
                       ID_ENGINE_SETTINGS,  ID_CHOOSE_PLAYERS,
-                      ID_ENGINE_MATCH,     ID_HISTORY_FIRST,
+                      ID_TOURNAMENT,       ID_HISTORY_FIRST,
                       ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,
                       ID_HISTORY_LAST,     ID_ANALYSIS_MODE,
                       ID_REVIEW_GAME,      ID_ANALYSIS_SETTINGS,
@@ -773,7 +774,9 @@ void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to
 }
 
 void CHanborelApp::NewGameFrame() {
-  // The positions looked at belong to the game that goes.
+  // The positions looked at belong to the game that goes, and so does a tournament game
+  // watched.
+  watched_ = 0;
   browse_from_ = nullptr;
   paused_clock_side_ = -1;
   frame_->NewGameFrame();

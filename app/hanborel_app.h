@@ -8,17 +8,20 @@
 // runs OnComputerMoveDone. Nothing touches a window from another thread.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "app/dialogs/make_book_dialog.h"
 #include "app/dialogs/players_dialog.h"
 #include "app/engine_list.h"
-#include "app/external_engine.h"
+#include "app/qt_process_host.h"
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "engine/engine.h"
 #include "game/game_record.h"
+#include "game/match/engine_driver.h"
 
 class AnalysisMode;
 class Autosave;
@@ -28,6 +31,7 @@ class CHanborelView;
 class GameReview;
 class ScoreChart;
 class CMainFrame;
+class CTournamentWindow;
 class EngineRelay;
 class QDateTime;
 class QTimer;
@@ -165,14 +169,17 @@ class CHanborelApp : public QObject, public GameListener {
   // 对局双方: when moves follow the position on the board, asks whether play goes on from there
   // (a variation) or from the last move.
   void OnChoosePlayers();
-  void OnEngineMatch();  // 引擎对战
+  void OnTournament();  // 引擎赛 (tournament_commands.cpp)
   // Who plays each side from now on: the computer's sides change as 电脑思考红方/黑方 and 自动对战
   // change them, each played by Tervalo or by the engine of the list it names.
   void ChoosePlayers(const PlayerChoice& red, const PlayerChoice& black);
   PlayerChoice Player(int side) const;
   const EngineList& Engines() const { return engines_; }
+  CTournamentWindow* TournamentWindow() const;
+  // The tournament game shown on the board while it runs, 0 when none.
+  int WatchedGame() const { return watched_; }
   // The waits for other engines: start-up and greeting, and beyond its clock for a move.
-  void SetExternalTimeouts(const ExternalEngine::Timeouts& timeouts, int answer_ms);
+  void SetExternalTimeouts(const EngineTimeouts& timeouts, int answer_ms);
   // ---- The 分析 menu (analysis_commands.cpp) --------------------------------------------------
   // 棋库 (library_commands.cpp): the game library's control, made once the window is up.
   LibraryControl* Library() const { return library_.get(); }
@@ -285,11 +292,22 @@ class CHanborelApp : public QObject, public GameListener {
   // Ends the side's engine process; nothing it still says arrives.
   void DropExternal(int side);
 
+  // The 引擎赛 window's games on the board (tournament_commands.cpp).
+  // Shows a running game (`text` so far) read-only and follows it until it ends or the user
+  // changes the board.
+  void WatchTournamentGame(int number, const QString& text);
+  void FollowWatchedGame(int number, const std::vector<Move>& moves, int first_side);
+  void WatchedGameEnded(int number, const QString& text);
+
   EngineList engines_;
-  QString player_engine_[2];  // the engine of the list each side's computer is; empty: Tervalo
-  std::unique_ptr<ExternalEngine> external_[2];
-  ExternalEngine::Timeouts external_timeouts_;
-  int external_answer_ms_ = 60000;  // beyond its clock, before a silent engine loses
+  QString player_engine_[2];    // the engine of the list each side's computer is; empty: Tervalo
+  QtProcessHost process_host_;  // before the engines that run on it
+  std::unique_ptr<EngineDriver> external_[2];
+  EngineTimeouts external_timeouts_;
+  QPointer<CTournamentWindow> tournament_;  // a window of the main frame, made when first asked
+  int watched_ = 0;                         // the tournament game followed on the board
+  int watched_plies_ = 0;                   // its moves the record holds
+  int external_answer_ms_ = 60000;          // beyond its clock, before a silent engine loses
 
   CMainFrame* frame_ = nullptr;
   CHanborelView* view_ = nullptr;

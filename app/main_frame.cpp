@@ -175,7 +175,7 @@ void CMainFrame::BuildMenus() {
   QMenu* engines = menuBar()->addMenu(QStringLiteral("引擎(&N)"));
   AddAction(engines, ID_ENGINE_MANAGER, QStringLiteral("引擎管理..."));
   AddAction(engines, ID_CHOOSE_PLAYERS, QStringLiteral("对局双方..."));
-  AddAction(engines, ID_ENGINE_MATCH, QStringLiteral("引擎对战..."));
+  AddAction(engines, ID_TOURNAMENT, QStringLiteral("引擎赛..."));
   QMenu* analysis = menuBar()->addMenu(QStringLiteral("分析(&A)"));
   AddAction(analysis, ID_ANALYSIS_MODE, QStringLiteral("分析模式"))->setCheckable(true);
   AddAction(analysis, ID_REVIEW_GAME, QStringLiteral("分析整局..."));

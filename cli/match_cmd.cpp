@@ -2,31 +2,31 @@
 
 #include <signal.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "cli/match_game.h"
 #include "cli/match_options.h"
+#include "cli/poll_host.h"
 #include "engine/engine.h"
-#include "engine/text/text_encoding.h"
-#include "game/match/match_openings.h"
-#include "game/match/match_pgn.h"
-#include "game/match/match_referee.h"
-#include "game/match/match_stats.h"
+#include "game/match/tournament.h"
 
 namespace {
 
 constexpr int GAMES_UNDER_TEST = 1000000;  // an SPRT without --games runs until it decides
-constexpr uint64_t BOOK_SEED = 1;          // book walks when no --seed is given
+constexpr int MAX_BOOK_WALKS = 10000;
+constexpr uint64_t BOOK_SEED = 1;  // book walks when no --seed is given
+constexpr int EXIT_INTERRUPTED = 130;
+
+// The host whose Run the interrupt signals end.
+PollHost* interrupted_host = nullptr;
+
+void on_interrupt(int) {
+  if (interrupted_host != nullptr) interrupted_host->Interrupt();
+}
 
 int usage_error(const std::string& reason) {
   std::fprintf(stderr, "tervalo match: %s\n%s", reason.c_str(), MATCH_USAGE);
@@ -43,150 +43,158 @@ std::string today() {
   return text;
 }
 
-// The openings asked for, each checked by a referee; an empty list means the start position.
+int pairs_of(const TournamentSettings& t) {
+  const int engines = static_cast<int>(t.engines.size());
+  return t.kind == TournamentKind::GAUNTLET ? engines - 1 : engines * (engines - 1) / 2;
+}
+
+// The openings asked for; an empty list means the start position. The book's walks are as many
+// as the pairs of games need, when the rounds are known.
 bool load_openings(const MatchOptions& options, std::vector<MatchOpening>* openings,
                    std::string* error) {
-  std::vector<MatchOpening> read;
-  const int wanted = options.games > 0 ? (options.games + 1) / 2 : GAMES_UNDER_TEST / 2;
+  const TournamentSettings& t = options.tournament;
   if (!options.openings_pgn.empty()) {
-    if (!read_pgn_openings(options.openings_pgn, options.opening_plies, &read, error)) return false;
-    shuffle_openings(&read, options.seed);
-  } else if (!options.openings_book.empty()) {
-    const int count = std::min(wanted, 10000);
-    if (!book_openings(options.openings_book, options.opening_plies, count,
-                       options.seed != 0 ? options.seed : BOOK_SEED, &read, error))
+    if (!read_pgn_openings(options.openings_pgn, options.opening_plies, openings, error))
       return false;
-  } else {
-    read.push_back(MatchOpening{});
-  }
-  MatchReferee referee(0);
-  for (const MatchOpening& opening : read) {
-    FenPosition start;
-    std::string reason;
-    bool playable = parse_fen(opening.fen, &start) == nullptr && referee.Start(start, &reason);
-    for (const std::string& move : opening.moves) {
-      const Move legal = playable ? referee.LegalMove(move) : NO_MOVE;
-      playable = legal != NO_MOVE && referee.Play(legal).result == MatchResult::NONE;
-    }
-    if (playable) openings->push_back(opening);
-  }
-  if (openings->empty()) {
-    *error = "no playable opening";
-    return false;
+    shuffle_openings(openings, options.seed);
+  } else if (!options.openings_book.empty()) {
+    const int encounters = t.games > 0    ? (t.games + 1) / 2
+                           : t.rounds > 0 ? t.rounds * pairs_of(t)
+                                          : pairs_of(t);
+    if (!book_openings(options.openings_book, options.opening_plies,
+                       std::min(encounters, MAX_BOOK_WALKS),
+                       options.seed != 0 ? options.seed : BOOK_SEED, openings, error))
+      return false;
   }
   return true;
 }
 
-// Starts an engine and readies it once, so that a wrong command line fails at once.
-bool engine_answers(const EngineEntry& entry, std::string* error) {
-  MatchEngine engine(entry);
-  return engine.NewGame(error);
+// Without --rounds: every opening once with each colour (one round without openings), or, under
+// the test, until it decides.
+int default_rounds(const TournamentSettings& t, size_t openings) {
+  const int pairs = pairs_of(t);
+  if (t.sprt && t.games == 0) return GAMES_UNDER_TEST / 2 / pairs;
+  if (t.games > 0) return (t.games + 2 * pairs - 1) / (2 * pairs);
+  return std::max<int>(1, static_cast<int>((openings + static_cast<size_t>(pairs) - 1) / pairs));
 }
 
-std::string elo_text(const EloEstimate& estimate) {
-  char text[64];
-  const double elo = estimate.elo == 0 ? 0 : estimate.elo;  // an even score is +0.0, not -0.0
-  if (std::isinf(estimate.elo)) {
-    std::snprintf(text, sizeof text, "Elo %s", estimate.elo > 0 ? "+inf" : "-inf");
-  } else if (std::isinf(estimate.error95) || std::isnan(estimate.error95)) {
-    std::snprintf(text, sizeof text, "Elo %+.1f +- inf", elo);
-  } else {
-    std::snprintf(text, sizeof text, "Elo %+.1f +- %.1f", elo, estimate.error95);
+// Starts each engine and readies it once, so that a wrong command line fails at once.
+bool engines_answer(PollHost& host, const TournamentSettings& t, std::string* error) {
+  for (const EngineSetup& setup : t.engines) {
+    EngineDriver driver(host, t.timeouts);
+    bool answered = false;
+    std::string failure;
+    EngineDriver::Handlers handlers;
+    handlers.ready = [&] { answered = true; };
+    handlers.failed = [&](const EngineFailure& why) {
+      failure = failure_text(why, Wording::ENGLISH);
+    };
+    driver.SetHandlers(handlers);
+    driver.Start(setup);
+    if (!host.Run([&] { return answered || !failure.empty(); })) {
+      *error = "interrupted";
+      return false;
+    }
+    if (!answered) {
+      *error = setup.name + " " + (failure.empty() ? "did not answer" : failure);
+      return false;
+    }
   }
-  return text;
+  return true;
 }
 
 // "W-D-L (P%), Elo E +- e[, LLR l (lower, upper)]" from the first engine's side.
-std::string standing_text(const MatchScore& score, const MatchOptions& options) {
+std::string standing_text(const Tournament& tournament) {
+  const MatchScore& score = tournament.Table().Against(0, 1);
   const EloEstimate estimate = elo_estimate(score);
   char text[160];
-  std::snprintf(text, sizeof text, "%d-%d-%d (%.1f%%), %s", score.wins, score.draws, score.losses,
-                100 * estimate.score, elo_text(estimate).c_str());
+  std::snprintf(text, sizeof text, "%d-%d-%d (%.1f%%), Elo %s", score.wins, score.draws,
+                score.losses, 100 * estimate.score, elo_text(estimate).c_str());
   std::string line = text;
-  if (options.sprt) {
-    std::snprintf(text, sizeof text, ", LLR %.2f (%.2f, %.2f)", sprt_llr(score, options.test),
-                  options.test.lower_bound(), options.test.upper_bound());
+  const TournamentSettings& t = tournament.Settings();
+  if (t.sprt) {
+    std::snprintf(text, sizeof text, ", LLR %.2f (%.2f, %.2f)", tournament.Llr(),
+                  t.test.lower_bound(), t.test.upper_bound());
     line += text;
   }
   return line;
 }
 
-struct FinishedGame {
-  MatchGameRecord record;
-  bool first_is_red = true;
-};
-
-// The games still to start, handed out to the workers; results come back in finishing order.
-class MatchQueue {
- public:
-  explicit MatchQueue(int games) : games_(games) {}
-
-  // The next game's number (0-based), or -1 when no game is left to start.
-  int Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stopping_ || next_ >= games_ ? -1 : next_++;
-  }
-  void Finish(FinishedGame game) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    finished_.push_back(std::move(game));
-    changed_.notify_one();
-  }
-  void WorkerDone() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++workers_done_;
-    changed_.notify_one();
-  }
-  // Waits for a finished game; false when every worker is done and nothing is left.
-  bool Next(int workers, FinishedGame* game) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return !finished_.empty() || workers_done_ == workers; });
-    if (finished_.empty()) return false;
-    *game = std::move(finished_.front());
-    finished_.pop_front();
-    return true;
-  }
-  void Stop() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<FinishedGame> finished_;
-  int games_;
-  int next_ = 0;
-  int workers_done_ = 0;
-  bool stopping_ = false;
-};
-
-// One worker: its own pair of engine processes, games taken from the queue until none is left.
-void play_games(const MatchOptions& options, const std::vector<MatchOpening>& openings,
-                MatchQueue* queue) {
-  MatchEngine first(options.engines[0]), second(options.engines[1]);
-  for (int game = queue->Take(); game >= 0; game = queue->Take()) {
-    FinishedGame finished;
-    finished.first_is_red = game % 2 == 0;
-    const MatchOpening& opening = openings[static_cast<size_t>(game / 2) % openings.size()];
-    MatchEngine& red = finished.first_is_red ? first : second;
-    MatchEngine& black = finished.first_is_red ? second : first;
-    play_match_game(red, black, opening, options.game, &finished.record);
-    finished.record.round = game + 1;
-    queue->Finish(std::move(finished));
-  }
-  first.Quit();
-  second.Quit();
-  queue->WorkerDone();
+std::string engine_names(const TournamentSettings& t) {
+  std::string names;
+  for (const EngineSetup& engine : t.engines) names += (names.empty() ? "" : ", ") + engine.name;
+  return names;
 }
 
-void add_result(MatchScore* score, MatchResult result, bool first_is_red) {
-  if (result == MatchResult::DRAW) {
-    ++score->draws;
-  } else if ((result == MatchResult::RED_WINS) == first_is_red) {
-    ++score->wins;
-  } else {
-    ++score->losses;
+// The command's listener: a line for every game, the crosstable every so many games.
+class Reporter final : public TournamentListener {
+ public:
+  explicit Reporter(int crosstable_every) : crosstable_every_(crosstable_every) {}
+  void Report(const Tournament* tournament) { tournament_ = tournament; }
+
+  void GameFinished(const LiveGame&, const MatchGameRecord& record) override {
+    const Tournament& tournament = *tournament_;
+    const bool match = tournament.Table().Size() == 2;
+    std::printf("game %d: %s - %s %s, %s, %d plies | %s\n", record.round, record.red.c_str(),
+                record.black.c_str(), result_text(record.verdict.result),
+                verdict_text(record.verdict, Wording::ENGLISH).c_str(),
+                static_cast<int>(record.moves.size()),
+                match ? standing_text(tournament).c_str()
+                      : (std::to_string(tournament.GamesPlayed()) + " of " +
+                         std::to_string(tournament.GamesScheduled()) + " played")
+                            .c_str());
+    if (crosstable_every_ > 0 && tournament.GamesPlayed() % crosstable_every_ == 0)
+      std::printf("%s", crosstable_text(tournament.Table()).c_str());
+    std::fflush(stdout);
   }
+  void TournamentFailed(const std::string& error) override { failure_ = error; }
+
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  const Tournament* tournament_ = nullptr;
+  int crosstable_every_;
+  std::string failure_;
+};
+
+void print_start(const Tournament& tournament, const MatchOptions& options) {
+  const TournamentSettings& t = tournament.Settings();
+  const char* limit_text = t.limits.clock ? "clock" : t.limits.depth ? "depth" : "nodes";
+  if (t.engines.size() == 2) {
+    std::printf("%s vs %s: %d games, %zu openings, %s, %d at a time\n", t.engines[0].name.c_str(),
+                t.engines[1].name.c_str(), tournament.GamesScheduled(), t.openings.size(),
+                limit_text, t.concurrency);
+  } else {
+    std::printf("%s of %zu engines (%s): %d round%s, %d games, %zu opening%s, %s, %d at a time\n",
+                t.kind == TournamentKind::GAUNTLET ? "gauntlet" : "round robin", t.engines.size(),
+                engine_names(t).c_str(), t.rounds, t.rounds == 1 ? "" : "s",
+                tournament.GamesScheduled(), t.openings.size(), t.openings.size() == 1 ? "" : "s",
+                limit_text, t.concurrency);
+  }
+  if (options.resume)
+    std::printf("going on from the %d games of %s\n", tournament.GamesPlayed(), t.pgn_path.c_str());
+  std::fflush(stdout);
+}
+
+void print_end(const Tournament& tournament, double seconds) {
+  const TournamentSettings& t = tournament.Settings();
+  if (t.engines.size() == 2) {
+    std::printf("%s vs %s, %d games in %.1f s: %s\n", t.engines[0].name.c_str(),
+                t.engines[1].name.c_str(), tournament.GamesPlayed(), seconds,
+                standing_text(tournament).c_str());
+  } else {
+    std::printf("%d games in %.1f s:\n", tournament.GamesPlayed(), seconds);
+  }
+  std::printf("%s", crosstable_text(tournament.Table()).c_str());
+  if (t.sprt) {
+    const SprtDecision decision = tournament.Decision();
+    std::printf("SPRT elo0 %g elo1 %g alpha %g beta %g: %s\n", t.test.elo0, t.test.elo1,
+                t.test.alpha, t.test.beta,
+                decision == SprtDecision::H1   ? "H1 accepted (elo1)"
+                : decision == SprtDecision::H0 ? "H0 accepted (elo0)"
+                                               : "no decision");
+  }
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -195,89 +203,60 @@ int run_match(int argc, char** argv) {
   MatchOptions options;
   std::string error;
   if (!parse_match_options(argc, argv, &options, &error)) return usage_error(error);
+  TournamentSettings& t = options.tournament;
   initialize_engine_tables();  // the referee's rules read them
-  // An engine that dies while we write to it must not end the match.
-  signal(SIGPIPE, SIG_IGN);
-
-  std::vector<MatchOpening> openings;
-  if (!load_openings(options, &openings, &error)) {
+  if (!load_openings(options, &t.openings, &error)) {
     std::fprintf(stderr, "tervalo match: %s\n", error.c_str());
     return 1;
   }
-  for (const EngineEntry& entry : options.engines) {
-    if (!engine_answers(entry, &error)) {
-      std::fprintf(stderr, "tervalo match: %s\n", error.c_str());
-      return 1;
-    }
-  }
-  std::FILE* pgn = nullptr;
-  if (!options.pgn_out.empty() && (pgn = std::fopen(options.pgn_out.c_str(), "wb")) == nullptr) {
-    std::fprintf(stderr, "tervalo match: cannot write %s\n", options.pgn_out.c_str());
+  if (t.rounds == 0) t.rounds = default_rounds(t, t.openings.size());
+  t.date = today();
+  std::vector<PlayedGame> played;
+  if (options.resume && !read_played_games(t.pgn_path, &played, &error)) {
+    std::fprintf(stderr, "tervalo match: cannot read %s: %s\n", t.pgn_path.c_str(), error.c_str());
     return 1;
   }
 
-  const int games = options.games > 0 ? options.games
-                    : options.sprt    ? GAMES_UNDER_TEST
-                                      : 2 * static_cast<int>(openings.size());
-  const char* limit_text = options.game.limits.clock   ? "clock"
-                           : options.game.limits.depth ? "depth"
-                                                       : "nodes";
-  std::printf("%s vs %s: %d games, %zu openings, %s, %d at a time\n",
-              options.engines[0].name.c_str(), options.engines[1].name.c_str(), games,
-              openings.size(), limit_text, options.concurrency);
-  std::fflush(stdout);
-
-  const auto started = std::chrono::steady_clock::now();
-  const std::string date = today();
-  MatchQueue queue(games);
-  const int workers = std::min(options.concurrency, games);
-  std::vector<std::thread> threads;
-  for (int w = 0; w < workers; ++w)
-    threads.emplace_back(play_games, std::cref(options), std::cref(openings), &queue);
-
-  MatchScore score;
-  std::string decision;
-  FinishedGame finished;
-  int played = 0;
-  while (queue.Next(workers, &finished)) {
-    MatchGameRecord& record = finished.record;
-    record.event = options.event;
-    record.date = date;
-    add_result(&score, record.verdict.result, finished.first_is_red);
-    ++played;
-    std::printf("game %d: %s - %s %s, %s, %d plies | %s\n", record.round, record.red.c_str(),
-                record.black.c_str(), result_text(record.verdict.result),
-                record.verdict.reason.c_str(), static_cast<int>(record.moves.size()),
-                standing_text(score, options).c_str());
-    std::fflush(stdout);
-    if (pgn != nullptr) {
-      const std::string bytes = utf8_to_gbk(match_game_text(record));
-      std::fwrite(bytes.data(), 1, bytes.size(), pgn);
-      std::fflush(pgn);
-    }
-    if (options.sprt && decision.empty()) {
-      const double llr = sprt_llr(score, options.test);
-      if (llr >= options.test.upper_bound()) decision = "H1 accepted (elo1)";
-      if (llr <= options.test.lower_bound()) decision = "H0 accepted (elo0)";
-      if (!decision.empty()) queue.Stop();
-    }
+  PollHost host;
+  interrupted_host = &host;
+  struct sigaction interrupt {
+  }, old_int{}, old_term{};
+  interrupt.sa_handler = on_interrupt;
+  sigaction(SIGINT, &interrupt, &old_int);
+  sigaction(SIGTERM, &interrupt, &old_term);
+  const auto restore = [&](int code) {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGTERM, &old_term, nullptr);
+    interrupted_host = nullptr;
+    return code;
+  };
+  if (!engines_answer(host, t, &error)) {
+    std::fprintf(stderr, "tervalo match: %s\n", error.c_str());
+    return restore(1);
   }
-  for (std::thread& thread : threads) thread.join();
-  bool written = true;
-  if (pgn != nullptr) written = std::fclose(pgn) == 0;
 
+  Reporter reporter(options.crosstable_every);
+  Tournament tournament(host, reporter);
+  reporter.Report(&tournament);
+  if (!tournament.Start(t, played, &error)) {
+    std::fprintf(stderr, "tervalo match: %s\n", error.c_str());
+    return restore(1);
+  }
+  print_start(tournament, options);
+  const auto started = std::chrono::steady_clock::now();
+  const bool whole = host.Run([&] { return !tournament.Running(); });
+  if (!whole) tournament.Stop();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%s vs %s, %d games in %.1f s: %s\n", options.engines[0].name.c_str(),
-              options.engines[1].name.c_str(), played, seconds,
-              standing_text(score, options).c_str());
-  if (options.sprt)
-    std::printf("SPRT elo0 %g elo1 %g alpha %g beta %g: %s\n", options.test.elo0, options.test.elo1,
-                options.test.alpha, options.test.beta,
-                decision.empty() ? "no decision" : decision.c_str());
-  if (!written) {
-    std::fprintf(stderr, "tervalo match: writing %s failed\n", options.pgn_out.c_str());
-    return 1;
+  print_end(tournament, seconds);
+  if (!reporter.Failure().empty()) {
+    std::fprintf(stderr, "tervalo match: %s\n", reporter.Failure().c_str());
+    return restore(1);
   }
-  return 0;
+  if (!whole) {
+    std::printf("stopped after %d of %d games; the same command with --resume goes on\n",
+                tournament.GamesPlayed(), tournament.GamesScheduled());
+    return restore(EXIT_INTERRUPTED);
+  }
+  return restore(0);
 }

@@ -55,4 +55,4 @@ HANBOREL_LIBRARY_TESTS=(test_engine test_engine_board test_engine_search test_en
 
 # The libFuzzer targets of fuzz/.
 HANBOREL_FUZZ_TARGETS=(game_file_fuzz collection_fuzz move_text_fuzz fen_fuzz book_probe_fuzz
-  config_fuzz protocol_fuzz pasted_text_fuzz xqf_file_fuzz wxf_move_fuzz library_file_fuzz)
+  config_fuzz protocol_fuzz engine_driver_fuzz pasted_text_fuzz xqf_file_fuzz wxf_move_fuzz library_file_fuzz)

@@ -14,8 +14,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/external_engine.h"
+#include "app/qt_process_host.h"
 #include "app/settings.h"
+#include "game/match/engine_driver.h"
+#include "game/match/match_wording.h"
 
 namespace {
 
@@ -32,7 +34,10 @@ QString Text(const std::string& text) {
 }  // namespace
 
 CEngineEditDlg::CEngineEditDlg(const EngineConfig& config, QWidget* parent)
-    : QDialog(parent), config_(config), answered_(!config.program.isEmpty()) {
+    : QDialog(parent),
+      config_(config),
+      answered_(!config.program.isEmpty()),
+      host_(new QtProcessHost(this)) {
   setWindowTitle(QStringLiteral("引擎设置"));
   BuildControls();
   ShowOptions();
@@ -189,7 +194,7 @@ EngineConfig CEngineEditDlg::Config() const {
 }
 
 bool CEngineEditDlg::Testing() const {
-  return engine_ && engine_->Running() && !engine_->IsReady();
+  return testing_;
 }
 
 void CEngineEditDlg::TestEngine(bool then_accept) {
@@ -198,20 +203,25 @@ void CEngineEditDlg::TestEngine(bool then_accept) {
     status_->setText(QStringLiteral("请选择引擎程序"));
     return;
   }
-  engine_ = std::make_unique<ExternalEngine>();
-  connect(engine_.get(), &ExternalEngine::Ready, this,
-          [this, then_accept] { OnEngineReady(then_accept); });
-  connect(engine_.get(), &ExternalEngine::Failed, this, &CEngineEditDlg::OnEngineFailed);
+  engine_ = std::make_unique<EngineDriver>(*host_);
+  EngineDriver::Handlers handlers;
+  handlers.ready = [this, then_accept] { OnEngineReady(then_accept); };
+  handlers.failed = [this](const EngineFailure& failure) {
+    OnEngineFailed(QString::fromStdString(failure_text(failure, Wording::CHINESE)));
+  };
+  engine_->SetHandlers(std::move(handlers));
+  testing_ = true;
   test_->setEnabled(false);
   status_->setText(QStringLiteral("正在连接..."));
-  engine_->Start(config);
+  engine_->Start(SetupOf(config));
 }
 
 void CEngineEditDlg::OnEngineReady(bool then_accept) {
+  testing_ = false;
   config_ = Config();
   config_.options = engine_->Options();
-  config_.author = engine_->Author();
-  if (name_->text().trimmed().isEmpty() || !answered_) name_->setText(engine_->Name());
+  config_.author = Text(engine_->Author());
+  if (name_->text().trimmed().isEmpty() || !answered_) name_->setText(Text(engine_->Name()));
   // The handshake found the protocol: the engine is spoken to in it from now on.
   const ProtocolChoice found =
       engine_->Protocol() == EngineProtocol::UCI ? ProtocolChoice::UCI : ProtocolChoice::UCCI;
@@ -220,9 +230,9 @@ void CEngineEditDlg::OnEngineReady(bool then_accept) {
     if (PROTOCOLS[i] == found) protocol_->setCurrentIndex(i);
   protocol_->blockSignals(false);
   status_->setText(QStringLiteral("%1（%2）作者：%3")
-                       .arg(engine_->Name(),
+                       .arg(Text(engine_->Name()),
                             QString::fromLatin1(protocol_name(engine_->Protocol())),
-                            engine_->Author()));
+                            Text(engine_->Author())));
   ShowOptions();
   engine_->Quit();
   answered_ = true;
@@ -231,6 +241,7 @@ void CEngineEditDlg::OnEngineReady(bool then_accept) {
 }
 
 void CEngineEditDlg::OnEngineFailed(const QString& reason) {
+  testing_ = false;
   status_->setText(QStringLiteral("引擎连接失败：%1").arg(reason));
   test_->setEnabled(true);
 }

@@ -10,7 +10,8 @@
 
 #include "app/engine_list.h"
 
-class ExternalEngine;
+class EngineDriver;
+class QtProcessHost;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,7 +43,9 @@ class CEngineEditDlg : public QDialog {
 
   EngineConfig config_;
   bool answered_ = false;  // the program answered since its settings last changed
-  std::unique_ptr<ExternalEngine> engine_;
+  bool testing_ = false;   // a handshake is under way
+  QtProcessHost* host_;
+  std::unique_ptr<EngineDriver> engine_;
   QLineEdit* program_;
   QLineEdit* arguments_;
   QLineEdit* folder_;

@@ -18,9 +18,20 @@ std::string tag_value(const std::string& value) {
   return text;
 }
 
+// Nor may a comment's text close the comment early (an engine's name or move may hold a brace).
+std::string comment_text(const std::string& value) {
+  std::string text = tag_value(value);
+  for (char& c : text) {
+    if (c == '{') c = '(';
+    if (c == '}') c = ')';
+  }
+  return text;
+}
+
 }  // namespace
 
-std::string match_game_text(const MatchGameRecord& game) {
+std::string match_game_text(const MatchGameRecord& game, Wording wording) {
+  const std::string reason = verdict_text(game.verdict, wording);
   std::string text;
   const auto tag = [&](const char* name, const std::string& value) {
     text += std::string("[") + name + " \"" + tag_value(value) + "\"]\n";
@@ -32,7 +43,7 @@ std::string match_game_text(const MatchGameRecord& game) {
   tag("Red", game.red);
   tag("Black", game.black);
   tag("Result", result_text(game.verdict.result));
-  tag("Termination", game.verdict.reason);
+  tag("Termination", reason);
   GuiBoard board;
   std::memcpy(board.squares, game.start.board, BOARD_SQUARES);
   if (std::memcmp(board.squares, initial_position, BOARD_SQUARES) != 0)
@@ -56,6 +67,6 @@ std::string match_game_text(const MatchGameRecord& game) {
     side ^= 1;
   }
   if (side == SIDE_BLACK && !game.moves.empty()) text += "\n";
-  text += std::string("{") + game.verdict.reason + "} " + result_text(game.verdict.result) + "\n\n";
+  text += "{" + comment_text(reason) + "} " + result_text(game.verdict.result) + "\n\n";
   return text;
 }

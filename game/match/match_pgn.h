@@ -9,6 +9,7 @@
 #include "engine/board/fen.h"
 #include "engine/board/types.h"
 #include "game/match/match_referee.h"
+#include "game/match/match_wording.h"
 
 struct MatchGameRecord {
   std::string event;
@@ -21,5 +22,5 @@ struct MatchGameRecord {
   MatchVerdict verdict;
 };
 
-// The text of one game (UTF-8), ending with an empty line.
-std::string match_game_text(const MatchGameRecord& game);
+// The text of one game (UTF-8), ending with an empty line; the reason it ended in `wording`.
+std::string match_game_text(const MatchGameRecord& game, Wording wording);

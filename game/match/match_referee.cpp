@@ -73,30 +73,33 @@ MatchVerdict MatchReferee::Play(Move move) {
   MatchVerdict verdict;
   if (!HasLegalMove()) {
     verdict.result = loss_of(side_);
-    verdict.reason = side_in_check(pos_.get(), side_) ? "checkmate" : "no legal move";
+    verdict.ending = side_in_check(pos_.get(), side_) ? Ending::CHECKMATE : Ending::STALEMATE;
   } else if (ruling_ != 0 && Occurrences() >= OCCURRENCES_TO_RULE) {
     verdict = RepetitionVerdict(ruling_);
   } else if (pos_->reversible_count >= NO_CAPTURE_LIMIT) {
-    verdict = {MatchResult::DRAW, "100 plies without a capture"};
+    verdict = {MatchResult::DRAW, Ending::NO_CAPTURE};
   } else if (RiverCannotBeCrossed()) {
-    verdict = {MatchResult::DRAW, "neither side can cross the river"};
+    verdict = {MatchResult::DRAW, Ending::NO_ATTACKERS};
   } else if (max_plies_ > 0 && static_cast<int>(moves_.size()) >= max_plies_) {
-    verdict = {MatchResult::DRAW, "move limit of " + std::to_string(max_plies_) + " plies"};
+    verdict = {MatchResult::DRAW, Ending::MOVE_LIMIT};
+    verdict.plies = max_plies_;
   }
   return verdict;
 }
 
 MatchVerdict MatchReferee::ClaimDraw() const {
-  if (pos_->reversible_count >= NO_CAPTURE_LIMIT)
-    return {MatchResult::DRAW, "draw claim upheld: 100 plies without a capture"};
-  if (RiverCannotBeCrossed())
-    return {MatchResult::DRAW, "draw claim upheld: neither side can cross the river"};
-  if (ruling_ != 0) {
-    MatchVerdict verdict = RepetitionVerdict(ruling_);
-    verdict.reason = "draw claim: " + verdict.reason;
+  MatchVerdict verdict{loss_of(side_), Ending::FALSE_DRAW_CLAIM};
+  if (pos_->reversible_count >= NO_CAPTURE_LIMIT) {
+    verdict = {MatchResult::DRAW, Ending::NO_CAPTURE};
+  } else if (RiverCannotBeCrossed()) {
+    verdict = {MatchResult::DRAW, Ending::NO_ATTACKERS};
+  } else if (ruling_ != 0) {
+    verdict = RepetitionVerdict(ruling_);
+  } else {
     return verdict;
   }
-  return {loss_of(side_), "false draw claim"};
+  verdict.claimed = true;
+  return verdict;
 }
 
 bool MatchReferee::HasLegalMove() const {
@@ -130,14 +133,14 @@ int MatchReferee::RuleRepetition(Move move) {
 MatchVerdict MatchReferee::RepetitionVerdict(int ruling) const {
   switch (ruling) {
     case RULING_SIDE_CHECKS:
-      return {loss_of(side_), "perpetual check"};
+      return {loss_of(side_), Ending::PERPETUAL_CHECK};
     case RULING_OPPONENT_CHECKS:
-      return {loss_of(side_ ^ 1), "perpetual check"};
+      return {loss_of(side_ ^ 1), Ending::PERPETUAL_CHECK};
     case RULING_SIDE_CHASES:
-      return {loss_of(side_), "perpetual chase"};
+      return {loss_of(side_), Ending::PERPETUAL_CHASE};
     case RULING_OPPONENT_CHASES:
-      return {loss_of(side_ ^ 1), "perpetual chase"};
+      return {loss_of(side_ ^ 1), Ending::PERPETUAL_CHASE};
     default:
-      return {MatchResult::DRAW, "repetition"};
+      return {MatchResult::DRAW, Ending::REPETITION};
   }
 }

@@ -13,12 +13,36 @@
 
 #include "engine/board/fen.h"
 #include "engine/board/position.h"
+#include "game/match/engine_fault.h"
 
 enum class MatchResult { NONE, RED_WINS, BLACK_WINS, DRAW };
 
+// How a game ended: by the rules, or by what an engine did. match_wording.h words it.
+enum class Ending {
+  NONE,
+  CHECKMATE,
+  STALEMATE,  // no legal move without being in check
+  PERPETUAL_CHECK,
+  PERPETUAL_CHASE,
+  REPETITION,    // a repetition neither side is to blame for
+  NO_CAPTURE,    // 100 plies without a capture
+  NO_ATTACKERS,  // neither side has a piece that can cross the river
+  MOVE_LIMIT,
+  FALSE_DRAW_CLAIM,
+  RESIGNED,
+  ILLEGAL_MOVE,
+  OUT_OF_TIME,
+  ENGINE_FAULT,
+};
+
 struct MatchVerdict {
   MatchResult result = MatchResult::NONE;
-  std::string reason;  // how the game ended, for the game file and the match lines
+  Ending ending = Ending::NONE;
+  bool claimed = false;   // an engine claimed the draw that `ending` rules on
+  int plies = 0;          // MOVE_LIMIT: the cap
+  std::string engine;     // RESIGNED, ILLEGAL_MOVE, OUT_OF_TIME, ENGINE_FAULT: whose
+  std::string move;       // ILLEGAL_MOVE: the move as the engine wrote it
+  EngineFailure failure;  // ENGINE_FAULT: what went wrong
 };
 
 // The PGN result text of a result ("*" while the game goes on).

@@ -27,6 +27,7 @@
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/qt_translations.h"
+#include "app/save_question.h"
 #include "app/setup_board.h"
 #include "engine/engine.h"
 #include "game/review_note.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   SetMessageBoxHook([](QWidget*, const QString& text) {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   });
+  // The game played for one picture makes way for the next one's without a question.
+  SetSaveQuestionHook([](QWidget*) { return SaveAnswer::DISCARD; });
 
   CHanborelApp app;
   if (!app.InitInstance()) return 1;

@@ -1,34 +1,34 @@
-// Takes the screenshots of the other-engine dialogs for the documentation: 引擎对战 after a
-// short match between tervalo in UCCI and tervalo in UCI, and 引擎设置 after its handshake.
-// Not a test: run it on an X display by hand,
-//   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_engine_screenshots OUTPUT_FOLDER
+// Takes the screenshots of the other-engine windows for the documentation: 引擎赛 after a short
+// round robin of three tervalo processes, and 引擎设置 after its handshake. Not a test: run it
+// by hand, offscreen,
+//   QT_QPA_PLATFORM=offscreen hanborel_engine_screenshots OUTPUT_FOLDER
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QScreen>
+#include <QListWidget>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
 #include "app/dialogs/engine_edit_dialog.h"
-#include "app/dialogs/match_dialog.h"
 #include "app/message_box.h"
+#include "app/tournament_window.h"
 #include "engine/engine.h"
 #include "test_engines.h"
 
 namespace {
 
 constexpr int MATCH_WAIT_MS = 300000;
-constexpr int GAMES = 6;
+constexpr int ROUNDS = 2;
 constexpr int DEPTH = 3;
 
 bool Save(QWidget* window, const QString& path) {
   QTest::qWait(300);  // let the last repaints land
-  const QPixmap shot = window->screen()->grabWindow(window->winId());
-  if (shot.save(path)) return true;
+  if (window->grab().save(path)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
   return false;
 }
@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
   EngineList engines;
   engines.Put(Tervalo("Tervalo UCCI", ProtocolChoice::UCCI));
   engines.Put(Tervalo("Tervalo UCI", ProtocolChoice::UCI));
+  EngineConfig searching = Tervalo("", ProtocolChoice::UCCI);
+  searching.name = QStringLiteral("Tervalo 无开局库");
+  searching.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
+  engines.Put(searching);
 
   CEngineEditDlg edit(engines.Engines()[1]);
   edit.show();
@@ -60,14 +64,17 @@ int main(int argc, char** argv) {
   if (!Save(&edit, output.filePath(QStringLiteral("engine-settings.png")))) return 1;
   edit.hide();
 
-  CMatchDlg match(engines);
-  match.Engine(0)->setCurrentIndex(1);
-  match.Engine(1)->setCurrentIndex(2);
-  match.Games()->setValue(GAMES);
-  match.Depth()->setValue(DEPTH);
-  match.PgnPath()->setText(QDir::current().filePath(QStringLiteral("match.pgn")));
-  match.show();
-  match.StartMatch();
-  if (!QTest::qWaitFor([&] { return match.Runner()->Finished(); }, MATCH_WAIT_MS)) return 1;
-  return Save(&match, output.filePath(QStringLiteral("engine-match.png"))) ? 0 : 1;
+  CTournamentWindow tournament(engines);
+  auto* entrants = tournament.findChild<QListWidget*>(QStringLiteral("entrants"));
+  for (int row = 0; row < entrants->count(); ++row)
+    entrants->item(row)->setCheckState(row == 0 ? Qt::Unchecked : Qt::Checked);
+  tournament.findChild<QSpinBox*>(QStringLiteral("rounds"))->setValue(ROUNDS);
+  tournament.findChild<QSpinBox*>(QStringLiteral("depth"))->setValue(DEPTH);
+  tournament.findChild<QLineEdit*>(QStringLiteral("pgn"))
+      ->setText(QDir::current().filePath(QStringLiteral("tournament.pgn")));
+  tournament.show();
+  tournament.StartTournament();
+  if (!QTest::qWaitFor([&] { return tournament.Runner().Finished(); }, MATCH_WAIT_MS)) return 1;
+  tournament.Games()->resizeColumnsToContents();
+  return Save(&tournament, output.filePath(QStringLiteral("tournament.png"))) ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "app/main_frame.h"
 #include "app/message_box.h"
 #include "app/qt_translations.h"
+#include "app/save_question.h"
 #include "app/settings.h"
 #include "engine/engine.h"
 #include "library/library_import.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   SetMessageBoxHook([](QWidget*, const QString& text) {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   });
+  // The game played for one picture makes way for the next one's without a question.
+  SetSaveQuestionHook([](QWidget*) { return SaveAnswer::DISCARD; });
   if (library.isEmpty()) {
     initialize_engine_tables();
     library = scratch.filePath(QStringLiteral("games.db"));

@@ -15,6 +15,7 @@
 #include "app/info_panel.h"
 #include "app/qt_translations.h"
 #include "app/save_question.h"
+#include "app/tournament_window.h"
 #include "app_fixture.h"
 #include "engine/book/book_search.h"
 
@@ -104,9 +105,9 @@ void TestChineseButtons::cleanupTestCase() {
 
 void TestChineseButtons::EveryDialogOfTheCommandsSpeaksChinese() {
   const int commands[] = {
-      ID_FILE_OPEN,     ID_FILE_SAVE,         ID_FILE_PRINT,   ID_POSITION_SETUP, ID_GAME_INFO,
-      ID_TIME_SETTINGS, ID_MAKE_BOOK,         ID_BOARD_SCHEME, ID_ENGINE_MANAGER, ID_CHOOSE_PLAYERS,
-      ID_ENGINE_MATCH,  ID_ANALYSIS_SETTINGS, ID_APP_ABOUT,
+      ID_FILE_OPEN,      ID_FILE_SAVE,      ID_FILE_PRINT,        ID_POSITION_SETUP,
+      ID_GAME_INFO,      ID_TIME_SETTINGS,  ID_MAKE_BOOK,         ID_BOARD_SCHEME,
+      ID_ENGINE_MANAGER, ID_CHOOSE_PLAYERS, ID_ANALYSIS_SETTINGS, ID_APP_ABOUT,
   };
   for (int command : commands) {
     DialogWatch watch;
@@ -117,6 +118,14 @@ void TestChineseButtons::EveryDialogOfTheCommandsSpeaksChinese() {
     QVERIFY2(watch.foreign.isEmpty(), qPrintable(watch.foreign.join(QLatin1Char('\n'))));
     QVERIFY2(watch.narrow.isEmpty(), qPrintable(watch.narrow.join(QLatin1Char('\n'))));
   }
+  // 引擎赛 is a window beside the main one, not a dialog: its buttons are the program's own.
+  app_->Frame()->Action(ID_TOURNAMENT)->trigger();
+  static const QRegularExpression chinese(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+  QVERIFY(app_->TournamentWindow() != nullptr);
+  for (QAbstractButton* button : app_->TournamentWindow()->findChildren<QAbstractButton*>())
+    QVERIFY2(button->text().isEmpty() || button->text().contains(chinese),
+             qPrintable(button->text()));
+  app_->TournamentWindow()->close();
 }
 
 void TestChineseButtons::MessageBoxesQuestionsAndInnerDialogsSpeakChinese() {

@@ -66,7 +66,7 @@ void TestEngineGames::initTestCase() {
   QVERIFY(list.Save(EngineList::DefaultPath(), &error));
   app_ = std::make_unique<CHanborelApp>();
   QVERIFY(app_->InitInstance());
-  ExternalEngine::Timeouts timeouts;
+  EngineTimeouts timeouts;
   timeouts.handshake_ms = ANSWER_MS;
   timeouts.detect_ms = ANSWER_MS / 2;
   timeouts.stop_ms = ANSWER_MS;

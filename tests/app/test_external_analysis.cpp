@@ -18,6 +18,7 @@
 #include "app/engine_text.h"
 #include "app/info_panel.h"
 #include "app_fixture.h"
+#include "child_processes.h"
 #include "test_engines.h"
 
 using namespace app_fixture;
@@ -28,22 +29,6 @@ namespace {
 constexpr int ANSWER_MS = 1500;
 constexpr int LINES = 3;
 const QString SINGLE_LINE_NOTE = QStringLiteral("该引擎只提供一条分析线");
-
-// The processes this test program has started that are still running (zombies not counted).
-int RunningChildren() {
-  int count = 0;
-  const QString me = QString::number(QCoreApplication::applicationPid());
-  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    // "pid (name) state ppid ...": the name may hold blanks, so read after its bracket.
-    const QString text = QString::fromUtf8(stat.readAll());
-    const QStringList fields =
-        text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-    if (fields.size() > 1 && fields[1] == me && fields[0] != QLatin1String("Z")) ++count;
-  }
-  return count;
-}
 
 // The analysis lines of the engine page (a note is no line).
 QStringList PageLines(const QString& page) {
@@ -122,7 +107,7 @@ void TestExternalAnalysis::initTestCase() {
   QVERIFY(list.Save(EngineList::DefaultPath(), &error));
   app_ = std::make_unique<CHanborelApp>();
   QVERIFY(app_->InitInstance());
-  ExternalEngine::Timeouts timeouts;
+  EngineTimeouts timeouts;
   timeouts.handshake_ms = ANSWER_MS;
   timeouts.detect_ms = ANSWER_MS / 2;
   timeouts.stop_ms = ANSWER_MS;

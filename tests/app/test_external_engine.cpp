@@ -1,26 +1,28 @@
-// The client of other engines, with tervalo itself in both protocols and a misbehaving fake
-// engine; the engine list's file; and the engine dialog's handshake.
+// The driver of other engines on the program's adapter (QProcess), with tervalo itself in both
+// protocols and a misbehaving fake engine; the engine list's file; and the engine dialog's
+// handshake.
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 #include <set>
 
 #include "app/dialogs/engine_edit_dialog.h"
 #include "app/dialogs/engine_manager_dialog.h"
 #include "app/engine_list.h"
-#include "app/external_engine.h"
+#include "app/qt_process_host.h"
+#include "child_processes.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
+#include "engine_fault_cases.h"
+#include "game/match/engine_driver.h"
+#include "game/match/match_wording.h"
 #include "test_engines.h"
-
-Q_DECLARE_METATYPE(BestMove)
-Q_DECLARE_METATYPE(SearchInfo)
 
 namespace {
 
@@ -32,13 +34,44 @@ EngineConfig Unnamed(EngineConfig config) {
   return config;
 }
 
-ExternalEngine::Timeouts ShortTimeouts() {
-  ExternalEngine::Timeouts timeouts;
+EngineTimeouts ShortTimeouts() {
+  EngineTimeouts timeouts;
   timeouts.handshake_ms = 1500;
   timeouts.detect_ms = 500;
   timeouts.stop_ms = 500;
   timeouts.quit_ms = 500;
   return timeouts;
+}
+
+// What the driver reported.
+struct Reports {
+  int ready = 0;
+  std::vector<BestMove> moves;
+  std::vector<SearchInfo> infos;
+  std::optional<EngineFailure> failure;
+  bool gone = false;
+
+  EngineDriver::Handlers Handlers() {
+    EngineDriver::Handlers h;
+    h.ready = [this] { ++ready; };
+    h.move = [this](const BestMove& best) { moves.push_back(best); };
+    h.info = [this](const SearchInfo& info) { infos.push_back(info); };
+    h.failed = [this](const EngineFailure& why) { failure = why; };
+    h.gone = [this] { gone = true; };
+    return h;
+  }
+  QString Failure() const {
+    return failure ? QString::fromStdString(failure_text(*failure, Wording::CHINESE)) : QString();
+  }
+};
+
+// True when `move` moves a piece of `side` in the start position.
+bool MovesPieceOf(const std::string& move, int side) {
+  FenPosition position;
+  parse_fen(START_FEN, &position);
+  int from = 0, to = 0;
+  return iccs_squares(move, &from, &to) && position.board[from] != 0 &&
+         (position.board[from] > 0) == (side == SIDE_RED);
 }
 
 }  // namespace
@@ -52,8 +85,7 @@ class TestExternalEngine : public QObject {
   void TervaloGreetsAndPlaysInEachProtocol();
   void AFailedHandshakeSaysWhy_data();
   void AFailedHandshakeSaysWhy();
-  void AFaultDuringASearchSaysWhy_data();
-  void AFaultDuringASearchSaysWhy();
+  void EachFaultIsNamedAndTheProgramKilled();
   void TheUsersOptionValuesReachTheEngine();
   void PonderingEndsInAHitOrInANewSearch_data();
   void PonderingEndsInAHitOrInANewSearch();
@@ -65,11 +97,12 @@ class TestExternalEngine : public QObject {
   void TheEngineDialogShowsTheEnginesNameAndOptions();
   void TheEngineDialogShowsAFailure();
   void TheManagerWritesEveryChange();
+
+ private:
+  QtProcessHost host_;
 };
 
 void TestExternalEngine::initTestCase() {
-  qRegisterMetaType<BestMove>();
-  qRegisterMetaType<SearchInfo>();
   initialize_engine_tables();
 }
 
@@ -85,41 +118,35 @@ void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol_data() {
 void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol() {
   QFETCH(int, choice);
   QFETCH(int, protocol);
-  ExternalEngine engine;
-  QSignalSpy ready(&engine, &ExternalEngine::Ready);
-  QSignalSpy failed(&engine, &ExternalEngine::Failed);
+  EngineDriver engine(host_);
+  Reports reports;
+  engine.SetHandlers(reports.Handlers());
   // Without the book it searches, and reports its lines.
   EngineConfig config = Tervalo("tervalo", static_cast<ProtocolChoice>(choice));
   config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
   config.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
-  engine.Start(config);
-  QVERIFY(ready.wait(WAIT_MS));
-  QCOMPARE(failed.count(), 0);
+  engine.Start(SetupOf(config), true);
+  QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0 || reports.failure, WAIT_MS);
+  QVERIFY2(!reports.failure, qPrintable(reports.Failure()));
   QCOMPARE(int(engine.Protocol()), protocol);
-  QVERIFY(engine.Name().startsWith(QStringLiteral("Tervalo")));
-  QVERIFY(!engine.Author().isEmpty());
+  QVERIFY(engine.Name().rfind("Tervalo", 0) == 0);
+  QVERIFY(!engine.Author().empty());
   QVERIFY(!engine.Options().empty());
 
   // Black's answer to the central cannon, searched to a small depth, is a legal move.
-  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
-  QSignalSpy info(&engine, &ExternalEngine::Info);
   MoveLimits limits;
   limits.depth = 3;
-  engine.NewGame();
   engine.Go(START_FEN, {"h2e2"}, SIDE_BLACK, limits, SideClocks{}, WAIT_MS);
-  QVERIFY(moved.wait(WAIT_MS));
-  const BestMove best = moved.first().first().value<BestMove>();
-  QCOMPARE(int(best.kind), int(BestMove::Kind::MOVE));
-  FenPosition position;
-  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
-  int from = 0, to = 0;
-  QVERIFY(iccs_squares(best.move, &from, &to));
-  QVERIFY(position.board[from] < 0);  // one of Black's pieces
-  QVERIFY(!info.isEmpty());
-  QVERIFY(!info.last().first().value<SearchInfo>().pv.empty());
+  QTRY_VERIFY_WITH_TIMEOUT(!reports.moves.empty() || reports.failure, WAIT_MS);
+  QCOMPARE(int(reports.moves.front().kind), int(BestMove::Kind::MOVE));
+  QVERIFY(MovesPieceOf(reports.moves.front().move, SIDE_BLACK));
+  QVERIFY(!reports.infos.empty());
+  QVERIFY(!reports.infos.back().pv.empty());
   QVERIFY(engine.IsReady());
   engine.Quit();
-  QTRY_VERIFY_WITH_TIMEOUT(!engine.Running(), WAIT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(reports.gone, WAIT_MS);
+  QVERIFY(!engine.Running());
+  QCOMPARE(RunningChildren(), 0);
 }
 
 void TestExternalEngine::AFailedHandshakeSaysWhy_data() {
@@ -148,45 +175,37 @@ void TestExternalEngine::AFailedHandshakeSaysWhy() {
   QFETCH(QStringList, arguments);
   QFETCH(int, choice);
   QFETCH(QString, reason);
-  ExternalEngine engine;
-  engine.SetTimeouts(ShortTimeouts());
-  QSignalSpy failed(&engine, &ExternalEngine::Failed);
-  engine.Start(TestEngine(QString(), program, arguments, static_cast<ProtocolChoice>(choice)));
-  QVERIFY(failed.count() > 0 || failed.wait(WAIT_MS));
-  QVERIFY2(failed.first().first().toString().startsWith(reason),
-           qPrintable(failed.first().first().toString()));
+  EngineDriver engine(host_, ShortTimeouts());
+  Reports reports;
+  engine.SetHandlers(reports.Handlers());
+  engine.Start(
+      SetupOf(TestEngine(QString(), program, arguments, static_cast<ProtocolChoice>(choice))));
+  QTRY_VERIFY_WITH_TIMEOUT(reports.failure.has_value(), WAIT_MS);
+  QVERIFY2(reports.Failure().startsWith(reason), qPrintable(reports.Failure()));
+  QCOMPARE(reports.ready, 0);
   QVERIFY(!engine.Running());
 }
 
-void TestExternalEngine::AFaultDuringASearchSaysWhy_data() {
-  QTest::addColumn<QString>("mode");
-  QTest::addColumn<bool>("stop");
-  QTest::addColumn<QString>("reason");
-  QTest::newRow("crash") << QStringLiteral("crash") << false << QStringLiteral("程序意外退出");
-  QTest::newRow("silent") << QStringLiteral("silent") << false << QStringLiteral("超时未出着");
-  QTest::newRow("flood") << QStringLiteral("flood") << false
-                         << QStringLiteral("只输出信息而不出着");
-  QTest::newRow("slow stop") << QStringLiteral("silent") << true
-                             << QStringLiteral("收到 stop 后未出着");
-}
-
-void TestExternalEngine::AFaultDuringASearchSaysWhy() {
-  QFETCH(QString, mode);
-  QFETCH(bool, stop);
-  QFETCH(QString, reason);
-  ExternalEngine engine;
-  engine.SetTimeouts(ShortTimeouts());
-  QSignalSpy ready(&engine, &ExternalEngine::Ready);
-  QSignalSpy fault(&engine, &ExternalEngine::Fault);
-  engine.Start(Fake(mode.toLatin1().constData()));
-  QVERIFY(ready.wait(WAIT_MS));
-  MoveLimits limits;
-  limits.depth = 1;
-  engine.Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, stop ? WAIT_MS : 1500);
-  if (stop) engine.Stop();
-  QVERIFY(fault.wait(WAIT_MS));
-  QCOMPARE(fault.first().first().toString(), reason);
-  QVERIFY(!engine.Running());
+void TestExternalEngine::EachFaultIsNamedAndTheProgramKilled() {
+  for (const DriverFaultCase& c : DRIVER_FAULT_CASES) {
+    EngineDriver engine(host_, ShortTimeouts());
+    Reports reports;
+    engine.SetHandlers(reports.Handlers());
+    engine.Start(SetupOf(Fake(c.mode)));
+    QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0 || reports.failure, WAIT_MS);
+    if (!reports.failure) {
+      MoveLimits limits;
+      limits.depth = 1;
+      engine.Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, c.stop ? WAIT_MS : 1500);
+      if (c.stop) engine.Stop();
+      QTRY_VERIFY_WITH_TIMEOUT(reports.failure.has_value(), WAIT_MS);
+    }
+    QVERIFY2(reports.failure->fault == c.fault, c.mode);
+    QCOMPARE(reports.Failure(), QString::fromUtf8(c.chinese));
+    QVERIFY2(reports.moves.empty(), c.mode);
+    QVERIFY2(!engine.Running(), c.mode);
+    QCOMPARE(RunningChildren(), 0);
+  }
 }
 
 void TestExternalEngine::TheUsersOptionValuesReachTheEngine() {
@@ -195,18 +214,16 @@ void TestExternalEngine::TheUsersOptionValuesReachTheEngine() {
   for (const bool book : {true, false}) {
     EngineConfig config = Tervalo("tervalo", ProtocolChoice::UCCI);
     if (!book) config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
-    config.values.insert(QStringLiteral("not-an-option"), QStringLiteral("1"));  // not sent
-    ExternalEngine engine;
-    QSignalSpy ready(&engine, &ExternalEngine::Ready);
-    QSignalSpy info(&engine, &ExternalEngine::Info);
-    QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
-    engine.Start(config);
-    QVERIFY(ready.wait(WAIT_MS));
+    EngineDriver engine(host_);
+    Reports reports;
+    engine.SetHandlers(reports.Handlers());
+    engine.Start(SetupOf(config));
+    QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0, WAIT_MS);
     MoveLimits limits;
     limits.depth = 2;
     engine.Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, WAIT_MS);
-    QVERIFY(moved.wait(WAIT_MS));
-    QCOMPARE(info.isEmpty(), book);
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.moves.empty(), WAIT_MS);
+    QCOMPARE(reports.infos.empty(), book);
   }
 }
 
@@ -222,12 +239,11 @@ void TestExternalEngine::PonderingEndsInAHitOrInANewSearch_data() {
 void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
   QFETCH(int, choice);
   QFETCH(bool, hit);
-  ExternalEngine engine;
-  QSignalSpy ready(&engine, &ExternalEngine::Ready);
-  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
-  QSignalSpy fault(&engine, &ExternalEngine::Fault);
-  engine.Start(Tervalo("tervalo", static_cast<ProtocolChoice>(choice)));
-  QVERIFY(ready.wait(WAIT_MS));
+  EngineDriver engine(host_);
+  Reports reports;
+  engine.SetHandlers(reports.Handlers());
+  engine.Start(SetupOf(Tervalo("tervalo", static_cast<ProtocolChoice>(choice))));
+  QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0, WAIT_MS);
   QVERIFY(engine.CanPonder());
   MoveLimits limits;
   limits.depth = 3;
@@ -240,7 +256,7 @@ void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
   engine.Ponder(START_FEN, pondered, SIDE_RED, limits, SideClocks{});
   QVERIFY(engine.Pondering());
   QTest::qWait(200);
-  QCOMPARE(moved.count(), 0);  // a ponder search does not move by itself
+  QVERIFY(reports.moves.empty());  // a ponder search does not move by itself
   if (hit) {
     engine.PonderHit(WAIT_MS);
   } else {
@@ -248,17 +264,13 @@ void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
     played.push_back(other);
     engine.Go(START_FEN, played, SIDE_RED, limits, SideClocks{}, WAIT_MS);
   }
-  QVERIFY(moved.wait(WAIT_MS));
-  QCOMPARE(moved.count(), 1);  // the stopped ponder search's move is not passed on
-  QCOMPARE(fault.count(), 0);
-  const BestMove best = moved.first().first().value<BestMove>();
-  QCOMPARE(int(best.kind), int(BestMove::Kind::MOVE));
+  QTRY_VERIFY_WITH_TIMEOUT(!reports.moves.empty(), WAIT_MS);
+  QTest::qWait(100);
+  QCOMPARE(reports.moves.size(), size_t{1});  // the stopped ponder search's move is dropped
+  QVERIFY(!reports.failure);
+  QCOMPARE(int(reports.moves.front().kind), int(BestMove::Kind::MOVE));
   // A move of Red's in the position it was asked about.
-  FenPosition position;
-  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
-  int from = 0, to = 0;
-  QVERIFY(iccs_squares(best.move, &from, &to));
-  QVERIFY(position.board[from] > 0);
+  QVERIFY(MovesPieceOf(reports.moves.front().move, SIDE_RED));
   QVERIFY(engine.IsReady());
 }
 
@@ -270,13 +282,11 @@ void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove_data() {
 
 void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove() {
   QFETCH(int, choice);
-  ExternalEngine engine;
-  QSignalSpy ready(&engine, &ExternalEngine::Ready);
-  QSignalSpy moved(&engine, &ExternalEngine::MoveReady);
-  QSignalSpy info(&engine, &ExternalEngine::Info);
-  QSignalSpy fault(&engine, &ExternalEngine::Fault);
-  engine.Start(Tervalo("tervalo", static_cast<ProtocolChoice>(choice)));
-  QVERIFY(ready.wait(WAIT_MS));
+  EngineDriver engine(host_);
+  Reports reports;
+  engine.SetHandlers(reports.Handlers());
+  engine.Start(SetupOf(Tervalo("tervalo", static_cast<ProtocolChoice>(choice))));
+  QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0, WAIT_MS);
   const EngineOption* multi_pv = engine.FindOption("MULTIPV");
   QVERIFY(multi_pv != nullptr);
   QCOMPARE(int(multi_pv->type), int(EngineOption::Type::SPIN));
@@ -287,21 +297,16 @@ void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove() {
   endless.infinite = true;
   engine.SetOption(multi_pv->name, "2");
   engine.Go(START_FEN, {}, SIDE_RED, endless, SideClocks{}, 0);
-  QTRY_VERIFY_WITH_TIMEOUT(info.count() > 0, WAIT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(!reports.infos.empty(), WAIT_MS);
   engine.SetOption(multi_pv->name, "3");
   engine.Go(START_FEN, {"h2e2"}, SIDE_BLACK, endless, SideClocks{}, 0);
   QVERIFY(engine.Thinking());
-  info.clear();
-  QTRY_VERIFY_WITH_TIMEOUT(info.count() >= 3, WAIT_MS);
+  reports.infos.clear();
+  QTRY_VERIFY_WITH_TIMEOUT(reports.infos.size() >= 3, WAIT_MS);
   // Every report is of Black's search now (Black's pieces move first), ranked 1 to 3.
-  FenPosition position;
-  QVERIFY(parse_fen(START_FEN, &position) == nullptr);
   std::set<int> ranks;
-  for (const QList<QVariant>& report : info) {
-    const SearchInfo line = report.first().value<SearchInfo>();
-    int from = 0, to = 0;
-    QVERIFY(iccs_squares(line.pv.front(), &from, &to));
-    QVERIFY2(position.board[from] < 0, line.pv.front().c_str());
+  for (const SearchInfo& line : reports.infos) {
+    QVERIFY2(MovesPieceOf(line.pv.front(), SIDE_BLACK), line.pv.front().c_str());
     ranks.insert(line.multipv);
   }
   QCOMPARE(ranks, (std::set<int>{1, 2, 3}));
@@ -309,8 +314,8 @@ void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove() {
   // Abandoned: the move that answers stop is dropped, and the engine is idle again.
   engine.Abandon();
   QTRY_VERIFY_WITH_TIMEOUT(engine.IsReady(), WAIT_MS);
-  QCOMPARE(moved.count(), 0);
-  QCOMPARE(fault.count(), 0);
+  QVERIFY(reports.moves.empty());
+  QVERIFY(!reports.failure);
   engine.Quit();
   QTRY_VERIFY_WITH_TIMEOUT(!engine.Running(), WAIT_MS);
 }

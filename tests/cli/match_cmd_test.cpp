@@ -1,19 +1,29 @@
-// tervalo match from its command line: the options it refuses, and a whole match with two games
-// at a time whose report lines and game file agree.
+// tervalo match from its command line: the options it refuses, a whole match with two games
+// at a time whose report lines and game file agree, and a round robin of three engines that is
+// interrupted and continued.
 #include "cli/match_cmd.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "child_processes.h"
+#include "cli/match_options.h"
 #include "engine/text/text_encoding.h"
+#include "game/match/crosstable.h"
 #include "game/match/match_openings.h"
+#include "game/pgn_file.h"
 
 namespace {
 
@@ -35,6 +45,56 @@ int count_of(const std::string& text, const std::string& word) {
 
 const std::string TERVALO = std::string("cmd=") + TERVALO_BINARY;
 const std::string FAKE = std::string("cmd=") + FAKE_ENGINE_BINARY;
+
+// A folder of the test's own, removed after it.
+struct ScratchFolder {
+  ScratchFolder() {
+    char pattern[] = "/tmp/hanborel-match-test-XXXXXX";
+    path = mkdtemp(pattern) != nullptr ? pattern : "";
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+// A game file's text in UTF-8.
+std::string game_file_text(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return decode_text(bytes.str(), TextEncoding::GBK);
+}
+
+// A clock is taken to the millisecond as written, never rounded to another.
+TEST(MatchCommand, ClocksAreReadAsWritten) {
+  struct Case {
+    const char* tc;
+    long long time_ms;  // -1: refused
+    long long increment_ms;
+  };
+  const Case cases[] = {{"0.1+0.1", 100, 100},
+                        {"10", 10000, 0},
+                        {"1.25+0.001", 1250, 1},
+                        {"60+0", 60000, 0},
+                        {"10+0.0001", -1},
+                        {"0.0004", -1},
+                        {"0", -1},
+                        {"10+-1", -1},
+                        {"1e400", -1}};
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"match", "--engine", "cmd=a", "--engine",
+                                      "cmd=b", "--tc",     c.tc};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    MatchOptions options;
+    std::string error;
+    const bool read =
+        parse_match_options(static_cast<int>(argv.size()), argv.data(), &options, &error);
+    EXPECT_EQ(read, c.time_ms >= 0) << c.tc << ": " << error;
+    if (!read) continue;
+    EXPECT_EQ(options.tournament.limits.time_ms, c.time_ms) << c.tc;
+    EXPECT_EQ(options.tournament.limits.increment_ms, c.increment_ms) << c.tc;
+  }
+}
 
 TEST(MatchCommand, RefusesABadCommandLine) {
   struct Case {
@@ -59,6 +119,15 @@ TEST(MatchCommand, RefusesABadCommandLine) {
        "--games needs a whole number"},
       {{"match", "--engine", TERVALO, "--engine", TERVALO, "--depth", "2", "--speed"},
        "unknown option '--speed'"},
+      {{"match", "--engine", TERVALO, "--engine", TERVALO, "--depth", "2", "--tournament", "swiss"},
+       "--tournament is round-robin or gauntlet, not 'swiss'"},
+      {{"match", "--engine", TERVALO, "--engine", TERVALO, "--engine", TERVALO, "--depth", "2",
+        "--sprt", "elo0=0", "elo1=5"},
+       "--sprt needs a match of two engines"},
+      {{"match", "--engine", TERVALO, "--engine", TERVALO, "--depth", "2", "--resume"},
+       "--resume needs the --pgn of the games played"},
+      {{"match", "--engine", TERVALO, "--engine", TERVALO, "--depth", "2", "--rounds", "0"},
+       "--rounds needs a whole number"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -136,6 +205,111 @@ TEST(MatchCommand, PlaysTheGamesReportsEachAndSavesThemAll) {
   ASSERT_TRUE(read_pgn_openings(pgn, 4, &openings, &error)) << error;
   EXPECT_EQ(openings.size(), 2u);
   std::filesystem::remove_all(dir);
+}
+
+// An engine given by a path relative to the match's folder still starts when it runs in a
+// folder of its own.
+TEST(MatchCommand, ARelativeProgramPathIsSeenFromTheMatchNotTheEnginesFolder) {
+  const std::string relative = std::filesystem::relative(TERVALO_BINARY).string();
+  ASSERT_NE(relative.front(), '/');
+  std::string out;
+  EXPECT_EQ(run({"match", "--engine", "cmd=" + relative, "dir=/tmp", "name=r", "--engine", TERVALO,
+                 "--depth", "1", "--games", "1"},
+                &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("r vs tervalo, 1 games in"), std::string::npos) << out;
+}
+
+// The games a tournament's file holds, each read back whole.
+struct FileGame {
+  int round = 0;
+  std::string red, black, result;
+};
+
+std::vector<FileGame> read_back(const std::string& path) {
+  std::vector<FileGame> games;
+  const GameCollection collection = ReadGameCollectionText(game_file_text(path));
+  MainLineReader reader;
+  for (const GameListing& listing : collection.games) {
+    const std::string_view game_text =
+        std::string_view(collection.text).substr(listing.begin, listing.end - listing.begin);
+    const GameMainLine game = reader.Read(game_text);
+    EXPECT_TRUE(game.error.empty()) << game.error;
+    EXPECT_EQ(game.stop, LoadStop::NONE) << game_text;
+    FileGame read;
+    for (const GameFileTag& tag : game.tags) {
+      if (tag.name == "Round") read.round = std::stoi(tag.value);
+      if (tag.name == "Red") read.red = tag.value;
+      if (tag.name == "Black") read.black = tag.value;
+      if (tag.name == "Result") read.result = tag.value;
+    }
+    games.push_back(read);
+  }
+  return games;
+}
+
+// The crosstable printed last: the lines after the summary "N games in T s:".
+std::string last_crosstable(const std::string& out) {
+  const size_t summary = out.rfind(" s:\n");
+  return summary == std::string::npos ? "" : out.substr(summary + 4);
+}
+
+TEST(MatchCommand, ARoundRobinStoppedAndContinuedEndsWithTheCrosstableOfItsGames) {
+  ScratchFolder folder;
+  const std::string pgn = (folder.path / "tournament.pgn").string();
+  const std::vector<std::string> command = {
+      "match",     "--engine",      TERVALO, "name=a",       "--engine", TERVALO, "name=b",
+      "proto=uci", "--engine",      TERVALO, "name=c",       "--depth",  "2",     "--rounds",
+      "2",         "--concurrency", "2",     "--crosstable", "6",        "--pgn", pgn};
+
+  // Interrupted (as by Ctrl-C) once the first game is in the file.
+  std::string out;
+  int code = -1;
+  std::thread match([&] { code = run(command, &out); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (count_of(game_file_text(pgn), "[Round ") == 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(getpid(), SIGINT);
+  match.join();
+  ASSERT_EQ(code, 130) << out;
+  EXPECT_NE(out.find("the same command with --resume goes on"), std::string::npos) << out;
+  EXPECT_EQ(RunningChildren(), 0);
+  const size_t stopped_after = read_back(pgn).size();
+  ASSERT_GT(stopped_after, 0u);
+  ASSERT_LT(stopped_after, 12u);
+
+  std::vector<std::string> resume = command;
+  resume.push_back("--resume");
+  ASSERT_EQ(run(resume, &out), 0) << out;
+  EXPECT_NE(out.find("going on from the " + std::to_string(stopped_after) + " games of"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(RunningChildren(), 0);
+
+  // Every game of the schedule once, each read back without an error; the crosstable printed
+  // at the end is the one of their results.
+  const std::vector<FileGame> games = read_back(pgn);
+  ASSERT_EQ(games.size(), 12u);
+  const std::vector<std::string> names = {"a", "b", "c"};
+  Crosstable expected(names);
+  std::map<int, int> rounds;
+  for (const FileGame& game : games) {
+    ++rounds[game.round];
+    const auto index = [&](const std::string& name) {
+      return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    const MatchResult result = game.result == "1-0"   ? MatchResult::RED_WINS
+                               : game.result == "0-1" ? MatchResult::BLACK_WINS
+                                                      : MatchResult::DRAW;
+    ASSERT_LT(index(game.red), 3) << game.red;
+    ASSERT_LT(index(game.black), 3) << game.black;
+    expected.Add(index(game.red), index(game.black), result);
+  }
+  for (int round = 1; round <= 12; ++round) EXPECT_EQ(rounds[round], 1) << round;
+  for (int engine = 0; engine < 3; ++engine) EXPECT_EQ(expected.Total(engine).games(), 8);
+  EXPECT_EQ(last_crosstable(out), crosstable_text(expected)) << out;
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ TEST_F(MatchPgnTest, GamesReadBackWithTheirTagsAndMoves) {
   };
   for (const Case& c : cases) {
     MatchGameRecord game = game_of(c.fen, c.moves);
-    if (game.verdict.result == MatchResult::NONE) game.verdict = {MatchResult::DRAW, "move cap"};
-    const std::string text = match_game_text(game);
+    if (game.verdict.result == MatchResult::NONE) {
+      game.verdict = {MatchResult::DRAW, Ending::MOVE_LIMIT};
+      game.verdict.plies = 5;
+    }
+    const std::string text = match_game_text(game, Wording::ENGLISH);
+    const std::string reason = verdict_text(game.verdict, Wording::ENGLISH);
     const LoadResult loaded = LoadGameText(record, text);
     ASSERT_TRUE(loaded.loaded) << loaded.error << "\n" << text;
     EXPECT_EQ(loaded.stop, LoadStop::NONE) << text;
@@ -51,9 +55,28 @@ TEST_F(MatchPgnTest, GamesReadBackWithTheirTagsAndMoves) {
     EXPECT_EQ(tags["Round"], "7");
     EXPECT_EQ(tags["Red"], "Tervalo");
     EXPECT_EQ(tags["Result"], result_text(game.verdict.result));
-    EXPECT_EQ(tags["Termination"], game.verdict.reason);
-    EXPECT_NE(text.find("{" + game.verdict.reason + "} " + result_text(game.verdict.result)),
-              std::string::npos);
+    EXPECT_EQ(tags["Termination"], reason);
+    EXPECT_NE(text.find("{" + reason + "} " + result_text(game.verdict.result)), std::string::npos);
+  }
+}
+
+TEST_F(MatchPgnTest, WhatAnEngineWroteCannotBreakTheFile) {
+  // An engine named with quotes and braces plays a "move" that would close the comment.
+  MatchGameRecord game = game_of(START_FEN, {"h2e2"});
+  game.black = "Evil\" }";
+  game.verdict = {MatchResult::RED_WINS, Ending::ILLEGAL_MOVE};
+  game.verdict.engine = game.black;
+  game.verdict.move = "a0}a5";
+  for (const Wording wording : {Wording::ENGLISH, Wording::CHINESE}) {
+    const std::string text = match_game_text(game, wording);
+    const LoadResult loaded = LoadGameText(record, text);
+    ASSERT_TRUE(loaded.loaded) << text;
+    EXPECT_EQ(loaded.stop, LoadStop::NONE) << text;
+    EXPECT_EQ(loaded.moves_read, 1) << text;
+    std::map<std::string, std::string> tags;
+    for (const GameFileTag& tag : loaded.tags) tags[tag.name] = tag.value;
+    EXPECT_EQ(tags["Result"], "1-0") << text;
+    EXPECT_EQ(tags["Black"], "Evil  }") << text;
   }
 }
 

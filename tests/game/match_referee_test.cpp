@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/match/match_wording.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(MatchRefereeTest, RulesEachWayAGameEnds) {
   for (const Case& c : cases) {
     const MatchVerdict verdict = play(c.fen, c.moves);
     EXPECT_EQ(verdict.result, c.result) << c.fen;
-    EXPECT_EQ(verdict.reason, c.reason) << c.fen;
+    EXPECT_EQ(verdict_text(verdict, Wording::ENGLISH), c.reason) << c.fen;
   }
 }
 
@@ -95,7 +96,7 @@ TEST_F(MatchRefereeTest, MoveCapDrawsTheGame) {
     EXPECT_EQ(capped.Play(capped.LegalMove(text)).result, MatchResult::NONE) << text;
   verdict = capped.Play(capped.LegalMove("b9c7"));
   EXPECT_EQ(verdict.result, MatchResult::DRAW);
-  EXPECT_EQ(verdict.reason, "move limit of 6 plies");
+  EXPECT_EQ(verdict_text(verdict, Wording::ENGLISH), "move limit of 6 plies");
 }
 
 TEST_F(MatchRefereeTest, HundredPliesWithoutACaptureDraw) {
@@ -124,7 +125,7 @@ TEST_F(MatchRefereeTest, HundredPliesWithoutACaptureDraw) {
   }
   EXPECT_EQ(plies, 100);
   EXPECT_EQ(verdict.result, MatchResult::DRAW);
-  EXPECT_EQ(verdict.reason, "100 plies without a capture");
+  EXPECT_EQ(verdict_text(verdict, Wording::ENGLISH), "100 plies without a capture");
 }
 
 TEST_F(MatchRefereeTest, DrawClaimHoldsOnlyWhereARuleGivesADraw) {
@@ -132,27 +133,54 @@ TEST_F(MatchRefereeTest, DrawClaimHoldsOnlyWhereARuleGivesADraw) {
     const char* fen;
     std::vector<std::string> moves;
     MatchResult result;
+    const char* english;
+    const char* chinese;
     const char* why;
   };
   const Case cases[] = {
-      {START_FEN, {}, MatchResult::BLACK_WINS, "nothing repeats: Red's claim is false"},
-      {QUIET_FEN, {"d0d1", "e9e8", "d1d0", "e8e9"}, MatchResult::DRAW, "a drawn repetition"},
+      {START_FEN,
+       {},
+       MatchResult::BLACK_WINS,
+       "false draw claim",
+       "提和不成立判负",
+       "nothing repeats: Red's claim is false"},
+      {QUIET_FEN,
+       {"d0d1", "e9e8", "d1d0", "e8e9"},
+       MatchResult::DRAW,
+       "draw claim: repetition",
+       "提和：重复局面判和",
+       "a drawn repetition"},
       {CHECKS_FEN,
        {"h8h9", "d9d8", "h9h8", "d8d9"},
        MatchResult::BLACK_WINS,
+       "draw claim: perpetual check",
+       "提和：长将判负",
        "Red, the checker, claims"},
       {CHECKS_FEN,
        {"h8h9", "d9d8", "h9h8", "d8d9", "h8h9"},
        MatchResult::BLACK_WINS,
+       "draw claim: perpetual check",
+       "提和：长将判负",
        "Black, checked again and again, claims"},
       {CHASE_FEN,
        {"h7h5", "b5c7", "h5h7", "c7b5"},
        MatchResult::BLACK_WINS,
+       "draw claim: perpetual chase",
+       "提和：长捉判负",
        "Red, the chaser, claims"},
+      {"4k4/9/9/9/9/9/9/9/9/3K5 w",
+       {},
+       MatchResult::DRAW,
+       "draw claim upheld: neither side can cross the river",
+       "提和成立：双方均无过河子力判和",
+       "bare kings"},
   };
   for (const Case& c : cases) {
     play(c.fen, c.moves);
-    EXPECT_EQ(referee.ClaimDraw().result, c.result) << c.why;
+    const MatchVerdict verdict = referee.ClaimDraw();
+    EXPECT_EQ(verdict.result, c.result) << c.why;
+    EXPECT_EQ(verdict_text(verdict, Wording::ENGLISH), c.english) << c.why;
+    EXPECT_EQ(verdict_text(verdict, Wording::CHINESE), c.chinese) << c.why;
   }
 }
 
