@@ -79,7 +79,7 @@ const std::string START_FEN = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::start_engine();
+  fuzz::work_directory();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   ScriptedHost host;
   int failures = 0;
