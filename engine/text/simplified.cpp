@@ -32,10 +32,5 @@ char32_t simplified_glyph(char32_t code_point) {
 }
 
 std::string simplified_text(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    append_utf8(out, simplified_glyph(next_code_point(text, pos)));
-  }
-  return out;
+  return map_code_points(text, simplified_glyph);
 }

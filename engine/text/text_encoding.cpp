@@ -234,11 +234,11 @@ bool is_valid_utf8(std::string_view bytes) {
 
 std::string decode_text(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::UTF8) {
-    std::string out;
-    for (size_t pos = 0; pos < bytes.size();) {
-      append_utf8(out, next_code_point(bytes, pos));
+    // Most texts are valid: one check, then a copy instead of re-encoding every code point.
+    if (is_valid_utf8(bytes)) {
+      return std::string(bytes);
     }
-    return out;
+    return map_code_points(bytes, [](char32_t c) { return c; });
   }
   return convert(bytes, iconv_name(encoding), "UTF-8", "\xEF\xBF\xBD");
 }
@@ -259,7 +259,7 @@ EncodingGuess guess_encoding(std::string_view bytes) {
   // UTF-8 wins ties; GBK wins a tie with Big5 since it is what we write. A UTF-8 text with
   // a few broken bytes is still UTF-8: the broken bytes only cost it their penalty.
   EncodingGuess best;
-  best.text = is_valid_utf8(bytes) ? std::string(bytes) : decode_text(bytes, TextEncoding::UTF8);
+  best.text = decode_text(bytes, TextEncoding::UTF8);
   NotationScore best_score = notation_score(best.text);
   int other_moves = std::numeric_limits<int>::min();  // the best move score of the others
   for (TextEncoding candidate : {TextEncoding::GBK, TextEncoding::BIG5}) {
@@ -291,9 +291,7 @@ std::string decode_game_file(std::string_view bytes, TextEncoding* found) {
       guess = guess_encoding(bytes.substr(0, sample_end + 1));
     }
     if (guess.clear) {
-      guess.text = guess.encoding == TextEncoding::UTF8 && is_valid_utf8(bytes)
-                       ? std::string(bytes)
-                       : decode_text(bytes, guess.encoding);
+      guess.text = decode_text(bytes, guess.encoding);
     } else {
       guess = guess_encoding(bytes);
     }
@@ -318,10 +316,5 @@ char32_t fold_notation_glyph(char32_t c) {
 }
 
 std::string fold_notation_glyphs(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) {
-    append_utf8(out, fold_notation_glyph(next_code_point(text, pos)));
-  }
-  return out;
+  return map_code_points(text, fold_notation_glyph);
 }

@@ -17,6 +17,18 @@ void append_utf8(std::string& out, char32_t code_point);
 std::u32string utf8_to_code_points(std::string_view text);
 bool is_valid_utf8(std::string_view bytes);
 
+// The UTF-8 text with every code point replaced by map(code point); a malformed byte reads as
+// U+FFFD, as next_code_point reads it.
+template <class Map>
+std::string map_code_points(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    append_utf8(out, map(next_code_point(text, pos)));
+  }
+  return out;
+}
+
 // Converts `bytes` from `encoding` to UTF-8; bytes that do not decode become U+FFFD.
 std::string decode_text(std::string_view bytes, TextEncoding encoding);
 
