@@ -147,7 +147,21 @@ int target_square(int kind, int from, NotationSign direction, int number, int si
   return to == from ? -1 : to;  // 平 to the piece's own file is no move
 }
 
+bool is_direction(NotationSign sign) {
+  return sign == NotationSign::ADVANCE || sign == NotationSign::RETREAT ||
+         sign == NotationSign::TRAVERSE;
+}
+
+bool has_tail(const SignMeaning signs[NOTATION_SIGNS]) {
+  return is_direction(signs[2].sign) && signs[3].sign == NotationSign::NUMBER;
+}
+
 }  // namespace
+
+bool has_move_form(const SignMeaning signs[NOTATION_SIGNS]) {
+  Head head;
+  return read_head(signs[0], signs[1], &head) && has_tail(signs);
+}
 
 NotationReading read_notation_signs(const int8_t board[BOARD_SQUARES],
                                     const SignMeaning signs[NOTATION_SIGNS], int side) {
@@ -157,13 +171,11 @@ NotationReading read_notation_signs(const int8_t board[BOARD_SQUARES],
     reading.failure = "the first two signs name no piece";
     return reading;
   }
-  const NotationSign direction = signs[2].sign;
-  if ((direction != NotationSign::ADVANCE && direction != NotationSign::RETREAT &&
-       direction != NotationSign::TRAVERSE) ||
-      signs[3].sign != NotationSign::NUMBER) {
+  if (!has_tail(signs)) {
     reading.failure = "the last two signs are no direction and target";
     return reading;
   }
+  const NotationSign direction = signs[2].sign;
   const Squares from = sources(board, side, head, direction);
   if (from.count == 0) {
     reading.failure = "no piece of the side stands where the text says";

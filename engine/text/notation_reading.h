@@ -41,6 +41,10 @@ struct SignMeaning {
 
 constexpr int NOTATION_SIGNS = 4;
 
+// Whether four signs have the form read_notation_signs reads (a head, then a direction and a
+// target), whatever the board.
+bool has_move_form(const SignMeaning signs[NOTATION_SIGNS]);
+
 // The moves of `side` that four signs may mean on `board`. The head is a piece and its file
 // (炮二, C2), a mark and a piece (前车, +R), a mark and a pawn's file (前七, +7) or an ordinal
 // and a piece (二兵, 2P); the tail a direction and a target (a distance, or a file for the

@@ -71,12 +71,7 @@ bool read_signs(std::string_view text, SignMeaning signs[NOTATION_SIGNS]) {
       return false;
   }
   signs[3] = number_sign(text[3]);
-  const NotationSign first = signs[0].sign, second = signs[1].sign;
-  const bool marked = first == NotationSign::FRONT || first == NotationSign::REAR;
-  const bool head = (first == NotationSign::PIECE && second == NotationSign::NUMBER) ||
-                    (marked && (second == NotationSign::PIECE || second == NotationSign::NUMBER)) ||
-                    (first == NotationSign::NUMBER && second == NotationSign::PIECE);
-  return head && signs[3].sign == NotationSign::NUMBER;
+  return has_move_form(signs);
 }
 
 }  // namespace
