@@ -24,21 +24,14 @@ void Engine::post_lines(int side, int depth, uint64_t nodes, uint32_t started) {
   EngineObserver* observer = shared_->observer;
   if (observer == nullptr) return;
   for (int k = 0; k < found_count_ && found_[k].depth > 0; ++k) {
-    const PvRecord& line = found_[k].result.line;
-    PvInfo info{};
-    info.count = std::clamp(static_cast<int>(line.path_length), 0, PV_INFO_MOVES);
-    std::copy(&line.path[1], &line.path[1] + info.count, info.moves);
-    info.depth = found_[k].depth;
-    info.score = side == SIDE_RED ? found_[k].result.score : -found_[k].result.score;
-    info.side = side;
-    info.nodes = nodes;
+    const FoundLine& found = found_[k];
+    PvInfo info = pv_info_of(found.result.line, found.depth, found.result.score, side, nodes);
     info.line = k + 1;
     observer->line(info);
   }
   const uint32_t elapsed = search_clock(&main_worker()) - started;
-  const int knps = elapsed > 0 ? static_cast<int>(nodes / (10ull * elapsed)) : -1;
-  observer->stats(
-      SearchStats{side, depth, found_[0].result.line.path[1], found_[0].result.score, knps});
+  observer->stats(SearchStats{side, depth, found_[0].result.line.path[1], found_[0].result.score,
+                              kilonodes_per_second(nodes, elapsed)});
 }
 
 bool Engine::deepen_line(int side, int k, int depth, const SearchLimits& limits, uint32_t budget,

@@ -50,6 +50,26 @@ int share(int played, int total) {
   return static_cast<int>(static_cast<int64_t>(played) * 100 / std::max(total, 1));
 }
 
+// How the book panel marks a candidate, by its annotation alone.
+int list_quality(int flags) {
+  if (flags & BOOK_BAD_FLAGS) return BOOK_QUALITY_BAD;
+  if (flags & BOOK_EVEN) return BOOK_QUALITY_EVEN;
+  if (flags & GOOD_FLAGS) return BOOK_QUALITY_GOOD;
+  return BOOK_QUALITY_NONE;
+}
+
+// The candidates as the book panel shows them, at most BOOK_LIST_SIZE of them.
+BookList book_list_of(const std::vector<BookCandidate>& candidates, int total, int side) {
+  BookList list{};
+  list.count = std::min(static_cast<int>(candidates.size()), BOOK_LIST_SIZE);
+  list.side = side;
+  for (int i = 0; i < list.count; ++i) {
+    const BookCandidate& c = candidates[i];
+    list.entries[i] = BookListEntry{list_quality(c.flags), c.move, share(c.played, total)};
+  }
+  return list;
+}
+
 // Marks good and bad candidates.
 void screen(std::vector<BookCandidate>& candidates, int side, const BookSettings& settings) {
   int max_played = 0;
@@ -309,18 +329,8 @@ int book_move(Worker* w, const BookAccess& book, int side, RootList list) {
   if (show) log.print(LOG_BOOK, "%d \n", static_cast<int>(candidates.size()));
   if (candidates.empty()) return 0;
 
-  if (EngineObserver* observer = w->shared->observer) {
-    const int count = std::min(static_cast<int>(candidates.size()), BOOK_LIST_SIZE);
-    uint8_t status[BOOK_LIST_SIZE];
-    Move listed[BOOK_LIST_SIZE];
-    int played[BOOK_LIST_SIZE];
-    for (int i = 0; i < count; ++i) {
-      status[i] = static_cast<uint8_t>(candidates[i].flags);
-      listed[i] = candidates[i].move;
-      played[i] = candidates[i].played;
-    }
-    observer->book_list(make_book_list(status, listed, played, count, total, side));
-  }
+  if (EngineObserver* observer = w->shared->observer)
+    observer->book_list(book_list_of(candidates, total, side));
   if (show) {
     log.print(LOG_BOOK, "  after screening, the following moves can be played\n");
     log.print(LOG_BOOK, "  move     played    %%  score    learn     CAP     sortv   P%%  P\n");

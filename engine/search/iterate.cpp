@@ -180,18 +180,11 @@ void post_reports(Worker* w, int side, int depth, uint32_t speed_start) {
   if (observer == nullptr) return;
   const PvRecord& line = w->stack.pv[1];
   const uint64_t nodes = w->shared->nodes();
-  PvInfo info{};
-  info.count = std::clamp(static_cast<int>(line.path_length), 0, PV_INFO_MOVES);
-  std::copy(&line.path[1], &line.path[1] + info.count, info.moves);
-  info.depth = depth;
-  info.score = side == SIDE_RED ? w->root_value : -w->root_value;
-  info.side = side;
-  info.nodes = nodes;
-  observer->line(info);
+  observer->line(pv_info_of(line, depth, w->root_value, side, nodes));
   const int elapsed =
       static_cast<int>(static_cast<uint32_t>(w->shared->read_clock(ClockKind::WALL)) - speed_start);
-  const int knps = elapsed > 0 ? static_cast<int>(nodes / (10ull * elapsed)) : -1;
-  observer->stats(SearchStats{side, depth, line.path[1], w->root_value, knps});
+  observer->stats(
+      SearchStats{side, depth, line.path[1], w->root_value, kilonodes_per_second(nodes, elapsed)});
 }
 
 // The user's "play something else" holds for one real move: the book may list the root moves

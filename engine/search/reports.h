@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/board/types.h"
+#include "engine/search/search_stack.h"
 
 constexpr int PV_INFO_MOVES = 100;
 constexpr int BOOK_LIST_SIZE = 128;
@@ -55,7 +56,9 @@ class EngineObserver {
   virtual void book_list(const BookList& /*list*/) {}
 };
 
-// The book's candidates as the book panel shows them (at most BOOK_LIST_SIZE are kept):
-// `status` holds each move's annotation flag byte and `played` its played value.
-BookList make_book_list(const uint8_t status[], const Move moves[], const int played[], int count,
-                        int total_played, int side);
+// The report of `line` (its moves from ply 1, at most PV_INFO_MOVES of them), found at `depth`
+// with `score` from the point of view of `side`, which moves first.
+PvInfo pv_info_of(const PvRecord& line, int depth, int score, int side, uint64_t nodes);
+// The speed for the status line from the nodes and the hundredths they took; -1 when no time
+// had passed.
+int kilonodes_per_second(uint64_t nodes, int64_t elapsed);
