@@ -136,6 +136,13 @@ void first_window(Worker* w, int depth, int previous) {
   w->root_value = w->root_alpha;
 }
 
+// The window the next iteration opens with after an iteration that returned `value`.
+void next_window(Worker* w, int value) {
+  w->root_alpha = value - NEXT_WINDOW;
+  w->root_beta = value + NEXT_WINDOW;
+  w->root_value = w->root_alpha;
+}
+
 // One iteration at `depth`: the root search, searched again with a wider window after a fail
 // high or low of the first move; the root moves then ordered by their nodes. Returns the last
 // root search's value.
@@ -206,9 +213,7 @@ void helper_deepen(Worker* h) {
     const int value = search_iteration(h, side, depth);
     if (aborted(h)) break;
     if (h->display_flag || value > MATE_BOUND) extend_pv_from_table(h, side, &h->stack.pv[0]);
-    h->root_alpha = value - NEXT_WINDOW;
-    h->root_beta = value + NEXT_WINDOW;
-    h->root_value = h->root_alpha;
+    next_window(h, value);
   }
 }
 
@@ -589,9 +594,7 @@ int deepen(Worker* w, int side, SearchKind kind, RootList list) {
     if (!stopped && (w->display_flag || value > MATE_BOUND) && value != NO_LEGAL_MOVE_SCORE)
       extend_pv_from_table(w, side, &ss->pv[0]);
 
-    w->root_alpha = value - NEXT_WINDOW;
-    w->root_beta = value + NEXT_WINDOW;
-    w->root_value = w->root_alpha;
+    next_window(w, value);
 
     if (depth >= DEFINITE_DEPTH && forced_result(w, value)) break;
     if (depth >= last_depth || stopped) break;
