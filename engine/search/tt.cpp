@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "engine/board/large_table.h"
 
@@ -72,10 +71,6 @@ int judge_entry(const TtEntry& e, int ply, int depth, int reduction, int* alpha,
   return result;
 }
 
-}  // namespace
-
-namespace {
-
 // One word as a search reads or writes it: other threads may write it meanwhile.
 inline uint32_t load_word(const uint32_t& word) {
   return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(word)).load(RELAXED);
@@ -85,13 +80,11 @@ inline void save_word(uint32_t& word, uint32_t value) {
 }
 
 // An entry as one read sees it.
-template <class Slot>
-inline TtEntry load(const Slot& slot) {
+inline TtEntry load(const TtEntry& slot) {
   return TtEntry{load_word(slot.w0), load_word(slot.w1), load_word(slot.w2), load_word(slot.w3)};
 }
 
-template <class Slot>
-inline void save(Slot& slot, const TtEntry& e) {
+inline void save(TtEntry& slot, const TtEntry& e) {
   save_word(slot.w0, e.w0);
   save_word(slot.w1, e.w1);
   save_word(slot.w2, e.w2);
@@ -99,9 +92,8 @@ inline void save(Slot& slot, const TtEntry& e) {
 }
 
 // An empty entry, written while no search runs.
-template <class Slot>
-inline void empty(Slot& slot) {
-  slot = Slot{0, EMPTY_ENTRY_W1, 0, 0};
+inline void empty(TtEntry& slot) {
+  slot = TtEntry{0, EMPTY_ENTRY_W1, 0, 0};
 }
 
 template <class Key>
@@ -109,8 +101,8 @@ bool matches(const TtEntry& e, Key key) {
   return (e.w0 ^ e.w2) == key.low && (e.w1 ^ e.w3) == key.high;
 }
 
-template <class Slot, class Key>
-void write_entry(Slot& slot, Key key, uint32_t w0, uint32_t w1) {
+template <class Key>
+void write_entry(TtEntry& slot, Key key, uint32_t w0, uint32_t w1) {
   save(slot, TtEntry{w0, w1, key.low ^ w0, key.high ^ w1});
 }
 
@@ -127,17 +119,10 @@ bool TranspositionTable::use(int bits) {
   const size_t count = size_t{1} << bits;
   void* memory = allocate_large_table(sizeof(Bucket) * count);
   if (!memory) return false;
-  auto* buckets = static_cast<Bucket*>(memory);
-  for (size_t b = 0; b < count; ++b) {
-    Bucket* bucket = new (&buckets[b]) Bucket;
-    for (Slot& slot : bucket->entries) empty(slot);
-  }
-  buckets_.reset(buckets);
+  buckets_.reset(static_cast<Bucket*>(memory));
   bits_ = bits;
   mask_ = static_cast<uint32_t>(count - 1);
-  age_ = 0;
-  in_use_ = 0;
-  stage_ = 0;
+  clear();
   return true;
 }
 
@@ -162,7 +147,7 @@ int TranspositionTable::size_mb() const {
 void TranspositionTable::clear() {
   if (buckets_) {
     for (uint32_t b = 0; b < bucket_count(); ++b)
-      for (Slot& slot : buckets_[b].entries) empty(slot);
+      for (TtEntry& slot : buckets_[b].entries) empty(slot);
   }
   age_ = 0;
   in_use_ = 0;
@@ -235,7 +220,7 @@ void TranspositionTable::store_pv_move(const Position* pos, int side, Move move)
   const Key key = key_of(pos, side);
   Bucket& bucket = bucket_of(key);
   const TtEntry first = load(bucket.entries[0]);
-  Slot& second_slot = always_replace_slot(bucket, key.low);
+  TtEntry& second_slot = always_replace_slot(bucket, key.low);
   const TtEntry second = load(second_slot);
   const uint32_t move_field = static_cast<uint32_t>(MOVE_BITS_MASK);
   if (matches(first, key) && entry_age(first) != 0) {
@@ -259,7 +244,7 @@ bool TranspositionTable::enter_stage(int stage) {
 
 void TranspositionTable::forget_scores() {
   for (uint32_t b = 0; b < bucket_count(); ++b) {
-    for (Slot& slot : buckets_[b].entries) {
+    for (TtEntry& slot : buckets_[b].entries) {
       const TtEntry e = load(slot);
       const Key key{e.w2 ^ e.w0, e.w3 ^ e.w1};
       write_entry(slot, key, (e.w0 & DEPTH_FIELD) | SCORE_OFFSET, e.w1 & ~BOUND_FIELD);

@@ -84,11 +84,8 @@ class TranspositionTable {
   void set_entry(uint32_t bucket, int index, const TtEntry& entry);
 
  private:
-  struct alignas(16) Slot {
-    uint32_t w0, w1, w2, w3;
-  };
   struct Bucket {
-    Slot entries[3];  // entry 0 is depth-preferred, entries 1 and 2 always replaced
+    TtEntry entries[3];  // entry 0 is depth-preferred, entries 1 and 2 always replaced
   };
   static_assert(sizeof(Bucket) == 48);
   struct FreeBuckets {
@@ -100,7 +97,7 @@ class TranspositionTable {
 
   static Key key_of(const Position* pos, int side);
   Bucket& bucket_of(Key key) const { return buckets_[key.low & mask_]; }
-  Slot& always_replace_slot(Bucket& bucket, uint32_t key_low) const {
+  TtEntry& always_replace_slot(Bucket& bucket, uint32_t key_low) const {
     return bucket.entries[1 + ((key_low >> bits_) & 1)];
   }
   uint32_t bucket_count() const { return mask_ + 1; }
