@@ -8,6 +8,7 @@
 #include "engine/search/late_move_pruning.h"
 #include "engine/search/late_move_reduction.h"
 #include "engine/search/move_order.h"
+#include "engine/search/null_move.h"
 #include "engine/search/ponder_hit.h"
 #include "engine/search/principal_variation.h"
 #include "engine/search/quiescence.h"
@@ -180,9 +181,7 @@ int search(Worker* w, int alpha, int beta, int side, int depth, int ply, int do_
   if (do_null && !ss->in_check[ply] && (weights >= NULL_MIN_WEIGHT || depth < NULL_DEPTH_LIMIT)) {
     ss->current_move[ply] = NO_MOVE;
     ss->phase_of_move[ply] = PHASE_DONE;
-    const int reduction = depth > LARGE_NULL_MIN_DEPTH && weights >= NULL_MIN_WEIGHT
-                              ? LARGE_NULL_REDUCTION
-                              : SMALL_NULL_REDUCTION;
+    const int reduction = null_move_reduction(depth, weights);
     const uint64_t key = pos->hash_key;
     if (depth - reduction >= ONE_PLY) w->tt->prefetch(pos, side ^ 1);
     const int value = depth - reduction >= ONE_PLY

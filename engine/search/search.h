@@ -12,11 +12,6 @@ constexpr int ONE_REPLY_EXTENSION = 45;
 constexpr int RECAPTURE_EXTENSION = 45;
 constexpr int MATE_THREAT_EXTENSION = 45;
 constexpr int EXTENSION_CAP = 60;
-constexpr int SMALL_NULL_REDUCTION = 180;
-constexpr int LARGE_NULL_REDUCTION = 240;
-constexpr int LARGE_NULL_MIN_DEPTH = 360;  // the large reduction needs more depth than this
-constexpr int NULL_DEPTH_LIMIT = 420;      // no null move this deep with little material
-constexpr int NULL_MIN_WEIGHT = 4;         // major-piece weights that make null moves safe
 constexpr int IID_MIN_DEPTH = 180;
 constexpr int IID_REDUCTION = 120;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/board/large_table.h"
+#include "engine/search/null_move.h"
 
 namespace {
 
@@ -42,10 +43,6 @@ Move entry_move(const TtEntry& e) {
 }
 int entry_threat(const TtEntry& e) {
   return (e.w1 >> INFO_SHIFT) & 1;
-}
-
-int null_move_reduction(const Position* pos, int depth) {
-  return depth <= 360 || pos->major_weight[0] + pos->major_weight[1] < 4 ? 180 : 240;
 }
 
 // The probe rules of one matching entry; PROBE_NONE or PROBE_NO_NULL when it gives no cut.
@@ -163,7 +160,7 @@ void TranspositionTable::new_search() {
 int TranspositionTable::probe(const Position* pos, int ply, int depth, int side, int* alpha,
                               int beta, int* threat, Move* hash_move) const {
   *hash_move = NO_MOVE;
-  const int reduction = null_move_reduction(pos, depth);
+  const int reduction = null_move_reduction(depth, pos->major_weight[0] + pos->major_weight[1]);
   const Key key = key_of(pos, side);
   Bucket& bucket = bucket_of(key);
 
