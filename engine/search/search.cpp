@@ -182,12 +182,10 @@ int search(Worker* w, int alpha, int beta, int side, int depth, int ply, int do_
     ss->current_move[ply] = NO_MOVE;
     ss->phase_of_move[ply] = PHASE_DONE;
     const int reduction = null_move_reduction(depth, weights);
-    const uint64_t key = pos->hash_key;
     if (depth - reduction >= ONE_PLY) w->tt->prefetch(pos, side ^ 1);
     const int value = depth - reduction >= ONE_PLY
                           ? -search(w, -beta, -beta + 1, side ^ 1, depth - reduction, ply + 1, 0, 0)
                           : -quiescence(w, -beta, -beta + 1, side ^ 1, ply + 1);
-    pos->hash_key = key;
     if (aborted(w)) return 0;
     if (value >= beta) {
       store_result(w, ply, depth, side, TT_LOWER, value, threat);
