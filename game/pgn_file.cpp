@@ -699,16 +699,10 @@ LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collecti
     return result;
   }
 
-  Engine& engine = record.GameEngine();
-  engine.set_game_start_position(game.start.squares);
-  record.NewGame(game.first_side);
-  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, game.first_side);
+  record.NewReadGame(game.start.squares, game.first_side);
   result.loaded = true;
+  Engine& engine = record.GameEngine();
   GameListener* listener = record.Listener();
-  if (listener != nullptr) {
-    listener->NewGameFrame();
-    listener->NewGameView();
-  }
   const GameRecord::Batch batch(record);
   record.SetTags(game.tags);
   record.SetOutcome({listed_result(game.tags, game.terminator)});
