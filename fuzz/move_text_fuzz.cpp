@@ -1,6 +1,5 @@
 // ParseMoveText and ParseMoveCandidates on any text and board, with MoveText and BriefMoveText
-// on what they read. Input: the side to move, a count of pieces to change on the initial
-// position, (square, piece) byte pairs, then the move text.
+// on what they read. Input: a board and a move text (move_input.h).
 //
 // What must hold: ParseMoveText gives the first candidate; every candidate moves a piece of the
 // side from where it stands to a point of the board and captures what stands there; and on a
@@ -8,18 +7,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_common.h"
 #include "game/notation.h"
+#include "move_input.h"
 
 namespace {
 
 bool on_board(int square) {
-  return square >= 0 && square < BOARD_SQUARES && square % 10 < RANKS;
+  return square >= 0 && square < BOARD_SQUARES;
 }
 
 bool same(GuiMove a, GuiMove b) {
@@ -30,19 +29,9 @@ bool same(GuiMove a, GuiMove b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::engine();  // the board tables
-  if (size < 2) return 0;
-  const int side = data[0] & 1;
-  size_t changes = data[1];
-  size_t at = 2;
-  GuiBoard board;
-  std::memcpy(board.squares, initial_position, BOARD_SQUARES);
-  for (; changes > 0 && at + 1 < size; --changes, at += 2) {
-    const int square = data[at] % BOARD_SQUARES;
-    if (square % 10 >= RANKS) continue;
-    board.squares[square] = static_cast<int8_t>(data[at + 1] % 15 - 7);
-  }
-  at = std::min(at, size);
-  const std::string_view text(reinterpret_cast<const char*>(data) + at, size - at);
+  const std::optional<fuzz::MoveInput> input = fuzz::read_move_input(data, size);
+  if (!input) return 0;
+  const auto& [side, board, text] = *input;
 
   const std::optional<GuiMove> parsed = ParseMoveText(board, text, side);
   const std::vector<GuiMove> candidates = ParseMoveCandidates(board, text, side);

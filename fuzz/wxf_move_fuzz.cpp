@@ -1,6 +1,5 @@
 // The WXF move reader (and the ICCS one beside it) on any text and board, with the WXF and ICCS
-// writers on what they read. Input: the side to move, a count of pieces to change on the
-// initial position, (square, piece) byte pairs, then the move text.
+// writers on what they read. Input: a board and a move text (move_input.h).
 //
 // What must hold: a text the reader takes has WXF's form; every candidate moves a piece of the
 // side from where it stands to another point of the board and captures what stands there; and
@@ -8,13 +7,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/text/wxf_notation.h"
 #include "fuzz_common.h"
 #include "game/notation.h"
+#include "move_input.h"
 
 namespace {
 
@@ -26,17 +26,9 @@ bool same(GuiMove a, GuiMove b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::engine();  // the board tables, filled once
-  if (size < 2) return 0;
-  const int side = data[0] & 1;
-  size_t changes = data[1];
-  size_t at = 2;
-  GuiBoard board;
-  std::memcpy(board.squares, initial_position, BOARD_SQUARES);
-  for (; changes > 0 && at + 1 < size; --changes, at += 2) {
-    board.squares[data[at] % BOARD_SQUARES] = static_cast<int8_t>(data[at + 1] % 15 - 7);
-  }
-  at = std::min(at, size);
-  const std::string_view text(reinterpret_cast<const char*>(data) + at, size - at);
+  const std::optional<fuzz::MoveInput> input = fuzz::read_move_input(data, size);
+  if (!input) return 0;
+  const auto& [side, board, text] = *input;
   // The text as the readers see it: without the spaces around it, of either width.
   std::string_view trimmed = text;
   for (bool cut = true; cut;) {

@@ -82,6 +82,16 @@ void GameRecord::NewGame(int first_side) {
   Changed();
 }
 
+void GameRecord::NewReadGame(const int8_t start[BOARD_SQUARES], int first_side) {
+  engine_->set_game_start_position(start);
+  NewGame(first_side);
+  engine_->set_game(nullptr, nullptr, 0, ChargeMode::NONE, first_side_);
+  if (listener_ != nullptr) {
+    listener_->NewGameFrame();
+    listener_->NewGameView();
+  }
+}
+
 bool GameRecord::AddMove(GuiMove move, int time) {
   if (!on_board(move.from) || !on_board(move.to)) {
     return false;

@@ -27,7 +27,7 @@ class GameListener {
   virtual void DisableInput() = 0;                                    // UM_DISABLE_INPUT
   // Clock values after a take back, in hundredths of a second.
   virtual void ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) = 0;
-  // Sent by the game-file reader while it replaces the game.
+  // Sent when a game read from a file or a pasted text replaces the game (NewReadGame).
   virtual void NewGameFrame() {}               // UM_NEWGAME_FRAME
   virtual void NewGameView() {}                // UM_NEWGAME_VIEW
   virtual void MoveAdded(GuiMove /*move*/) {}  // UM_MOVE_ADDED
@@ -93,6 +93,10 @@ class GameRecord {
 
   // A new game from the engine's start position, `first_side` to move.
   void NewGame(int first_side);
+  // The game a file or a pasted text holds replaces this one: `start` becomes the engine's start
+  // position, the engine's game starts there with `first_side` to move, and the listener hears
+  // NewGameFrame and NewGameView. The reader then adds the moves, tags and result.
+  void NewReadGame(const int8_t start[BOARD_SQUARES], int first_side);
   // Appends a move played on the board; `time` in hundredths of a second. False (and nothing
   // changed) when there is no memory for it.
   bool AddMove(GuiMove move, int time);

@@ -108,16 +108,10 @@ Form read_position(const std::vector<std::string>& words, PastedPosition* pasted
 
 void load_position(GameRecord& record, const PastedPosition& pasted, LoadResult& result) {
   const int first_side = pasted.position.side;
-  Engine& engine = record.GameEngine();
-  engine.set_game_start_position(pasted.position.board);
-  record.NewGame(first_side);
-  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, first_side);
+  record.NewReadGame(pasted.position.board, first_side);
   result.loaded = true;
+  Engine& engine = record.GameEngine();
   GameListener* listener = record.Listener();
-  if (listener != nullptr) {
-    listener->NewGameFrame();
-    listener->NewGameView();
-  }
   const GameRecord::Batch batch(record);
   record.SetStartCounters(pasted.quiet_plies, pasted.move_number);
   for (const std::string& word : pasted.moves) {

@@ -85,9 +85,14 @@ struct MovePlace {
   bool red;
 };
 
-MovePlace place_of(const TreeNode& node, int first_side) {
-  const int ply = node.ply - 1 + (first_side == SIDE_BLACK ? 1 : 0);
+// The place of the move after `moves` moves of a game that `first_side` began.
+MovePlace place_after(int moves, int first_side) {
+  const int ply = moves + (first_side == SIDE_BLACK ? 1 : 0);
   return {ply / 2 + 1, ply % 2 == 0};
+}
+
+MovePlace place_of(const TreeNode& node, int first_side) {
+  return place_after(node.ply - 1, first_side);
 }
 
 // A variation's moves from `start` on (`board` being the position before it), with its own
@@ -261,6 +266,14 @@ struct MoveItem {
   std::string text;
   ItemKind kind = ItemKind::MOVE;
 };
+
+// Whether a move number read where Black's move should come (after `moves` moves of the main
+// line) means that move is missing. The number that resumes the line after a variation or a
+// comment names Black's move again ("3.  ... 马８进７"); only the next number stops the reading.
+bool black_move_missing(const MoveItem& number, int moves, int first_side, bool after_variation) {
+  return !after_variation && moves > 0 &&
+         std::atoi(number.text.c_str()) != place_after(moves, first_side).number;
+}
 
 // Splits a token into move numbers and moves: "12." and "12..." are numbers, "1.炮二平五" a number
 // and a move, "炮二平五马８进７" two moves of four characters each.
@@ -699,16 +712,10 @@ LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collecti
     return result;
   }
 
-  Engine& engine = record.GameEngine();
-  engine.set_game_start_position(game.start.squares);
-  record.NewGame(game.first_side);
-  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, game.first_side);
+  record.NewReadGame(game.start.squares, game.first_side);
   result.loaded = true;
+  Engine& engine = record.GameEngine();
   GameListener* listener = record.Listener();
-  if (listener != nullptr) {
-    listener->NewGameFrame();
-    listener->NewGameView();
-  }
   const GameRecord::Batch batch(record);
   record.SetTags(game.tags);
   record.SetOutcome({listed_result(game.tags, game.terminator)});
@@ -753,18 +760,12 @@ LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collecti
       case ItemKind::COMMENT:
         record.AddComment(item.text);
         continue;
-      case ItemKind::NUMBER: {
-        // After a variation or a comment the number that resumes the line names Black's move
-        // again ("3.  ... 马８进７"); the next number where Black's move should be means it is
-        // missing.
-        const int ply = record.MoveCount() + (game.first_side == SIDE_BLACK ? 1 : 0);
-        const bool repeated = std::atoi(item.text.c_str()) == ply / 2 + 1;
-        if (returns.empty() && !after_variation && !repeated && side == SIDE_BLACK &&
-            record.MoveCount() > 0) {
+      case ItemKind::NUMBER:
+        if (returns.empty() && side == SIDE_BLACK &&
+            black_move_missing(item, record.MoveCount(), game.first_side, after_variation)) {
           result.stop = LoadStop::MISSING_BLACK;
         }
         break;
-      }
       case ItemKind::MOVE: {
         after_variation = false;
         // The first reading that is legal; the engine is never handed any other.
@@ -875,7 +876,8 @@ GameMainLine MainLineReader::Read(std::string_view text) {
         line.annotated = true;
         continue;
       case ItemKind::NUMBER:
-        if (!after_variation && side == SIDE_BLACK && !line.moves.empty()) {
+        if (side == SIDE_BLACK && black_move_missing(item, static_cast<int>(line.moves.size()),
+                                                     game.first_side, after_variation)) {
           line.stop = LoadStop::MISSING_BLACK;
         }
         break;

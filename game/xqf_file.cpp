@@ -244,16 +244,8 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes) {
   if (!result.error.empty()) return result;
   const std::vector<Checked> checked = check_moves(game, start, first_side, result);
 
-  Engine& engine = record.GameEngine();
-  engine.set_game_start_position(start);
-  record.NewGame(first_side);
-  engine.set_game(nullptr, nullptr, 0, ChargeMode::NONE, first_side);
+  record.NewReadGame(start, first_side);
   result.loaded = true;
-  GameListener* listener = record.Listener();
-  if (listener != nullptr) {
-    listener->NewGameFrame();
-    listener->NewGameView();
-  }
   const GameRecord::Batch batch(record);
   record.SetTags(result.tags);
   record.SetOutcome({result_of(game.result)});
@@ -265,7 +257,8 @@ LoadResult LoadXqfGame(GameRecord& record, std::string_view bytes) {
     result.stop_side = ply % 2 == 0 ? SIDE_RED : SIDE_BLACK;
   }
   if (game.truncated) result.notes.push_back("文件不完整，读入了截断处之前的全部着法");
-  if (engine.game_status(record.SideToMove()) != GameStatus::PLAYING) record.MarkGameOver();
+  if (record.GameEngine().game_status(record.SideToMove()) != GameStatus::PLAYING)
+    record.MarkGameOver();
   return result;
 }
 

@@ -120,11 +120,3 @@ bool for_each_game_in_file(const std::string& path,
   splitter.Finish(read);
   return true;
 }
-
-void for_each_game_in_text(std::string_view bytes,
-                           const std::function<bool(std::string_view, uint64_t)>& game) {
-  Splitter splitter(game);
-  if (splitter.Feed(bytes, bytes.size())) {
-    splitter.Finish(bytes.size());
-  }
-}

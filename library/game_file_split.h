@@ -18,7 +18,3 @@ constexpr size_t MAX_GAME_BYTES = 8u << 20;
 bool for_each_game_in_file(const std::string& path,
                            const std::function<bool(std::string_view, uint64_t)>& game,
                            std::string* error);
-
-// The same over bytes in memory.
-void for_each_game_in_text(std::string_view bytes,
-                           const std::function<bool(std::string_view, uint64_t)>& game);

@@ -153,6 +153,9 @@ class GameLibrary {
   bool Migrate(int from_version, std::string* error);
   bool WritePending(std::string* error);
   bool FindRows(const GameFilter& filter, std::vector<GameRow>* rows, std::string* error);
+  // Steps `select`, a query of one game with its id as parameter 1, to that game's row; false
+  // with the message when the library has no such game or cannot be read.
+  bool SelectGame(SqliteStatement& select, int64_t id, std::string* error);
 
   SqliteDb db_;
   std::string path_;

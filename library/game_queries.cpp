@@ -176,15 +176,13 @@ bool GameLibrary::Find(const GameFilter& filter, std::vector<GameRow>* rows, std
   return true;
 }
 
-bool GameLibrary::Row(int64_t id, GameRow* row, std::string* error) {
-  SqliteStatement select = db_.Prepare(std::string(ROW_COLUMNS) + " WHERE id = ?1");
+bool GameLibrary::SelectGame(SqliteStatement& select, int64_t id, std::string* error) {
   if (!select.Valid()) {
     return Fail(error, "读取");
   }
   select.Bind(1, id);
   const int step = select.Step();
   if (step == SQLITE_ROW) {
-    *row = row_of(select);
     return true;
   }
   if (step == SQLITE_DONE) {
@@ -194,20 +192,20 @@ bool GameLibrary::Row(int64_t id, GameRow* row, std::string* error) {
   return Fail(error, "读取");
 }
 
+bool GameLibrary::Row(int64_t id, GameRow* row, std::string* error) {
+  SqliteStatement select = db_.Prepare(std::string(ROW_COLUMNS) + " WHERE id = ?1");
+  if (!SelectGame(select, id, error)) {
+    return false;
+  }
+  *row = row_of(select);
+  return true;
+}
+
 bool GameLibrary::GameText(int64_t id, std::string* text, std::string* error) {
   SqliteStatement select =
       db_.Prepare("SELECT tags, text, start_fen, moves, result FROM games WHERE id = ?1");
-  if (!select.Valid()) {
-    return Fail(error, "读取");
-  }
-  select.Bind(1, id);
-  const int step = select.Step();
-  if (step == SQLITE_DONE) {
-    *error = "棋库中没有第 " + std::to_string(id) + " 局";
+  if (!SelectGame(select, id, error)) {
     return false;
-  }
-  if (step != SQLITE_ROW) {
-    return Fail(error, "读取");
   }
   if (!select.IsNull(1)) {
     *text = select.Text(1);

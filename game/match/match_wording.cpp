@@ -1,5 +1,7 @@
 #include "game/match/match_wording.h"
 
+#include <optional>
+
 namespace {
 
 // One text in each language.
@@ -45,36 +47,28 @@ Words failure_words(EngineFault fault) {
   return {"crashed", "程序意外退出"};
 }
 
-// The words of a rule that ended the game; nullptr for the endings whose words hold a name or a
+// The words of a rule that ended the game; nullopt for the endings whose words hold a name or a
 // number.
-const Words* rule_words(Ending ending) {
-  static const Words CHECKMATE{"checkmate", "将死"};
-  static const Words STALEMATE{"no legal move", "困毙"};
-  static const Words CHECK{"perpetual check", "长将判负"};
-  static const Words CHASE{"perpetual chase", "长捉判负"};
-  static const Words REPETITION{"repetition", "重复局面判和"};
-  static const Words NO_CAPTURE{"100 plies without a capture", "连续 100 着未吃子判和"};
-  static const Words NO_ATTACKERS{"neither side can cross the river", "双方均无过河子力判和"};
-  static const Words FALSE_CLAIM{"false draw claim", "提和不成立判负"};
+std::optional<Words> rule_words(Ending ending) {
   switch (ending) {
     case Ending::CHECKMATE:
-      return &CHECKMATE;
+      return Words{"checkmate", "将死"};
     case Ending::STALEMATE:
-      return &STALEMATE;
+      return Words{"no legal move", "困毙"};
     case Ending::PERPETUAL_CHECK:
-      return &CHECK;
+      return Words{"perpetual check", "长将判负"};
     case Ending::PERPETUAL_CHASE:
-      return &CHASE;
+      return Words{"perpetual chase", "长捉判负"};
     case Ending::REPETITION:
-      return &REPETITION;
+      return Words{"repetition", "重复局面判和"};
     case Ending::NO_CAPTURE:
-      return &NO_CAPTURE;
+      return Words{"100 plies without a capture", "连续 100 着未吃子判和"};
     case Ending::NO_ATTACKERS:
-      return &NO_ATTACKERS;
+      return Words{"neither side can cross the river", "双方均无过河子力判和"};
     case Ending::FALSE_DRAW_CLAIM:
-      return &FALSE_CLAIM;
+      return Words{"false draw claim", "提和不成立判负"};
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -107,8 +101,8 @@ std::string failure_text(const EngineFailure& failure, Wording wording) {
 }
 
 std::string verdict_text(const MatchVerdict& verdict, Wording wording) {
-  const Words* rule = rule_words(verdict.ending);
-  if (rule == nullptr) return named_ending(verdict, wording);
+  const std::optional<Words> rule = rule_words(verdict.ending);
+  if (!rule) return named_ending(verdict, wording);
   if (!verdict.claimed || verdict.ending == Ending::FALSE_DRAW_CLAIM) return rule->in(wording);
   // A draw claim the rules uphold outright, or one that a repetition rules on.
   const bool upheld =

@@ -5,41 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/text/text_encoding.h"
+#include "notation_boards.h"
 
 namespace {
 
-struct Board {
-  int8_t squares[BOARD_SQUARES] = {};
-  Board(std::initializer_list<std::pair<int, int>> pieces) {
-    for (const auto& [square, piece] : pieces) squares[square] = static_cast<int8_t>(piece);
-  }
-};
+using namespace notation_boards;
 
-// The readings as "from-to" words, in the reader's order.
 std::vector<std::string> readings(const Board& board, const char* text, int side) {
-  const NotationReading reading = read_chinese_move(board.squares, utf8_to_code_points(text), side);
-  std::vector<std::string> moves;
-  for (int i = 0; i < reading.count; ++i)
-    moves.push_back(std::to_string(reading.moves[i].from) + "-" +
-                    std::to_string(reading.moves[i].to));
-  EXPECT_EQ(reading.failure == nullptr, reading.count > 0) << text;
-  return moves;
+  return move_words(read_chinese_move(board.squares, utf8_to_code_points(text), side), text);
 }
-
-struct Case {
-  const char* text;
-  int side;
-  std::vector<std::string> moves;
-};
-
-// Red pawns: a row of three on file 2 (七) and a pair on file 6 (三); a Black pair on file 1.
-const Board ROW_AND_PAIR{{25, 7}, {26, 7}, {27, 7}, {65, 7}, {66, 7}, {15, -7}, {16, -7}};
 
 TEST(ChineseNotation, MarksTellPairsAndOrdinalsTellRows) {
   const Case cases[] = {
@@ -52,9 +30,6 @@ TEST(ChineseNotation, MarksTellPairsAndOrdinalsTellRows) {
   };
   for (const Case& c : cases) EXPECT_EQ(readings(ROW_AND_PAIR, c.text, c.side), c.moves) << c.text;
 }
-
-// Red pawn pairs on files 2 (七) and 6 (三); two Red cannons and two advisors on one file each.
-const Board TWO_PAIRS{{25, 7}, {26, 7}, {65, 7}, {66, 7}, {72, 4}, {75, 4}, {30, 5}, {32, 5}};
 
 TEST(ChineseNotation, UnclearTextsGiveEveryReadingTheLikeliestFirst) {
   const Case cases[] = {
@@ -74,7 +49,6 @@ TEST(ChineseNotation, UnclearTextsGiveEveryReadingTheLikeliestFirst) {
 }
 
 TEST(ChineseNotation, TextsThatMeanNoMoveSayWhy) {
-  const Board board{{72, 4}, {75, 4}, {0, 2}, {70, 3}};
   const char* failures[] = {
       "炮二平五五", "炮二",     "",  // not four characters
       "进二平五",   "兵兵进一",      // no piece named
@@ -88,7 +62,7 @@ TEST(ChineseNotation, TextsThatMeanNoMoveSayWhy) {
   };
   for (const char* text : failures) {
     const NotationReading reading =
-        read_chinese_move(board.squares, utf8_to_code_points(text), SIDE_RED);
+        read_chinese_move(FEW_PIECES.squares, utf8_to_code_points(text), SIDE_RED);
     EXPECT_EQ(reading.count, 0) << text;
     EXPECT_NE(reading.failure, nullptr) << text;
   }

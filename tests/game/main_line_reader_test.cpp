@@ -37,6 +37,8 @@ TEST_F(GameTest, MainLineReaderAgreesWithTheGameFileReader) {
   texts.push_back("(1. 兵七进一) 1. 炮二平五\n");                     // a variation before any move
   texts.push_back("[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 r\"]\n");           // refused: kings facing
   texts.push_back("no game here\n");
+  // Black's move numbered again after a comment, as other programs lay it out.
+  texts.push_back("1. 炮二平五 {中炮}\n1.          马８进７ 2. 马二进三\n");
 
   MainLineReader reader;
   EXPECT_TRUE(reader.Read(annotated).annotated);

@@ -5,39 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "notation_boards.h"
 
 namespace {
 
-struct Board {
-  int8_t squares[BOARD_SQUARES] = {};
-  Board(std::initializer_list<std::pair<int, int>> pieces) {
-    for (const auto& [square, piece] : pieces) squares[square] = static_cast<int8_t>(piece);
-  }
-};
+using namespace notation_boards;
 
-// The readings as "from-to" words, in the reader's order.
 std::vector<std::string> readings(const Board& board, const char* text, int side) {
-  const NotationReading reading = read_wxf_move(board.squares, text, side);
-  std::vector<std::string> moves;
-  for (int i = 0; i < reading.count; ++i)
-    moves.push_back(std::to_string(reading.moves[i].from) + "-" +
-                    std::to_string(reading.moves[i].to));
-  EXPECT_EQ(reading.failure == nullptr, reading.count > 0) << text;
-  return moves;
+  return move_words(read_wxf_move(board.squares, text, side), text);
 }
-
-struct Case {
-  const char* text;
-  int side;
-  std::vector<std::string> moves;
-};
-
-// Red pawns: a row of three on file 2 (7) and a pair on file 6 (3); a Black pair on file 1.
-const Board ROW_AND_PAIR{{25, 7}, {26, 7}, {27, 7}, {65, 7}, {66, 7}, {15, -7}, {16, -7}};
 
 TEST(WxfNotation, MarksTellPairsAndNumbersTellRows) {
   const Case cases[] = {
@@ -51,9 +30,6 @@ TEST(WxfNotation, MarksTellPairsAndNumbersTellRows) {
   for (const Case& c : cases) EXPECT_EQ(readings(ROW_AND_PAIR, c.text, c.side), c.moves) << c.text;
 }
 
-// Red pawn pairs on files 2 (7) and 6 (3); two Red cannons and two advisors on one file each.
-const Board TWO_PAIRS{{25, 7}, {26, 7}, {65, 7}, {66, 7}, {72, 4}, {75, 4}, {30, 5}, {32, 5}};
-
 TEST(WxfNotation, UnclearTextsGiveEveryReadingTheLikeliestFirst) {
   const Case cases[] = {
       {"+7+1", SIDE_RED, {"26-27"}},          {"-3.2", SIDE_RED, {"65-75"}},
@@ -65,7 +41,6 @@ TEST(WxfNotation, UnclearTextsGiveEveryReadingTheLikeliestFirst) {
 }
 
 TEST(WxfNotation, TextsThatMeanNoMoveSayWhy) {
-  const Board board{{72, 4}, {75, 4}, {0, 2}, {70, 3}};
   const char* failures[] = {
       "C2.55", "C2",   "",      // not four signs
       "+.25",  "PP+1", "X2.5",  // no piece named
@@ -77,7 +52,7 @@ TEST(WxfNotation, TextsThatMeanNoMoveSayWhy) {
       "H2.3",  "H2+2", "H2+6",  // no knight's step
   };
   for (const char* text : failures) {
-    const NotationReading reading = read_wxf_move(board.squares, text, SIDE_RED);
+    const NotationReading reading = read_wxf_move(FEW_PIECES.squares, text, SIDE_RED);
     EXPECT_EQ(reading.count, 0) << text;
     EXPECT_NE(reading.failure, nullptr) << text;
   }
