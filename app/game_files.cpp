@@ -17,6 +17,7 @@
 #include "app/dialogs/game_chooser_dialog.h"
 #include "app/dialogs/game_info_dialog.h"
 #include "app/game_caption.h"
+#include "app/game_file_filter.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
@@ -29,9 +30,6 @@
 namespace {
 
 const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
-// Either case: players' XQF files are often named in capitals.
-const QString GAME_FILE_FILTERS =
-    QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 // A change is copied this long after it is made: a game played quickly is not written at every
 // move, and a crash loses at most this much of it.
 constexpr int AUTOSAVE_DELAY_MS = 1000;
