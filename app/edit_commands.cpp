@@ -97,11 +97,7 @@ bool CHanborelApp::PasteText(const QByteArray& bytes) {
                    QStringLiteral("粘贴失败：%1").arg(QString::fromStdString(result.error)));
     return false;
   }
-  const MoveNode* last = game_record->LastNode();
-  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
-  ResetToHumanGame();
-  ForgetGameFile();
-  MarkGameSaved();  // it is at hand on the clipboard, as a loaded game is in its file
+  TakeLoadedGame(QString(), -1);  // it is at hand on the clipboard, as a loaded game is in its file
   if (result.stop != LoadStop::NONE) {
     ShowMessageBox(frame_, QString::fromStdString(load_message(result)));
   }

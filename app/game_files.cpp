@@ -17,6 +17,7 @@
 #include "app/dialogs/game_chooser_dialog.h"
 #include "app/dialogs/game_info_dialog.h"
 #include "app/game_caption.h"
+#include "app/game_file_filter.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
@@ -29,9 +30,6 @@
 namespace {
 
 const QString PGN_FILTER = QStringLiteral("PGN Files (*.pgn)");
-// Either case: players' XQF files are often named in capitals.
-const QString GAME_FILE_FILTERS =
-    QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 // A change is copied this long after it is made: a game played quickly is not written at every
 // move, and a crash loses at most this much of it.
 constexpr int AUTOSAVE_DELAY_MS = 1000;
@@ -60,7 +58,7 @@ QString CHanborelApp::DefaultGameFileName(const QDateTime& time) {
 
 void CHanborelApp::OnFileOpen() {
   const UiRefresh refresh{this};
-  if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
+  if (!ReadyToOpenGame()) return;
   QFileDialog dialog(frame_, QStringLiteral("打开棋局"), RememberedFolder(FileFolder::GAMES));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -108,13 +106,15 @@ bool CHanborelApp::OpenGameFile(const QString& path, int game) {
   return true;
 }
 
-void CHanborelApp::TakeLoadedGame(const QString& file, int number) {
+void CHanborelApp::TakeLoadedGame(const QString& file, int number, bool saved) {
   const MoveNode* last = game_record->LastNode();
   view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
   ResetToHumanGame();
   game_file_ = file;
   game_number_ = number;
-  MarkGameSaved();
+  saved_revision_ = saved ? game_record->Revision() : game_record->Revision() - 1;
+  ShowGameCaption();
+  ScheduleAutosave();
 }
 
 void CHanborelApp::OnFileSave() {
@@ -207,6 +207,10 @@ bool CHanborelApp::AskToSaveChangedGame() {
   return false;
 }
 
+bool CHanborelApp::ReadyToOpenGame() {
+  return CommandState(ID_FILE_OPEN).enabled && AskToSaveChangedGame();
+}
+
 // ---- The copy kept against a crash ----------------------------------------------------------
 
 void CHanborelApp::ScheduleAutosave() {
@@ -255,12 +259,5 @@ void CHanborelApp::OfferLeftGame() {
     autosave_->Clear();
     return;
   }
-  const MoveNode* last = game_record->LastNode();
-  view_->ShowPosition(game_record->Board(), last ? gui_move_of(*last) : GuiMove{});
-  ResetToHumanGame();
-  ForgetGameFile();
-  // Still not saved anywhere but in the copy.
-  saved_revision_ = game_record->Revision() - 1;
-  ShowGameCaption();
-  ScheduleAutosave();
+  TakeLoadedGame(QString(), -1, false);
 }

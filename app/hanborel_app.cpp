@@ -175,16 +175,13 @@ void CHanborelApp::ConnectCommands() {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, side] { OnComputerSide(side); });
   }
-  connect(frame_, &CMainFrame::RecentFileChosen, this, [this](const QString& path, int game) {
+  const auto open_file = [this](const QString& path, int game) {
     const CommandUiRefresh refresh(this);
-    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
-    OpenGameFile(path, game);
-  });
-  connect(frame_, &CMainFrame::GameFileDropped, this, [this](const QString& path) {
-    const CommandUiRefresh refresh(this);
-    if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) return;
-    OpenGameFile(path);
-  });
+    if (ReadyToOpenGame()) OpenGameFile(path, game);
+  };
+  connect(frame_, &CMainFrame::RecentFileChosen, this, open_file);
+  connect(frame_, &CMainFrame::GameFileDropped, this,
+          [open_file](const QString& path) { open_file(path, -1); });
   for (const auto& [command, notation] : {std::pair{ID_NOTATION_CHINESE, Notation::CHINESE},
                                           {ID_NOTATION_WXF, Notation::WXF},
                                           {ID_NOTATION_ICCS, Notation::ICCS}}) {

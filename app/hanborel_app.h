@@ -96,6 +96,9 @@ class CHanborelApp : public QObject, public GameListener {
   // Before the game is replaced or the program ends: a game changed since it was loaded or
   // saved may be saved first. False when the user cancels.
   bool AskToSaveChangedGame();
+  // Before a game is opened in place of this one (a file however chosen, a library or tournament
+  // game): false while the computer thinks or when the user cancels AskToSaveChangedGame.
+  bool ReadyToOpenGame();
   bool GameChanged() const;
   // The copy of the changed game kept against a crash (written a moment after each change).
   Autosave* AutosaveSlot() const { return autosave_.get(); }
@@ -258,9 +261,11 @@ class CHanborelApp : public QObject, public GameListener {
   void UpdateEditCommandUi();
   // Remembers the game as saved: it is not "changed" until its moves, tags or result change.
   void MarkGameSaved();
-  // The record holds a game just loaded: the board shows it, the human plays on, and it counts
-  // as saved in `file` (game `number` of a collection, or -1; an empty file for a library game).
-  void TakeLoadedGame(const QString& file, int number);
+  // The record holds a game just loaded: the board shows it, the human plays on, and its file is
+  // `file` (game `number` of a collection, or -1; empty for a game from the library or the
+  // clipboard). It counts as saved there unless `saved` is false (a game brought back from a
+  // crash is saved nowhere but in the copy).
+  void TakeLoadedGame(const QString& file, int number, bool saved = true);
   CommandUi HistoryState(int command) const;
   // Leaves browsing: the clock that was running runs again when `resume_clock`, and the time
   // spent looking is not charged to the move.

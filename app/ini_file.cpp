@@ -85,6 +85,12 @@ int IniFile::ReadInt(const QByteArray& section, const QByteArray& key) const {
   return line ? ParseInt(line->mid(line->indexOf('=') + 1)) : 0;
 }
 
+int IniFile::ReadInt(const QByteArray& section, const QByteArray& key, int low, int high,
+                     int fallback) const {
+  const int value = ReadInt(section, key);
+  return value >= low && value <= high ? value : fallback;
+}
+
 QString IniFile::ReadString(const QByteArray& section, const QByteArray& key) const {
   const QByteArray* line = Value(section, key);
   return line ? QString::fromUtf8(line->mid(line->indexOf('=') + 1).trimmed()) : QString();

@@ -15,6 +15,10 @@ class IniFile {
 
   // The key's value as a decimal integer; 0 when the section, the key or a number is missing.
   int ReadInt(const QByteArray& section, const QByteArray& key) const;
+  // The key's value when it lies in [low, high], else `fallback` (a missing key reads as 0, so
+  // where 0 is no allowed value it keeps the fallback too).
+  int ReadInt(const QByteArray& section, const QByteArray& key, int low, int high,
+              int fallback) const;
 
   // Replaces the key's value, adding the key (and its section) when they are missing.
   void WriteInt(const QByteArray& section, const QByteArray& key, int value);

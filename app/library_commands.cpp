@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/board_view.h"
-#include "app/command_ids.h"
 #include "app/hanborel_app.h"
 #include "app/library_control.h"
 #include "app/main_frame.h"
@@ -40,7 +39,7 @@ const TreeNode* node_at(const GameRecord& record, const LibraryPosition& positio
 }  // namespace
 
 bool CHanborelApp::OpenLibraryGame(const std::string& text, const LibraryPosition* stop_at) {
-  if (!CommandState(ID_FILE_OPEN).enabled || !AskToSaveChangedGame()) {
+  if (!ReadyToOpenGame()) {
     return false;
   }
   const LoadResult result = LoadGameText(*game_record, text);

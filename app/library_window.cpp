@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/game_file_filter.h"
 #include "app/game_table_model.h"
 #include "app/library_control.h"
 #include "app/message_box.h"
@@ -22,8 +23,6 @@ namespace {
 
 const QSize WINDOW_SIZE(960, 600);
 const QString PGN_FILTER = QStringLiteral("棋谱文件 (*.pgn);;所有文件 (*)");
-// Either case: players' XQF files are often named in capitals.
-const QString IMPORT_FILTER = QStringLiteral("棋谱文件 (*.pgn *.xqf *.PGN *.XQF);;所有文件 (*)");
 
 QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -142,8 +141,8 @@ CLibraryWindow::CLibraryWindow(LibraryControl* control, QWidget* parent)
   });
   connect(bundled, &QPushButton::clicked, this, [this] { control_->OpenBundledLibrary(); });
   connect(import, &QPushButton::clicked, this, [this] {
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("导入棋谱"), QString(), IMPORT_FILTER);
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("导入棋谱"),
+                                                            QString(), GAME_FILE_FILTERS);
     if (!files.isEmpty()) {
       control_->ImportFiles(files);
     }

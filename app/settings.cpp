@@ -17,8 +17,7 @@ namespace {
 
 // Values outside a scheme setting's range would select pictures that do not exist.
 uint8_t SchemeValue(const IniFile& ini, const char* section, const char* key, int count) {
-  const int value = ini.ReadInt(section, key);
-  return value >= 0 && value < count ? static_cast<uint8_t>(value) : 0;
+  return static_cast<uint8_t>(ini.ReadInt(section, key, 0, count - 1, 0));
 }
 
 // A window corner or size no screen comes near; beyond it Qt's geometry arithmetic (right edge =
@@ -26,8 +25,7 @@ uint8_t SchemeValue(const IniFile& ini, const char* section, const char* key, in
 constexpr int WINDOW_VALUE_LIMIT = 1 << 20;
 
 int WindowValue(const IniFile& ini, const char* section, const char* key) {
-  const int value = ini.ReadInt(section, key);
-  return value > -WINDOW_VALUE_LIMIT && value < WINDOW_VALUE_LIMIT ? value : 0;
+  return ini.ReadInt(section, key, -WINDOW_VALUE_LIMIT + 1, WINDOW_VALUE_LIMIT - 1, 0);
 }
 
 constexpr const char* FOLDER_SECTION = "FOLDERS";
@@ -64,9 +62,8 @@ void LoadSettings() {
   t.first_moves = ini.ReadInt("SPLIT", "FIRST_TOTAL_MOVES");
   t.second_time = ini.ReadInt("SPLIT", "SECOND_TOTAL_TIME");
   t.second_moves = ini.ReadInt("SPLIT", "SECOND_TOTAL_MOVES");
-  const int threads = ini.ReadInt("ENGINE", "THREADS");
   search_threads =
-      threads >= MIN_THREADS && threads <= MAX_THREADS ? threads : default_thread_count();
+      ini.ReadInt("ENGINE", "THREADS", MIN_THREADS, MAX_THREADS, default_thread_count());
 
   board_scheme.size = SchemeValue(ini, "CHESSSIZE", "SIZE", 3);
   board_scheme.board = SchemeValue(ini, "CHESSBOARD", "BOARD ", 3);

@@ -4,6 +4,6 @@
 
 bool OpenStartupFile(CHanborelApp& app, const QStringList& files) {
   // A game brought back from a crash is not dropped for it unasked.
-  if (files.isEmpty() || !app.AskToSaveChangedGame()) return false;
+  if (files.isEmpty() || !app.ReadyToOpenGame()) return false;
   return app.OpenGameFile(files.first());
 }

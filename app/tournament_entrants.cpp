@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 const QString BUILT_IN_ENTRANT = QStringLiteral("Tervalo（内置）");
@@ -17,14 +16,11 @@ QString TervaloProgram() {
 }
 
 QList<Entrant> TournamentEntrants(const EngineList& engines) {
-  QList<Entrant> entrants;
-  Entrant tervalo;
+  EngineConfig tervalo;
   tervalo.name = BUILT_IN_ENTRANT;
-  tervalo.setup.name = BUILT_IN_ENTRANT.toStdString();
-  tervalo.setup.command.program = QFile::encodeName(TervaloProgram()).toStdString();
-  tervalo.setup.command.folder =
-      QFile::encodeName(QFileInfo(TervaloProgram()).absolutePath()).toStdString();
-  entrants.append(tervalo);
+  tervalo.program = TervaloProgram();  // empty when it is missing, which the window refuses
+  tervalo.protocol = ProtocolChoice::UCCI;
+  QList<Entrant> entrants{{tervalo.name, SetupOf(tervalo)}};
   for (const EngineConfig& config : engines.Engines())
     entrants.append({config.name, SetupOf(config)});
   return entrants;

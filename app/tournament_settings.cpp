@@ -9,14 +9,9 @@ namespace {
 
 constexpr const char* SECTION = "TOURNAMENT";
 const QChar NAME_SEPARATOR = QLatin1Char('\t');  // no engine's name holds a tab
-constexpr int MAX_ROUNDS = 1000, MAX_DEPTH = 62, MAX_PLIES = 200, MAX_CONCURRENCY = 64;
+constexpr int MAX_CONCURRENCY = 64;
 constexpr int MAX_DECIMALS = 3;
 constexpr int MAX_WHOLE_DIGITS = 9;
-
-int Ranged(const IniFile& ini, const char* key, int low, int high, int fallback) {
-  const int value = ini.ReadInt(SECTION, key);
-  return value >= low && value <= high ? value : fallback;
-}
 
 }  // namespace
 
@@ -25,19 +20,19 @@ TournamentChoices ReadTournamentChoices() {
   ini.Load(SettingsPath());
   const TournamentChoices defaults;
   TournamentChoices c;
-  c.kind = Ranged(ini, "KIND", 0, 1, defaults.kind);
+  c.kind = ini.ReadInt(SECTION, "KIND", 0, 1, defaults.kind);
   c.engines = ini.ReadString(SECTION, "ENGINES").split(NAME_SEPARATOR, Qt::SkipEmptyParts);
   c.gauntlet = ini.ReadString(SECTION, "GAUNTLET");
-  c.rounds = Ranged(ini, "ROUNDS", 1, MAX_ROUNDS, defaults.rounds);
-  c.limit = Ranged(ini, "LIMIT", 0, 1, defaults.limit);
-  c.depth = Ranged(ini, "DEPTH", 1, MAX_DEPTH, defaults.depth);
+  c.rounds = ini.ReadInt(SECTION, "ROUNDS", 1, MAX_TOURNAMENT_ROUNDS, defaults.rounds);
+  c.limit = ini.ReadInt(SECTION, "LIMIT", 0, 1, defaults.limit);
+  c.depth = ini.ReadInt(SECTION, "DEPTH", 1, MAX_TOURNAMENT_DEPTH, defaults.depth);
   for (auto [key, value] : {std::pair{"TIME", &c.time}, {"INCREMENT", &c.increment}}) {
     const QString text = ini.ReadString(SECTION, key);
     if (!text.isEmpty()) *value = text;
   }
   c.openings = ini.ReadString(SECTION, "OPENINGS");
-  c.plies = Ranged(ini, "PLIES", 1, MAX_PLIES, defaults.plies);
-  c.concurrency = Ranged(ini, "CONCURRENCY", 1, MAX_CONCURRENCY, defaults.concurrency);
+  c.plies = ini.ReadInt(SECTION, "PLIES", 1, MAX_OPENING_PLIES, defaults.plies);
+  c.concurrency = ini.ReadInt(SECTION, "CONCURRENCY", 1, MAX_CONCURRENCY, defaults.concurrency);
   c.pgn = ini.ReadString(SECTION, "PGN");
   if (c.pgn.isEmpty()) c.pgn = QDir::current().filePath(QStringLiteral("tournament.pgn"));
   c.seed = ini.ReadString(SECTION, "SEED");

@@ -7,6 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+// The ranges the window offers, and config.ini's values are read within.
+constexpr int MAX_TOURNAMENT_ROUNDS = 1000;
+constexpr int MAX_TOURNAMENT_DEPTH = 62;
+constexpr int MAX_OPENING_PLIES = 200;
+
 struct TournamentChoices {
   int kind = 0;         // 0 循环赛, 1 车轮战
   QStringList engines;  // the names of those taking part, in the list's order

@@ -34,9 +34,6 @@ enum Limit { DEPTH_LIMIT, CLOCK_LIMIT };
 enum GameColumn { NUMBER, RED, BLACK, RESULT, PLIES, REASON, GAME_COLUMNS };
 enum TableColumn { RANK, ENGINE, GAMES, POINTS, WINS, DRAWS, LOSSES, ELO, TABLE_COLUMNS };
 
-constexpr int MAX_ROUNDS = 1000;
-constexpr int MAX_DEPTH = 62;
-constexpr int MAX_PLIES = 200;
 constexpr long long MIN_TIME_MS = 100, MAX_TIME_MS = 36000000;
 constexpr long long MAX_INCREMENT_MS = 600000;
 constexpr int MAX_BOOK_WALKS = 10000;
@@ -113,7 +110,7 @@ void CTournamentWindow::BuildControls() {
   kind_row->addWidget(gauntlet_label_);
   kind_row->addWidget(gauntlet_, 1);
 
-  rounds_ = Spin(this, 1, MAX_ROUNDS);
+  rounds_ = Spin(this, 1, MAX_TOURNAMENT_ROUNDS);
   rounds_->setObjectName(QStringLiteral("rounds"));
   rounds_->setSuffix(QStringLiteral(" 轮"));
   rounds_->setToolTip(QStringLiteral("每轮每两个对局的引擎用同一开局各执红黑一局"));
@@ -129,7 +126,7 @@ void CTournamentWindow::BuildControls() {
   limit_ = new QComboBox(this);
   limit_->setObjectName(QStringLiteral("limit"));
   limit_->addItems({QStringLiteral("固定深度"), QStringLiteral("时钟")});
-  depth_ = Spin(this, 1, MAX_DEPTH);
+  depth_ = Spin(this, 1, MAX_TOURNAMENT_DEPTH);
   depth_->setObjectName(QStringLiteral("depth"));
   time_ = new QLineEdit(this);
   time_->setObjectName(QStringLiteral("time"));
@@ -146,7 +143,7 @@ void CTournamentWindow::BuildControls() {
   openings_path_ = new QLineEdit(this);
   openings_path_->setPlaceholderText(
       QStringLiteral("PGN 棋谱或开局库 (.bin)；空：每局从初始局面开始"));
-  plies_ = Spin(this, 1, MAX_PLIES);
+  plies_ = Spin(this, 1, MAX_OPENING_PLIES);
   plies_->setSuffix(QStringLiteral(" 步"));
   auto* browse_openings = new QPushButton(QStringLiteral("浏览..."), this);
   connect(browse_openings, &QPushButton::clicked, this, [this] {

@@ -2,7 +2,8 @@
 // Shared by the tests that run the whole program: a private working folder (config.ini, game
 // files and books go there), user profile and data folder (the autosaved game), recorded message
 // boxes and questions (a changed game is dropped unsaved, every other question cancelled), the
-// engine kept to a small depth, and moves entered by clicks on the board.
+// program started and ended, the computer stopped and the engine's settings put back after a
+// test, the engine kept to a small depth, and moves entered by clicks on the board.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,9 +55,40 @@ inline std::unique_ptr<QTemporaryDir> EnterScratchFolder() {
   return folder;
 }
 
+// The whole program, started in the folder EnterScratchFolder made (with whatever the test put
+// there first). False when it cannot start.
+inline bool StartProgram(std::unique_ptr<CHanborelApp>& app) {
+  app = std::make_unique<CHanborelApp>();
+  return app->InitInstance();
+}
+
+inline void EndProgram(std::unique_ptr<CHanborelApp>& app) {
+  app->ExitInstance();
+  app.reset();
+}
+
+// Whatever a test left the computer doing ends: 自动对战 goes off, a think moves now and its move
+// is taken. False when the think does not end in time.
+inline bool StopComputer(CHanborelApp& app) {
+  if (app.ComputerPlaysRed() && app.ComputerPlaysBlack()) app.OnAutoPlay();
+  app.OnMoveNow();
+  return QTest::qWaitFor([&] { return !app.ThinkThreadExists(); }, MOVE_TIMEOUT_MS);
+}
+
 // The play engine: the one the program's game record keeps at its position.
 inline Engine& PlayEngine() {
   return game_record->GameEngine();
+}
+
+// The play engine's settings as the program starts with them, from the standard start.
+inline void RestoreEngineSettings() {
+  Engine& engine = PlayEngine();
+  engine.forget_searches();
+  engine.set_use_book(1);
+  engine.set_ponder_enabled(1);
+  engine.set_max_search_depth(MAX_ITERATIONS);
+  engine.set_force_different_move(0);
+  engine.set_game_start_position(initial_position);
 }
 
 inline void UseTestLimits() {

@@ -66,13 +66,11 @@ class TestAnalysis : public QObject {
 
 void TestAnalysis::initTestCase() {
   folder_ = EnterScratchFolder();
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
 }
 
 void TestAnalysis::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestAnalysis::init() {

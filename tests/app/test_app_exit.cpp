@@ -27,8 +27,7 @@ class TestAppExit : public QObject {
 
 void TestAppExit::init() {
   QFile::remove(QStringLiteral("config.ini"));
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   PlayEngine().set_search_limits(SearchLimits{});
   PlayEngine().set_use_book(0);
 }

@@ -99,8 +99,7 @@ void TestChineseButtons::initTestCase() {
 }
 
 void TestChineseButtons::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestChineseButtons::EveryDialogOfTheCommandsSpeaksChinese() {

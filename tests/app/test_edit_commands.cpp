@@ -111,13 +111,11 @@ class TestEditCommands : public QObject {
 void TestEditCommands::initTestCase() {
   folder_ = EnterScratchFolder();
   SetSaveQuestionHook(AnswerSaveQuestion);
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
 }
 
 void TestEditCommands::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestEditCommands::init() {
@@ -131,9 +129,7 @@ void TestEditCommands::init() {
 }
 
 void TestEditCommands::cleanup() {
-  if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
-  app_->OnMoveNow();
-  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
+  QVERIFY(StopComputer(*app_));
   if (app_->ComputerPlaysRed()) app_->OnComputerSide(SIDE_RED);
   if (app_->ComputerPlaysBlack()) app_->OnComputerSide(SIDE_BLACK);
   PlayEngine().stop_searches();

@@ -64,8 +64,7 @@ void TestEngineGames::initTestCase() {
     list.Put(Fake(mode));
   QString error;
   QVERIFY(list.Save(EngineList::DefaultPath(), &error));
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   EngineTimeouts timeouts;
   timeouts.handshake_ms = ANSWER_MS;
   timeouts.detect_ms = ANSWER_MS / 2;
@@ -74,8 +73,7 @@ void TestEngineGames::initTestCase() {
 }
 
 void TestEngineGames::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestEngineGames::init() {
@@ -85,9 +83,7 @@ void TestEngineGames::init() {
 }
 
 void TestEngineGames::cleanup() {
-  if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
-  app_->OnMoveNow();
-  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
+  QVERIFY(StopComputer(*app_));
   app_->ChoosePlayers(HUMAN, HUMAN);
   PlayEngine().stop_searches();
 }

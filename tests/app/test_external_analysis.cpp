@@ -105,8 +105,7 @@ void TestExternalAnalysis::initTestCase() {
                       ProtocolChoice::UCCI));
   QString error;
   QVERIFY(list.Save(EngineList::DefaultPath(), &error));
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   EngineTimeouts timeouts;
   timeouts.handshake_ms = ANSWER_MS;
   timeouts.detect_ms = ANSWER_MS / 2;

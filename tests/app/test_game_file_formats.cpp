@@ -91,13 +91,11 @@ class TestGameFileFormats : public QObject {
 
 void TestGameFileFormats::initTestCase() {
   folder_ = EnterScratchFolder();
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
 }
 
 void TestGameFileFormats::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestGameFileFormats::init() {

@@ -110,13 +110,11 @@ class TestGameFiles : public QObject {
 void TestGameFiles::initTestCase() {
   folder_ = EnterScratchFolder();
   SetSaveQuestionHook(AnswerSaveQuestion);
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
 }
 
 void TestGameFiles::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestGameFiles::init() {
@@ -130,15 +128,9 @@ void TestGameFiles::init() {
 }
 
 void TestGameFiles::cleanup() {
-  app_->OnMoveNow();
-  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
+  QVERIFY(StopComputer(*app_));
   app_->ChoosePlayers(PlayerChoice{}, PlayerChoice{});
-  // The engine's settings as the program starts with them.
-  Engine& engine = PlayEngine();
-  engine.forget_searches();
-  engine.set_use_book(1);
-  engine.set_ponder_enabled(1);
-  engine.set_game_start_position(initial_position);
+  RestoreEngineSettings();
 }
 
 void TestGameFiles::NewGameAndClosingAskOnlyForAChangedGame() {
@@ -350,8 +342,7 @@ void TestGameFiles::AChangedGameComesBackAfterTheProgramWasKilled() {
   QVERIFY(Play(79, 67));
   app_->WriteAutosave();
   QVERIFY(QFile::exists(slot));
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
   QVERIFY(!QFile::exists(slot));
 
   // Another program plays two moves and is killed once they are copied; the next start offers
@@ -361,8 +352,7 @@ void TestGameFiles::AChangedGameComesBackAfterTheProgramWasKilled() {
     QVERIFY(RunAndKillAChangedGame());
     question_answer = answer;
     questions.clear();
-    app_ = std::make_unique<CHanborelApp>();
-    QVERIFY(app_->InitInstance());
+    QVERIFY(StartProgram(app_));
     QCOMPARE(questions.size(), 1);
     if (answer == 1) {
       QCOMPARE(game_record->MoveCount(), 0);

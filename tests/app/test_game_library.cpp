@@ -88,8 +88,7 @@ void TestLibrary::cleanupTestCase() {
 }
 
 void TestLibrary::StartApp() {
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   UseTestLimits();
 }
 
@@ -110,8 +109,7 @@ void TestLibrary::DamagedLibraryStillStartsTheProgram() {
   QVERIFY(app_->View()->InputEnabled());  // the board is there to play on
   QCOMPARE(FileBytes(damaged), bytes);
   QVERIFY(messages.isEmpty());  // no box stands in the way at start
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 
   ChooseLibrary(library_);
   StartApp();

@@ -98,14 +98,12 @@ class TestHanborelApp : public QObject {
 
 void TestHanborelApp::initTestCase() {
   folder_ = EnterScratchFolder();
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   QVERIFY(messages.isEmpty());
 }
 
 void TestHanborelApp::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestHanborelApp::init() {
@@ -116,18 +114,9 @@ void TestHanborelApp::init() {
 
 void TestHanborelApp::cleanup() {
   // Whatever a test left running ends before the limits change under it.
-  if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
-  app_->OnMoveNow();
-  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
-  // The engine's settings as the program starts with them.
-  Engine& engine = PlayEngine();
-  engine.forget_searches();
-  engine.set_use_book(1);
-  engine.set_ponder_enabled(1);
-  engine.set_max_search_depth(MAX_ITERATIONS);
-  engine.set_force_different_move(0);
-  engine.set_game_start_position(initial_position);
-  engine.set_clock(nullptr);
+  QVERIFY(StopComputer(*app_));
+  RestoreEngineSettings();
+  PlayEngine().set_clock(nullptr);
   app_->SetTimeSettings(NO_TIME_LIMIT_SETTINGS);
   app_->OnNewGame();
 }

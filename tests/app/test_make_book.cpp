@@ -57,8 +57,7 @@ class TestMakeBook : public QObject {
 
 void TestMakeBook::initTestCase() {
   folder_ = EnterScratchFolder();
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   UseTestLimits();
 }
 

@@ -85,13 +85,11 @@ class TestMoveList : public QObject {
 
 void TestMoveList::initTestCase() {
   folder_ = EnterScratchFolder();
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
 }
 
 void TestMoveList::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestMoveList::init() {
@@ -101,9 +99,7 @@ void TestMoveList::init() {
 }
 
 void TestMoveList::cleanup() {
-  if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
-  app_->OnMoveNow();
-  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
+  QVERIFY(StopComputer(*app_));
   PlayEngine().stop_searches();
   PlayEngine().set_clock(nullptr);
   app_->SetTimeSettings(TimeControlSettings{});

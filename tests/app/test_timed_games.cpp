@@ -63,13 +63,11 @@ class TestTimedGames : public QObject {
 
 void TestTimedGames::initTestCase() {
   folder_ = EnterScratchFolder();
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
 }
 
 void TestTimedGames::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestTimedGames::init() {
@@ -81,9 +79,7 @@ void TestTimedGames::init() {
 }
 
 void TestTimedGames::cleanup() {
-  if (app_->ComputerPlaysRed() && app_->ComputerPlaysBlack()) app_->OnAutoPlay();
-  app_->OnMoveNow();
-  QTRY_VERIFY_WITH_TIMEOUT(!app_->ThinkThreadExists(), MOVE_TIMEOUT_MS);
+  QVERIFY(StopComputer(*app_));
   PlayEngine().stop_searches();
   PlayEngine().set_clock(nullptr);
   app_->SetTimeSettings(TimeControlSettings{});

@@ -127,8 +127,7 @@ void TestTournament::initTestCase() {
   QString error;
   QVERIFY(list.Save(EngineList::DefaultPath(), &error));
   CTournamentWindow::SetReplaceQuestion([](QWidget*, const QString&) { return true; });
-  app_ = std::make_unique<CHanborelApp>();
-  QVERIFY(app_->InitInstance());
+  QVERIFY(StartProgram(app_));
   UseTestLimits();
   app_->Frame()->Action(ID_TOURNAMENT)->trigger();
   window_ = app_->TournamentWindow();
@@ -142,8 +141,7 @@ void TestTournament::init() {
 }
 
 void TestTournament::cleanupTestCase() {
-  app_->ExitInstance();
-  app_.reset();
+  EndProgram(app_);
 }
 
 void TestTournament::Choose(const QStringList& engines, int rounds, int depth, int concurrency,
