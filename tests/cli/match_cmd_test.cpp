@@ -20,6 +20,7 @@
 
 #include "child_processes.h"
 #include "cli/match_options.h"
+#include "command_run.h"
 #include "engine/text/text_encoding.h"
 #include "game/match/crosstable.h"
 #include "game/match/match_openings.h"
@@ -28,13 +29,7 @@
 namespace {
 
 int run(std::vector<std::string> args, std::string* out) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = run_match(static_cast<int>(argv.size()), argv.data());
-  *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-  return code;
+  return run_command(run_match, std::move(args), out);
 }
 
 int count_of(const std::string& text, const std::string& word) {
