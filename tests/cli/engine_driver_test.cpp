@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 #include "child_processes.h"
 #include "cli/poll_host.h"
+#include "driver_reports.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "engine_fault_cases.h"
@@ -42,25 +42,6 @@ EngineSetup program(const std::string& path, std::vector<std::string> arguments,
   return setup;
 }
 
-// What the driver reported.
-struct Reports {
-  int ready = 0;
-  std::vector<BestMove> moves;
-  int infos = 0;
-  std::optional<EngineFailure> failure;
-  bool gone = false;
-
-  EngineDriver::Handlers handlers() {
-    EngineDriver::Handlers h;
-    h.ready = [this] { ++ready; };
-    h.move = [this](const BestMove& best) { moves.push_back(best); };
-    h.info = [this](const SearchInfo&) { ++infos; };
-    h.failed = [this](const EngineFailure& why) { failure = why; };
-    h.gone = [this] { gone = true; };
-    return h;
-  }
-};
-
 class EngineDriverTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { initialize_engine_tables(); }
@@ -86,7 +67,7 @@ TEST_F(EngineDriverTest, TervaloGreetsAndAnswersInEachProtocol) {
                         {EngineProtocol::UCI, false, EngineProtocol::UCI},
                         {EngineProtocol::UCCI, true, EngineProtocol::UCCI}};
   for (const Case& c : cases) {
-    Reports reports;
+    DriverReports reports;
     {
       EngineDriver driver(host);
       driver.SetHandlers(reports.handlers());
@@ -110,7 +91,7 @@ TEST_F(EngineDriverTest, TervaloGreetsAndAnswersInEachProtocol) {
       int from = 0, to = 0;
       ASSERT_TRUE(iccs_squares(reports.moves[0].move, &from, &to));
       EXPECT_LT(start.board[from], 0);
-      EXPECT_GT(reports.infos, 0);
+      EXPECT_FALSE(reports.infos.empty());
       driver.Quit();
       run_until([&] { return reports.gone; });
       EXPECT_TRUE(reports.gone);
@@ -122,7 +103,7 @@ TEST_F(EngineDriverTest, TervaloGreetsAndAnswersInEachProtocol) {
 
 TEST_F(EngineDriverTest, EachFaultIsNamedAndTheProgramKilled) {
   for (const DriverFaultCase& c : DRIVER_FAULT_CASES) {
-    Reports reports;
+    DriverReports reports;
     EngineDriver driver(host, short_timeouts());
     driver.SetHandlers(reports.handlers());
     driver.Start(program(FAKE_ENGINE_BINARY, {c.mode}));
@@ -158,7 +139,7 @@ TEST_F(EngineDriverTest, AProgramThatIsNoEngineFailsItsStart) {
        "answered neither ucci nor uci"},
   };
   for (const Case& c : cases) {
-    Reports reports;
+    DriverReports reports;
     EngineDriver driver(host, short_timeouts());
     driver.SetHandlers(reports.handlers());
     driver.Start(c.setup);
@@ -176,7 +157,7 @@ TEST_F(EngineDriverTest, AProgramThatIsNoEngineFailsItsStart) {
 TEST_F(EngineDriverTest, AHandlerMayDestroyTheDriver) {
   // The fake engine floods: the driver is destroyed in the middle of a piece of its output.
   auto driver = std::make_unique<EngineDriver>(host, short_timeouts());
-  Reports reports;
+  DriverReports reports;
   EngineDriver::Handlers handlers = reports.handlers();
   handlers.info = [&](const SearchInfo&) { driver.reset(); };
   driver->SetHandlers(handlers);
