@@ -1,10 +1,12 @@
 // The engine driver on the command's adapter (posix_spawn and poll): tervalo greets and answers
 // in both protocols, every fault of the fake engine is named, and no program outlives its
-// driver.
+// driver, not even one that reads nothing.
 #include "game/match/engine_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "child_processes.h"
@@ -169,6 +171,25 @@ TEST_F(EngineDriverTest, AHandlerMayDestroyTheDriver) {
   driver->Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, ANSWER_MS);
   run_until([&] { return driver == nullptr; });
   EXPECT_EQ(driver, nullptr);
+  EXPECT_EQ(RunningChildren(), 0);
+}
+
+TEST_F(EngineDriverTest, AProgramThatReadsNothingIsClosedWithoutWaitingForIt) {
+  // More than a pipe holds waits in the host's buffer; the program reads none of it and would
+  // run until the hang bound.
+  struct Deaf final : ProcessListener {
+    void ProcessOutput(std::string_view) override {}
+    void ProcessEnded() override {}
+    void ProcessTimer() override {}
+  } listener;
+  std::unique_ptr<EngineProcess> process = host.NewProcess(&listener);
+  std::string error;
+  ASSERT_TRUE(process->Start({"sleep", {std::to_string(HANG_MS / 1000)}, ""}, &error)) << error;
+  process->Write(std::string(1 << 20, 'x'));
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int GRACE_MS = 50;
+  process->Close("quit\n", GRACE_MS);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HANG_MS / 2));
   EXPECT_EQ(RunningChildren(), 0);
 }
 
