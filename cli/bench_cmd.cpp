@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
+#include "cli/protocol_words.h"
 #include "engine/board/fen.h"
 #include "engine/board/start_position.h"
 #include "engine/engine.h"
@@ -33,17 +33,6 @@ const char* const bench_positions[] = {
 
 }  // namespace
 
-namespace {
-
-// The number in `text` when it lies in low..high, else -1.
-long read_number(const char* text, long low, long high) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  return end == text || *end != '\0' || value < low || value > high ? -1 : value;
-}
-
-}  // namespace
-
 int run_bench(int argc, char** argv) {
   int depth = DEFAULT_DEPTH;
   int threads = MIN_THREADS;
@@ -51,19 +40,20 @@ int run_bench(int argc, char** argv) {
     std::fprintf(stderr, "usage: tervalo bench [DEPTH [THREADS]]\n");
     return 2;
   }
+  long long number = 0;
   if (argc >= 2) {
-    depth = static_cast<int>(read_number(argv[1], 1, MAX_ITERATIONS));
-    if (depth < 0) {
+    if (!parse_integer(argv[1], 1, MAX_ITERATIONS, &number)) {
       std::fprintf(stderr, "tervalo bench: DEPTH must be 1 to %d\n", MAX_ITERATIONS);
       return 2;
     }
+    depth = static_cast<int>(number);
   }
   if (argc == 3) {
-    threads = static_cast<int>(read_number(argv[2], MIN_THREADS, MAX_THREADS));
-    if (threads < 0) {
+    if (!parse_integer(argv[2], MIN_THREADS, MAX_THREADS, &number)) {
       std::fprintf(stderr, "tervalo bench: THREADS must be %d to %d\n", MIN_THREADS, MAX_THREADS);
       return 2;
     }
+    threads = static_cast<int>(number);
   }
   Engine engine;
   if (!engine.ready() || engine.set_threads(threads) != threads) {

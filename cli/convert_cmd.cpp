@@ -52,10 +52,7 @@ struct Outcome {
 // The reasons a game was read only in part, each prefixed with `where`.
 void add_losses(const LoadResult& result, const std::string& where, Outcome* outcome) {
   if (result.stop != LoadStop::NONE) {
-    outcome->problems.push_back(where + "reading stopped at move " +
-                                std::to_string(result.stop_move_number) + " (" +
-                                (result.stop_side == SIDE_RED ? "Red" : "Black") + "): \"" +
-                                result.stop_token + "\" " + stop_reason(result.stop));
+    outcome->problems.push_back(where + stop_text(result));
   }
   for (const std::string& note : result.notes) outcome->problems.push_back(where + note);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/protocol_words.h"
 #include "engine/board/fen.h"
 #include "engine/board/start_position.h"
 #include "engine/board/tables.h"
@@ -233,9 +234,8 @@ int run_export(int argc, char** argv) {
   }
   std::vector<int64_t> ids;
   for (int i = 1; i < argc; ++i) {
-    char* end = nullptr;
-    const long long id = std::strtoll(argv[i], &end, 10);
-    if (end == argv[i] || *end != '\0' || id <= 0) {
+    long long id = 0;
+    if (!parse_integer(argv[i], 1, INT64_MAX, &id)) {
       return fail(std::string("not a game number: ") + argv[i]);
     }
     ids.push_back(id);

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/game_setup.h"
 #include "cli/go_limits.h"
+#include "cli/protocol_words.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/gui_move.h"
@@ -36,14 +36,6 @@ int usage_error(const std::string& reason) {
   return 2;
 }
 
-bool parse_number(const char* text, long long low, long long high, long long* out) {
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (end == text || *end != '\0' || value < low || value > high) return false;
-  *out = value;
-  return true;
-}
-
 bool looks_like_move(const std::string& text) {
   int from, to;
   return iccs_squares(text, &from, &to);
@@ -66,7 +58,7 @@ const char* parse_options(int argc, char** argv, GoOptions* options) {
                              : arg == "--threads" ? MAX_THREADS
                                                   : 1LL << 40;
       const long long low = arg == "--depth" || arg == "--threads" ? 1 : 0;
-      if (!parse_number(argv[++i], low, high, &value))
+      if (!parse_integer(argv[++i], low, high, &value))
         return (reason = "bad value for " + arg + ": " + argv[i]).c_str();
       if (arg == "--depth") options->depth = static_cast<int>(value);
       if (arg == "--movetime") options->move_time_ms = value;

@@ -1,5 +1,7 @@
 #include "cli/load_stop_text.h"
 
+namespace {
+
 const char* stop_reason(LoadStop stop) {
   switch (stop) {
     case LoadStop::UNREADABLE:
@@ -14,4 +16,12 @@ const char* stop_reason(LoadStop stop) {
       break;
   }
   return "";
+}
+
+}  // namespace
+
+std::string stop_text(const LoadResult& result) {
+  return "reading stopped at move " + std::to_string(result.stop_move_number) + " (" +
+         (result.stop_side == SIDE_RED ? "Red" : "Black") + "): \"" + result.stop_token + "\" " +
+         stop_reason(result.stop);
 }

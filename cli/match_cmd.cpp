@@ -12,6 +12,7 @@
 #include "cli/match_options.h"
 #include "cli/poll_host.h"
 #include "engine/engine.h"
+#include "game/match/match_schedule.h"
 #include "game/match/tournament.h"
 
 namespace {
@@ -43,9 +44,9 @@ std::string today() {
   return text;
 }
 
+// The pairs that meet in each round, as the schedule pairs them.
 int pairs_of(const TournamentSettings& t) {
-  const int engines = static_cast<int>(t.engines.size());
-  return t.kind == TournamentKind::GAUNTLET ? engines - 1 : engines * (engines - 1) / 2;
+  return MatchSchedule(t.kind, static_cast<int>(t.engines.size()), 0, 1).Pairs();
 }
 
 // The openings asked for; an empty list means the start position. The book's walks are as many

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "cli/protocol_words.h"
+
 namespace {
 
 constexpr int DEFAULT_MARGIN_MS = 200;
@@ -15,14 +17,6 @@ constexpr long long MAX_ROUNDS = 100000;
 constexpr int MAX_DEPTH = 1000;
 constexpr int MAX_PLIES = 10000;
 constexpr double MAX_CLOCK_SECONDS = 1e7;
-
-bool whole_number(const std::string& text, long long low, long long high, long long* out) {
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < low || value > high) return false;
-  *out = value;
-  return true;
-}
 
 bool real_number(const std::string& text, double* out) {
   char* end = nullptr;
@@ -160,7 +154,7 @@ bool parse_match_options(int argc, char** argv, MatchOptions* options, std::stri
     const std::string value = has_value ? argv[i + 1] : "";
     long long number = 0;
     const auto whole = [&](long long low, long long high) {
-      if (!has_value || !whole_number(value, low, high, &number)) {
+      if (!has_value || !parse_integer(value, low, high, &number)) {
         *error = arg + " needs a whole number from " + std::to_string(low) + " to " +
                  std::to_string(high);
         return false;

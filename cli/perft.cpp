@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "cli/protocol_words.h"
 #include "engine/board/attacks.h"
 #include "engine/board/fen.h"
 #include "engine/board/make_move.h"
@@ -20,14 +20,6 @@ constexpr int MAX_PERFT_DEPTH = MAX_PLY - 2;  // moves are made from ply 0 to de
 int usage_error(const char* reason) {
   std::fprintf(stderr, "tervalo perft: %s\nusage: tervalo perft DEPTH [FEN] [--divide]\n", reason);
   return 2;
-}
-
-bool parse_depth(const char* text, int* depth) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < 0 || value > MAX_PERFT_DEPTH) return false;
-  *depth = static_cast<int>(value);
-  return true;
 }
 
 // The count under each root move, in generation order.
@@ -65,11 +57,12 @@ int run_perft(int argc, char** argv) {
       fen += argv[i];  // a FEN may come as one argument or as its fields
     }
   }
-  int depth = 0;
   if (!depth_text) return usage_error("no depth given");
-  if (!parse_depth(depth_text, &depth)) {
+  long long number = 0;
+  if (!parse_integer(depth_text, 0, MAX_PERFT_DEPTH, &number)) {
     return usage_error("the depth must be a whole number from 0 to 63");
   }
+  const int depth = static_cast<int>(number);
   if (fen.empty()) fen = START_FEN;
 
   initialize_engine_tables();

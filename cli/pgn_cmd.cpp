@@ -84,11 +84,8 @@ int run_pgn(int argc, char** argv) {
   std::printf("\nFEN %s\n", format_fen(record.Board().squares, record.SideToMove()).c_str());
 
   if (result.stop != LoadStop::NONE) {
-    std::fprintf(stderr,
-                 "tervalo pgn: %s: reading stopped at move %d (%s): \"%s\" %s; %d moves read%s\n",
-                 path, result.stop_move_number, result.stop_side == SIDE_RED ? "Red" : "Black",
-                 result.stop_token.c_str(), stop_reason(result.stop), result.moves_read,
-                 save_path != nullptr ? "; not saved" : "");
+    std::fprintf(stderr, "tervalo pgn: %s: %s; %d moves read%s\n", path, stop_text(result).c_str(),
+                 result.moves_read, save_path != nullptr ? "; not saved" : "");
     return 1;
   }
   if (save_path != nullptr) {

@@ -171,16 +171,14 @@ void PipeProcess::Kill() {
 
 void PipeProcess::Close(std::string_view last_words, int grace_ms) {
   if (pid_ <= 0) return;
-  if (input_ >= 0) {
-    // The last words go out whole or not at all; a program that does not read is killed.
-    pending_.append(last_words);
-    fcntl(input_, F_SETFL, fcntl(input_, F_GETFL) & ~O_NONBLOCK);
-    while (!pending_.empty()) {
-      const ssize_t written = write(input_, pending_.data(), pending_.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;
-      pending_.erase(0, static_cast<size_t>(written));
-    }
+  // The last words follow what the program has not read yet. A program that reads none of it
+  // within the grace gets no more: waiting for a reader that never comes would hang the match.
+  Write(last_words);
+  const auto deadline = PollHost::Clock::now() + std::chrono::milliseconds(grace_ms);
+  while (Pending() && input_ >= 0) {
+    pollfd writable{input_, POLLOUT, 0};
+    if (poll(&writable, 1, milliseconds_until(deadline)) <= 0) break;
+    Flush();
   }
   close_file(&input_);
   close_file(&output_);

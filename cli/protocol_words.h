@@ -1,5 +1,6 @@
 #pragma once
-// Reading the words of a protocol line, and the parts UCCI and UCI write alike.
+// Reading the words of a protocol line (and the numbers of a command line), and the parts UCCI
+// and UCI write alike.
 
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 // The words of a line, split at spaces and tabs (a GUI on Windows may end lines with '\r').
 std::vector<std::string> split_words(const std::string& line);
 
-// A whole word as a decimal integer in [low, high].
+// A whole word as a decimal integer in [low, high], in a protocol line or on a command line.
 bool parse_integer(const std::string& word, long long low, long long high, long long* out);
 
 // The number after words[*i] (the keyword), in [low, high]; moves *i onto it. False with

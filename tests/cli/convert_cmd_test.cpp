@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
 #include "engine/engine.h"
 #include "engine/text/text_encoding.h"
 #include "game/pgn_file.h"
@@ -22,14 +23,7 @@ const fs::path DATA = HANBOREL_TESTDATA;
 
 int run(std::vector<std::string> args, std::string* out, std::string* err) {
   args.insert(args.begin(), "convert");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = run_convert(static_cast<int>(argv.size()), argv.data());
-  *out = testing::internal::GetCapturedStdout();
-  *err = testing::internal::GetCapturedStderr();
-  return code;
+  return run_command(run_convert, std::move(args), out, err);
 }
 
 std::string read_bytes(const fs::path& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
 #include "engine/text/text_encoding.h"
 
 namespace {
@@ -17,14 +18,7 @@ namespace fs = std::filesystem;
 
 int run(std::vector<std::string> args, std::string* out, std::string* err) {
   args.insert(args.begin(), "db");
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = run_db(static_cast<int>(argv.size()), argv.data());
-  *out = testing::internal::GetCapturedStdout();
-  *err = testing::internal::GetCapturedStderr();
-  return code;
+  return run_command(run_db, std::move(args), out, err);
 }
 
 class DbCommand : public testing::Test {

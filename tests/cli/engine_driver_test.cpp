@@ -1,15 +1,17 @@
 // The engine driver on the command's adapter (posix_spawn and poll): tervalo greets and answers
 // in both protocols, every fault of the fake engine is named, and no program outlives its
-// driver.
+// driver, not even one that reads nothing.
 #include "game/match/engine_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "child_processes.h"
 #include "cli/poll_host.h"
+#include "driver_reports.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "engine_fault_cases.h"
@@ -42,25 +44,6 @@ EngineSetup program(const std::string& path, std::vector<std::string> arguments,
   return setup;
 }
 
-// What the driver reported.
-struct Reports {
-  int ready = 0;
-  std::vector<BestMove> moves;
-  int infos = 0;
-  std::optional<EngineFailure> failure;
-  bool gone = false;
-
-  EngineDriver::Handlers handlers() {
-    EngineDriver::Handlers h;
-    h.ready = [this] { ++ready; };
-    h.move = [this](const BestMove& best) { moves.push_back(best); };
-    h.info = [this](const SearchInfo&) { ++infos; };
-    h.failed = [this](const EngineFailure& why) { failure = why; };
-    h.gone = [this] { gone = true; };
-    return h;
-  }
-};
-
 class EngineDriverTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { initialize_engine_tables(); }
@@ -86,7 +69,7 @@ TEST_F(EngineDriverTest, TervaloGreetsAndAnswersInEachProtocol) {
                         {EngineProtocol::UCI, false, EngineProtocol::UCI},
                         {EngineProtocol::UCCI, true, EngineProtocol::UCCI}};
   for (const Case& c : cases) {
-    Reports reports;
+    DriverReports reports;
     {
       EngineDriver driver(host);
       driver.SetHandlers(reports.handlers());
@@ -110,7 +93,7 @@ TEST_F(EngineDriverTest, TervaloGreetsAndAnswersInEachProtocol) {
       int from = 0, to = 0;
       ASSERT_TRUE(iccs_squares(reports.moves[0].move, &from, &to));
       EXPECT_LT(start.board[from], 0);
-      EXPECT_GT(reports.infos, 0);
+      EXPECT_FALSE(reports.infos.empty());
       driver.Quit();
       run_until([&] { return reports.gone; });
       EXPECT_TRUE(reports.gone);
@@ -122,7 +105,7 @@ TEST_F(EngineDriverTest, TervaloGreetsAndAnswersInEachProtocol) {
 
 TEST_F(EngineDriverTest, EachFaultIsNamedAndTheProgramKilled) {
   for (const DriverFaultCase& c : DRIVER_FAULT_CASES) {
-    Reports reports;
+    DriverReports reports;
     EngineDriver driver(host, short_timeouts());
     driver.SetHandlers(reports.handlers());
     driver.Start(program(FAKE_ENGINE_BINARY, {c.mode}));
@@ -158,7 +141,7 @@ TEST_F(EngineDriverTest, AProgramThatIsNoEngineFailsItsStart) {
        "answered neither ucci nor uci"},
   };
   for (const Case& c : cases) {
-    Reports reports;
+    DriverReports reports;
     EngineDriver driver(host, short_timeouts());
     driver.SetHandlers(reports.handlers());
     driver.Start(c.setup);
@@ -176,7 +159,7 @@ TEST_F(EngineDriverTest, AProgramThatIsNoEngineFailsItsStart) {
 TEST_F(EngineDriverTest, AHandlerMayDestroyTheDriver) {
   // The fake engine floods: the driver is destroyed in the middle of a piece of its output.
   auto driver = std::make_unique<EngineDriver>(host, short_timeouts());
-  Reports reports;
+  DriverReports reports;
   EngineDriver::Handlers handlers = reports.handlers();
   handlers.info = [&](const SearchInfo&) { driver.reset(); };
   driver->SetHandlers(handlers);
@@ -188,6 +171,25 @@ TEST_F(EngineDriverTest, AHandlerMayDestroyTheDriver) {
   driver->Go(START_FEN, {}, SIDE_RED, limits, SideClocks{}, ANSWER_MS);
   run_until([&] { return driver == nullptr; });
   EXPECT_EQ(driver, nullptr);
+  EXPECT_EQ(RunningChildren(), 0);
+}
+
+TEST_F(EngineDriverTest, AProgramThatReadsNothingIsClosedWithoutWaitingForIt) {
+  // More than a pipe holds waits in the host's buffer; the program reads none of it and would
+  // run until the hang bound.
+  struct Deaf final : ProcessListener {
+    void ProcessOutput(std::string_view) override {}
+    void ProcessEnded() override {}
+    void ProcessTimer() override {}
+  } listener;
+  std::unique_ptr<EngineProcess> process = host.NewProcess(&listener);
+  std::string error;
+  ASSERT_TRUE(process->Start({"sleep", {std::to_string(HANG_MS / 1000)}, ""}, &error)) << error;
+  process->Write(std::string(1 << 20, 'x'));
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int GRACE_MS = 50;
+  process->Close("quit\n", GRACE_MS);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HANG_MS / 2));
   EXPECT_EQ(RunningChildren(), 0);
 }
 

@@ -5,16 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
+
 namespace {
 
 int run(std::vector<std::string> args, std::string* out) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = run_eval(static_cast<int>(argv.size()), argv.data());
-  *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-  return code;
+  return run_command(run_eval, std::move(args), out);
 }
 
 TEST(EvalCommand, PrintsEveryGroupAndTheTotal) {

@@ -20,6 +20,7 @@
 
 #include "child_processes.h"
 #include "cli/match_options.h"
+#include "command_run.h"
 #include "engine/text/text_encoding.h"
 #include "game/match/crosstable.h"
 #include "game/match/match_openings.h"
@@ -28,13 +29,7 @@
 namespace {
 
 int run(std::vector<std::string> args, std::string* out) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = run_match(static_cast<int>(argv.size()), argv.data());
-  *out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-  return code;
+  return run_command(run_match, std::move(args), out);
 }
 
 int count_of(const std::string& text, const std::string& word) {
@@ -143,9 +138,9 @@ TEST(MatchCommand, RefusesABadCommandLine) {
 }
 
 TEST(MatchCommand, PlaysTheGamesReportsEachAndSavesThemAll) {
-  char pattern[] = "/tmp/hanborel-match-test-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  ScratchFolder folder;
+  const std::filesystem::path& dir = folder.path;
+  ASSERT_FALSE(dir.empty());
   const std::string pgn = (dir / "games.pgn").string();
   std::ofstream(dir / "openings.pgn")
       << "[Event \"a\"]\n1. 炮二平五 马８进７ 2. 马二进三 车９平８\n\n"
@@ -186,10 +181,7 @@ TEST(MatchCommand, PlaysTheGamesReportsEachAndSavesThemAll) {
   EXPECT_NE(out.find("LLR"), std::string::npos) << out;
   EXPECT_NE(out.find("SPRT elo0 0 elo1 5 alpha 0.05 beta 0.05"), std::string::npos) << out;
 
-  std::ifstream file(pgn, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  const std::string text = decode_text(bytes.str(), TextEncoding::GBK);
+  const std::string text = game_file_text(pgn);
   for (const char* round : {"[Round \"1\"]", "[Round \"2\"]", "[Round \"3\"]", "[Round \"4\"]"})
     EXPECT_EQ(count_of(text, round), 1) << text;
   // T is Red in the odd rounds; the fake loses wherever it plays.
@@ -204,7 +196,6 @@ TEST(MatchCommand, PlaysTheGamesReportsEachAndSavesThemAll) {
   std::string error;
   ASSERT_TRUE(read_pgn_openings(pgn, 4, &openings, &error)) << error;
   EXPECT_EQ(openings.size(), 2u);
-  std::filesystem::remove_all(dir);
 }
 
 // An engine given by a path relative to the match's folder still starts when it runs in a

@@ -6,22 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "command_run.h"
 
-struct CommandRun {
-  int status;
-  std::string out, err;
-};
+namespace {
 
 CommandRun perft_command(std::vector<std::string> args) {
   args.insert(args.begin(), "perft");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int status = run_perft(static_cast<int>(argv.size()), argv.data());
-  std::string out = testing::internal::GetCapturedStdout();
-  return CommandRun{status, out, testing::internal::GetCapturedStderr()};
+  return run_command(run_perft, std::move(args));
 }
 
 TEST(PerftCommand, CountsFromTheStartPosition) {

@@ -8,19 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "command_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 int run(std::vector<std::string> args, std::string* out, std::string* err) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = run_pgn(static_cast<int>(argv.size()), argv.data());
-  *out = testing::internal::GetCapturedStdout();
-  *err = testing::internal::GetCapturedStderr();
-  return code;
+  return run_command(run_pgn, std::move(args), out, err);
 }
 
 class PgnCommand : public testing::Test {
