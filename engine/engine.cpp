@@ -164,6 +164,13 @@ void Engine::set_clock_times(uint32_t own, uint32_t opponent) {
   shared_->control.time_remaining = clocks_.time_remaining;
 }
 
+void Engine::set_side_clocks(uint32_t own, int moves_to_go, uint32_t opponent) {
+  clocks_.time_remaining = own;
+  clocks_.moves_to_go = moves_to_go;
+  clocks_.opponent_time = opponent;
+  shared_->control.time_remaining = clocks_.time_remaining;
+}
+
 int Engine::take_time_control_reached() {
   const int reached = clocks_.control_reached;
   clocks_.control_reached = 0;

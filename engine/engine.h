@@ -134,6 +134,10 @@ class Engine {
   void charge_move_time(int used, EngineClock clock);
   // A protocol's clocks for the coming search, after set_time_control set the style.
   void set_clock_times(uint32_t own, uint32_t opponent);
+  // The clocks of a game the program keeps itself, for the side the engine is about to play,
+  // after set_time_control set that side's settings: its own remaining time and moves before
+  // the next control, and the opponent's time.
+  void set_side_clocks(uint32_t own, int moves_to_go, uint32_t opponent);
   // 1 once when the engine's last move reached a time control (the board's clocks then add the
   // next period's time to both sides), else 0.
   int take_time_control_reached();

@@ -68,14 +68,73 @@ const char* result_words(GameResult result) {
   return "未完";
 }
 
-GameOutcome outcome_of_status(GameStatus status, int side_to_move) {
+namespace {
+
+struct EndName {
+  GameEnd end;
+  const char* words;
+};
+constexpr EndName END_NAMES[] = {
+    {GameEnd::MATE, "将死"},
+    {GameEnd::STALEMATE, "困毙"},
+    {GameEnd::NO_CAPTURE, "六十回合无吃子"},
+    {GameEnd::TIME, "超时"},
+    {GameEnd::RESIGNATION, "认输"},
+    {GameEnd::ENGINE_FAULT, "引擎犯规"},
+};
+
+}  // namespace
+
+const char* end_words(GameEnd end) {
+  for (const EndName& name : END_NAMES)
+    if (name.end == end) return name.words;
+  return "";
+}
+
+bool read_end_words(std::string_view text, GameEnd* end) {
+  for (const EndName& name : END_NAMES) {
+    if (text == name.words) {
+      *end = name.end;
+      return true;
+    }
+  }
+  *end = GameEnd::NONE;
+  return false;
+}
+
+std::string outcome_text(const GameOutcome& outcome) {
+  std::string text = outcome.result == GameResult::RED_WINS     ? "红方胜"
+                     : outcome.result == GameResult::BLACK_WINS ? "黑方胜"
+                     : outcome.result == GameResult::DRAW       ? "和棋"
+                                                                : "未完";
+  if (outcome.end == GameEnd::NONE) return text;
+  text += "：";
+  text += end_words(outcome.end);
+  if (outcome.result == GameResult::DRAW && outcome.end == GameEnd::TIME)
+    text += "，对方无过河子力";
+  return text;
+}
+
+GameOutcome outcome_of_status(GameStatus status, int side_to_move, bool in_check) {
   switch (status) {
     case GameStatus::NO_LEGAL_MOVE:
-      return {side_to_move == SIDE_RED ? GameResult::BLACK_WINS : GameResult::RED_WINS};
+      return {side_to_move == SIDE_RED ? GameResult::BLACK_WINS : GameResult::RED_WINS,
+              in_check ? GameEnd::MATE : GameEnd::STALEMATE};
     case GameStatus::NO_CAPTURE_DRAW:
-      return {GameResult::DRAW};
+      return {GameResult::DRAW, GameEnd::NO_CAPTURE};
     case GameStatus::PLAYING:
       break;
   }
   return {};
+}
+
+GameOutcome outcome_on_time(const int8_t board[BOARD_SQUARES], int flagged_side) {
+  const int winner_sign = flagged_side == SIDE_RED ? -1 : 1;
+  for (int square = 0; square < BOARD_SQUARES; ++square) {
+    const int piece = board[square] * winner_sign;
+    if (piece == ROOK || piece == KNIGHT || piece == CANNON || piece == PAWN)
+      return {flagged_side == SIDE_RED ? GameResult::BLACK_WINS : GameResult::RED_WINS,
+              GameEnd::TIME};
+  }
+  return {GameResult::DRAW, GameEnd::TIME};
 }

@@ -25,8 +25,12 @@ enum class GameResult { UNFINISHED, RED_WINS, BLACK_WINS, DRAW };
 
 // How a game ended. Kept as a record of its own so that the way it ended can stand beside the
 // result.
+// Why a game ended (NONE: the file did not say, or the game goes on).
+enum class GameEnd { NONE, MATE, STALEMATE, NO_CAPTURE, TIME, RESIGNATION, ENGINE_FAULT };
+
 struct GameOutcome {
   GameResult result = GameResult::UNFINISHED;
+  GameEnd end = GameEnd::NONE;
 
   bool operator==(const GameOutcome& other) const = default;
 };
@@ -39,6 +43,20 @@ bool read_result_token(std::string_view text, GameResult* result);
 // The result in words: "红胜", "黑胜", "和棋", "未完".
 const char* result_words(GameResult result);
 
-// The end the engine's game status tells, `side_to_move` being the side that has to move: a side
-// without a legal move has lost; the no-capture limit is a draw.
-GameOutcome outcome_of_status(GameStatus status, int side_to_move);
+// The reason in words, as the game's Termination tag keeps it: "将死", "困毙", "六十回合无吃子",
+// "超时", "认输", "引擎犯规"; "" for NONE.
+const char* end_words(GameEnd end);
+// Reads end_words' text; false (and NONE) for any other.
+bool read_end_words(std::string_view text, GameEnd* end);
+// The message of a game's end, naming the winner and the reason: "红方胜：将死",
+// "黑方胜：超时", "和棋：六十回合无吃子"; a draw on time says the winner had nothing to win with.
+std::string outcome_text(const GameOutcome& outcome);
+
+// The end the engine's game status tells, `side_to_move` being the side that has to move and
+// `in_check` whether it is in check: a side without a legal move has lost (mated, or stalemated
+// when not in check); the no-capture limit is a draw.
+GameOutcome outcome_of_status(GameStatus status, int side_to_move, bool in_check = true);
+
+// A side whose time ran out loses, unless the other side has no piece that can cross the river
+// (rook, horse, cannon or pawn) and so could never mate: then the game is drawn.
+GameOutcome outcome_on_time(const int8_t board[BOARD_SQUARES], int flagged_side);

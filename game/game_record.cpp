@@ -387,7 +387,8 @@ bool GameRecord::OnMainLine() const {
 }
 
 void GameRecord::MarkGameOver() {
-  MarkGameOver(outcome_of_status(engine_->game_status(side_to_move_), side_to_move_));
+  MarkGameOver(outcome_of_status(engine_->game_status(side_to_move_), side_to_move_,
+                                 engine_->side_gives_check(side_to_move_ ^ 1) != 0));
 }
 
 void GameRecord::MarkGameOver(const GameOutcome& outcome) {

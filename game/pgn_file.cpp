@@ -461,6 +461,16 @@ GameResult listed_result(const std::vector<GameFileTag>& tags,
   return result;
 }
 
+// The listed result with the reason its Termination tag gives, when it is one of ours.
+GameOutcome listed_outcome(const std::vector<GameFileTag>& tags,
+                           std::optional<GameResult> terminator) {
+  GameOutcome outcome{listed_result(tags, terminator)};
+  if (outcome.result == GameResult::UNFINISHED) return outcome;
+  for (const GameFileTag& tag : tags)
+    if (tag.name == "Termination" && read_end_words(trim(tag.value), &outcome.end)) break;
+  return outcome;
+}
+
 }  // namespace
 
 std::string fen_tag_value(const GuiBoard& board, int first_side) {
@@ -532,6 +542,9 @@ std::vector<GameFileTag> GameFileTags(const GameRecord& record, const std::strin
   if (result != GameResult::UNFINISHED || read_result_token(trim(result_tag->value), &written)) {
     result_tag->value = result_token(result);
   }
+  // Why the game ended, where the record knows; a file's own reason stays otherwise.
+  if (record.Outcome().end != GameEnd::NONE)
+    set_tag(tags, "Termination", end_words(record.Outcome().end));
   find("Red")->value = record.RedName();
   find("Black")->value = record.BlackName();
 
@@ -718,7 +731,7 @@ LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collecti
   GameListener* listener = record.Listener();
   const GameRecord::Batch batch(record);
   record.SetTags(game.tags);
-  record.SetOutcome({listed_result(game.tags, game.terminator)});
+  record.SetOutcome(listed_outcome(game.tags, game.terminator));
   record.SetStartCounters(game.quiet_plies, game.move_number);
   // The moves each open variation returns to when it closes; reading stays on the main line
   // while it is empty. A variation with a move that cannot be read is passed over to its end.

@@ -162,11 +162,45 @@ TEST_F(GameRecordTest, TheResultFollowsTheEndOfTheMainLine) {
   EXPECT_EQ(record.Outcome().result, GameResult::RED_WINS);
 }
 
-TEST_F(GameRecordTest, OutcomeOfTheEnginesStatus) {
-  EXPECT_EQ(outcome_of_status(GameStatus::NO_LEGAL_MOVE, SIDE_RED).result, GameResult::BLACK_WINS);
-  EXPECT_EQ(outcome_of_status(GameStatus::NO_LEGAL_MOVE, SIDE_BLACK).result, GameResult::RED_WINS);
-  EXPECT_EQ(outcome_of_status(GameStatus::NO_CAPTURE_DRAW, SIDE_RED).result, GameResult::DRAW);
-  EXPECT_EQ(outcome_of_status(GameStatus::PLAYING, SIDE_RED).result, GameResult::UNFINISHED);
+TEST_F(GameRecordTest, OutcomeOfTheEnginesStatusAndItsMessage) {
+  struct Case {
+    GameStatus status;
+    int side_to_move;
+    bool in_check;
+    GameOutcome outcome;
+    const char* message;
+  };
+  const Case cases[] = {
+      {GameStatus::NO_LEGAL_MOVE,
+       SIDE_RED,
+       true,
+       {GameResult::BLACK_WINS, GameEnd::MATE},
+       "黑方胜：将死"},
+      {GameStatus::NO_LEGAL_MOVE,
+       SIDE_BLACK,
+       true,
+       {GameResult::RED_WINS, GameEnd::MATE},
+       "红方胜：将死"},
+      {GameStatus::NO_LEGAL_MOVE,
+       SIDE_BLACK,
+       false,
+       {GameResult::RED_WINS, GameEnd::STALEMATE},
+       "红方胜：困毙"},
+      {GameStatus::NO_CAPTURE_DRAW,
+       SIDE_RED,
+       false,
+       {GameResult::DRAW, GameEnd::NO_CAPTURE},
+       "和棋：六十回合无吃子"},
+      {GameStatus::PLAYING, SIDE_RED, false, {}, "未完"},
+  };
+  for (const Case& c : cases) {
+    const GameOutcome outcome = outcome_of_status(c.status, c.side_to_move, c.in_check);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(outcome_text(outcome), c.message);
+  }
+  EXPECT_EQ(outcome_text({GameResult::BLACK_WINS, GameEnd::TIME}), "黑方胜：超时");
+  EXPECT_EQ(outcome_text({GameResult::DRAW, GameEnd::TIME}), "和棋：超时，对方无过河子力");
+  EXPECT_EQ(outcome_text({GameResult::RED_WINS, GameEnd::RESIGNATION}), "红方胜：认输");
 }
 
 TEST_F(GameRecordTest, TagsKeepTheirOrderAndNamesAreTags) {

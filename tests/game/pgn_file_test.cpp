@@ -252,6 +252,27 @@ TEST_F(PgnFileTest, WritesEachNotationWithTheGamesTags) {
   }
 }
 
+// Why the game ended is written beside its result and read back; a reason of another program
+// is kept as it stands.
+TEST_F(PgnFileTest, TheReasonAGameEndedIsSavedAsItsTermination) {
+  for (GameEnd end : {GameEnd::MATE, GameEnd::STALEMATE, GameEnd::NO_CAPTURE, GameEnd::TIME,
+                      GameEnd::RESIGNATION, GameEnd::ENGINE_FAULT}) {
+    ASSERT_TRUE(LoadGameText(record, "1. 炮二平五 马８进７\n").loaded);
+    record.SetOutcome({GameResult::BLACK_WINS, end});
+    const std::string text = GameFileText(record, "2024.3.7");
+    EXPECT_NE(text.find(std::string("[Termination \"") + end_words(end) + "\"]"), std::string::npos)
+        << text;
+    GameRecord again(&engine());
+    ASSERT_TRUE(LoadGameText(again, text).loaded);
+    EXPECT_EQ(again.Outcome(), (GameOutcome{GameResult::BLACK_WINS, end}));
+  }
+  ASSERT_TRUE(
+      LoadGameText(record, "[Result \"1-0\"]\n[Termination \"normal\"]\n1. 炮二平五\n").loaded);
+  EXPECT_EQ(record.Outcome(), (GameOutcome{GameResult::RED_WINS, GameEnd::NONE}));
+  EXPECT_EQ(record.Tag("Termination"), "normal");
+  EXPECT_NE(GameFileText(record, "2024.3.7").find("[Termination \"normal\"]"), std::string::npos);
+}
+
 // A value with quotes of its own, as the XQF samples carry, is read whole.
 TEST_F(PgnFileTest, TagValuesMayHoldQuotes) {
   const LoadResult result =
