@@ -15,6 +15,9 @@ namespace {
 constexpr int RED_BLINK_MS = 500;
 constexpr int BLACK_BLINK_MS = 300;
 const QColor LAST_MOVE_FRAME(10, 20, 255);
+// A hint stands out from the last move: a wider frame in another colour.
+const QColor HINT_FRAME(0, 170, 60);
+constexpr int HINT_FRAME_WIDTH = 3;
 
 bool IsNoMove(GuiMove move) {
   return move.piece == 0;
@@ -75,33 +78,12 @@ CClockCtrl* CHanborelView::SideClock(int side) const {
   return red == RedAtBottom(orientation_) ? lower_clock_ : upper_clock_;
 }
 
-void CHanborelView::StartSideClock(int side) {
-  // The engine has reached a time control with its last move: both players get the time of
-  // the next period.
-  if (engine_ != nullptr && engine_->take_time_control_reached()) {
-    const int seconds = static_cast<int>(engine_->clocks().next_period_time / 100);
-    upper_clock_->AddSeconds(seconds);
-    lower_clock_->AddSeconds(seconds);
-  }
-  SideClock(side)->Start();
-}
-
-void CHanborelView::PauseSideClock(int side) {
-  SideClock(side)->Pause();
-}
-void CHanborelView::ResetSideClock(int side) {
-  SideClock(side)->Reset();
-}
-void CHanborelView::SetSideClock(int side, int hundredths) {
-  SideClock(side)->SetTime(hundredths);
+void CHanborelView::ShowSideClock(int side, ClockState state, int hundredths) {
+  SideClock(side)->Show(state, hundredths);
 }
 
 void CHanborelView::SwapClocks() {
-  upper_clock_->SuspendTimer();
-  lower_clock_->SuspendTimer();
   upper_clock_->ExchangeWith(*lower_clock_);
-  upper_clock_->ResumeTimer();
-  lower_clock_->ResumeTimer();
   upper_clock_->update();
   lower_clock_->update();
 }
@@ -128,6 +110,21 @@ void CHanborelView::Paint(QPainter& painter, const QRect& area) const {
           SquareRepaintRect(g, ScreenSquare(orientation_, square)).adjusted(0, 0, -1, -1));
     }
   }
+  if (!IsNoMove(hint_move_)) {
+    painter.setPen(QPen(HINT_FRAME, HINT_FRAME_WIDTH));
+    painter.setBrush(Qt::NoBrush);
+    for (int square : {int(hint_move_.from), int(hint_move_.to)}) {
+      painter.drawRect(SquareRepaintRect(g, ScreenSquare(orientation_, square))
+                           .adjusted(HINT_FRAME_WIDTH / 2 + 1, HINT_FRAME_WIDTH / 2 + 1,
+                                     -HINT_FRAME_WIDTH / 2 - 2, -HINT_FRAME_WIDTH / 2 - 2));
+    }
+  }
+}
+
+void CHanborelView::ShowHint(GuiMove move) {
+  RepaintMove(hint_move_);
+  hint_move_ = move;
+  RepaintMove(hint_move_);
 }
 
 void CHanborelView::paintEvent(QPaintEvent* event) {

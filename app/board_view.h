@@ -14,6 +14,7 @@
 
 #include "app/board_art.h"
 #include "app/board_geometry.h"
+#include "app/clock_ctrl.h"
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "game/gui_move.h"
@@ -46,10 +47,7 @@ class CHanborelView : public QWidget {
   CClockCtrl* SideClock(int side) const;
   CClockCtrl* UpperClock() const { return upper_clock_; }
   CClockCtrl* LowerClock() const { return lower_clock_; }
-  void StartSideClock(int side);
-  void PauseSideClock(int side);
-  void ResetSideClock(int side);
-  void SetSideClock(int side, int hundredths);
+  void ShowSideClock(int side, ClockState state, int hundredths);
   void SwapClocks();
 
   // A left click at a client point (the mouse handler's work).
@@ -83,6 +81,10 @@ class CHanborelView : public QWidget {
   void DisableInput();                                    // UM_DISABLE_INPUT
   void ComputerMove(GuiMove move);                        // UM_COMPUTER_MOVE
   void TakebackDone(GuiMove restored, GuiMove new_last);  // UM_TAKEBACK_DONE
+  // Frames the two squares of a hinted move in the hint's colour; no move (piece 0) takes the
+  // frames away.
+  void ShowHint(GuiMove move);
+  GuiMove HintMove() const { return hint_move_; }
   // Shows a whole position with its last move framed (after a game file was read).
   void ShowPosition(const GuiBoard& board, GuiMove last_move);
   void FlipLeftRight();  // 32797 左右翻转
@@ -110,6 +112,7 @@ class CHanborelView : public QWidget {
   BoardArt art_;
   GuiBoard board_{};
   GuiMove last_move_{};
+  GuiMove hint_move_{};
   GuiMove pending_human_move_{};
   bool selected_ = false;
   int selected_square_ = 0;

@@ -2,12 +2,11 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTimerEvent>
 #include <algorithm>
 
 namespace {
 
-constexpr int TICK_MS = 1000;
+constexpr int TENTHS_BELOW = 1000;  // hundredths: tenths are shown below 10 s
 
 QString TwoDigits(int value) {
   return QString::number(value).rightJustified(2, QLatin1Char('0'));
@@ -15,11 +14,15 @@ QString TwoDigits(int value) {
 
 }  // namespace
 
-QString ClockText(ClockState state, int seconds) {
+QString ClockText(ClockState state, int hundredths) {
   if (state == ClockIdle) return QStringLiteral("00:00:00");
+  if (hundredths >= 0 && hundredths < TENTHS_BELOW) {
+    return QStringLiteral("00:00:0%1.%2").arg(hundredths / 100).arg(hundredths % 100 / 10);
+  }
   QString text;
-  long long s = seconds;  // -INT_MIN would overflow an int
-  if (s < 0) {
+  // Whole seconds, cut: 59.99 s left reads 00:00:59, and half a second over -00:00:00.
+  long long s = hundredths / 100;  // -INT_MIN would overflow an int
+  if (hundredths < 0) {
     text = QStringLiteral("-");
     s = -s;
   }
@@ -33,44 +36,13 @@ CClockCtrl::CClockCtrl(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CClockCtrl::SetTime(int hundredths) {
-  if (hundredths == 0) return;
-  state_ = ClockSet;
-  seconds_ = hundredths / 100;
-  update();
-}
-
-void CClockCtrl::StartTimer() {
-  timer_.start(TICK_MS, this);
-}
-
-void CClockCtrl::Start() {
-  if (state_ != ClockSet && state_ != ClockPaused) return;
-  StartTimer();
-  state_ = ClockRunning;
-  update();
-}
-
-void CClockCtrl::Pause() {
-  if (state_ != ClockRunning) return;
-  timer_.stop();
-  state_ = ClockPaused;
-  update();
-}
-
-void CClockCtrl::Reset() {
-  timer_.stop();
-  state_ = ClockIdle;
-  seconds_ = 0;
-  update();
-}
-
-void CClockCtrl::SuspendTimer() {
-  if (state_ == ClockRunning) timer_.stop();
-}
-
-void CClockCtrl::ResumeTimer() {
-  if (state_ == ClockRunning) StartTimer();
+void CClockCtrl::Show(ClockState state, int hundredths) {
+  const QString old_text = Text();
+  state_ = state;
+  hundredths_ = hundredths;
+  const QString text = Text();
+  // Only the text changes: repaint the old and the new text, not the whole control.
+  if (text != old_text) update(TextRect(old_text).united(TextRect(text)).adjusted(-1, -1, 1, 1));
 }
 
 void CClockCtrl::Layout() {
@@ -100,13 +72,8 @@ void CClockCtrl::SetClockFont(int height) {
 }
 
 void CClockCtrl::ExchangeWith(CClockCtrl& other) {
-  std::swap(seconds_, other.seconds_);
+  std::swap(hundredths_, other.hundredths_);
   std::swap(state_, other.state_);
-}
-
-void CClockCtrl::AddSeconds(int seconds) {
-  seconds_ += seconds;
-  update();
 }
 
 QRect CClockCtrl::TextRect(const QString& text) const {
@@ -114,13 +81,6 @@ QRect CClockCtrl::TextRect(const QString& text) const {
   const int width = metrics.horizontalAdvance(text);
   const int height = metrics.height();
   return QRect(centre_.x() - width / 2, centre_.y() - height / 2, width, height);
-}
-
-void CClockCtrl::Tick() {
-  // Only the text changes: repaint the old and the new text, not the whole control.
-  const QRect old_text = TextRect(Text());
-  --seconds_;
-  update(old_text.united(TextRect(Text())).adjusted(-1, -1, 1, 1));
 }
 
 void CClockCtrl::paintEvent(QPaintEvent*) {
@@ -132,12 +92,4 @@ void CClockCtrl::paintEvent(QPaintEvent*) {
   const QString text = Text();
   const QRect box = TextRect(text);
   painter.drawText(box.left(), box.top() + QFontMetrics(font()).ascent(), text);
-}
-
-void CClockCtrl::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == timer_.timerId()) {
-    Tick();
-  } else {
-    QWidget::timerEvent(event);
-  }
 }

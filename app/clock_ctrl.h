@@ -1,8 +1,8 @@
 #pragma once
-// One clock display beside the board: remaining seconds of a side, counted down once a second
-// while the clock runs and on into negative times.
+// One clock display beside the board: a side's remaining time as the game control's clocks
+// give it. The display keeps no time of its own; the game control shows the clocks' readings
+// on it several times a second while one runs.
 
-#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -10,58 +10,43 @@
 #include <QWidget>
 
 enum ClockState : int {
-  ClockIdle = 0,     // reset; shows 00:00:00
-  ClockRunning = 1,  // the one-second timer runs
-  ClockPaused = 2,   // stopped after running
-  ClockSet = 3,      // a time was loaded and the clock has not run since
+  ClockIdle = 0,     // no time limit; shows 00:00:00
+  ClockRunning = 1,  // the side's time is running
+  ClockPaused = 2,   // a timed side's clock at rest
 };
 
-// "h:mm:ss" with at least two digits per number and a leading "-" below zero; the idle clock
-// shows "00:00:00" whatever its seconds are.
-QString ClockText(ClockState state, int seconds);
+// "h:mm:ss" with at least two digits per number and a leading "-" below zero, and tenths
+// ("00:00:09.5") from 10 s down to zero, when every tenth counts; the idle clock shows
+// "00:00:00" whatever its time is.
+QString ClockText(ClockState state, int hundredths);
 
 class CClockCtrl : public QWidget {
   Q_OBJECT
  public:
   explicit CClockCtrl(QWidget* parent = nullptr);
 
-  void SetTime(int hundredths);
-  void Start();
-  void Pause();
-  void Reset();
-  void SuspendTimer();
-  void ResumeTimer();
+  // Shows `hundredths` in `state`; repaints only when the text or the state changes.
+  void Show(ClockState state, int hundredths);
   void Layout();
   void SetClockFont(int height);
 
-  // One second passes: the shown time goes down by one.
-  void Tick();
-
-  // Hands over the time of one clock to the other, for turning the board upside down; the
-  // timers are the caller's business.
+  // Hands over the reading of one clock to the other, for turning the board upside down.
   void ExchangeWith(CClockCtrl& other);
 
-  // The period bump: both displays gain the time of a new control period.
-  void AddSeconds(int seconds);
-
   ClockState State() const { return state_; }
-  int Seconds() const { return seconds_; }
-  QString Text() const { return ClockText(state_, seconds_); }
-  bool TimerRunning() const { return timer_.isActive(); }
+  int Hundredths() const { return hundredths_; }
+  QString Text() const { return ClockText(state_, hundredths_); }
   QColor TextColour() const { return text_colour_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void timerEvent(QTimerEvent* event) override;
 
  private:
   QRect TextRect(const QString& text) const;
-  void StartTimer();
 
   QColor background_{17, 40, 67};
   QColor text_colour_{Qt::white};
   QPoint centre_;
-  int seconds_ = 0;
+  int hundredths_ = 0;
   ClockState state_ = ClockIdle;
-  QBasicTimer timer_;
 };

@@ -67,6 +67,14 @@ enum CommandId : int {
 
   // 帮助
   ID_APP_ABOUT = 57664,
+
+  ID_HINT = 32960,  // 控制 > 提示
+
+  // 文件 > 让子开局: the initial position again, then each preset given by Red, then by Black
+  // (HANDICAP_PRESETS' order).
+  ID_HANDICAP_NONE = 32930,
+  ID_HANDICAP_RED_FIRST = 32931,
+  ID_HANDICAP_BLACK_FIRST = 32941,
 };
 
 constexpr int RECENT_FILES = 4;

@@ -25,7 +25,9 @@ namespace {
 
 // Without a time limit an engine gets this long for each move, as the built-in one takes.
 constexpr long long UNTIMED_MOVE_MS = 10000;
-constexpr int MS_PER_SECOND = 1000;
+constexpr int MS_PER_HUNDREDTH = 10;
+// What an engine that resigns is said to have done.
+const QString RESIGNS = QStringLiteral("认输");
 // A timed engine whose clock is out still gets a moment for its move.
 constexpr long long OVERDUE_MOVE_MS = 1000;
 
@@ -53,14 +55,15 @@ QString LineText(GuiBoard board, const std::vector<std::string>& moves) {
 // The limits of a move of `side`: the clocks of a timed game, the depth of hanborel --depth N
 // (`depth`, the built-in engine's), else a fixed time. Returns the time the move may take by them
 // (0 for a depth).
-long long ExternalLimits(CHanborelView* view, bool timed, int depth, int side, MoveLimits* limits,
+long long ExternalLimits(const GameClock& clock, int now, int depth, int side, MoveLimits* limits,
                          SideClocks* clocks) {
-  if (timed) {
+  if (clock.Timed()) {
     limits->clock = true;
+    limits->increment_ms = clock.Settings(side).increment * MS_PER_HUNDREDTH;
+    limits->moves_to_go = std::max(clock.Side(side).moves_to_go, 0);
     for (int each : {SIDE_RED, SIDE_BLACK}) {
       const long long left = std::max<long long>(
-          static_cast<long long>(view->SideClock(each)->Seconds()) * MS_PER_SECOND,
-          OVERDUE_MOVE_MS);
+          static_cast<long long>(clock.Remaining(each, now)) * MS_PER_HUNDREDTH, OVERDUE_MOVE_MS);
       (each == SIDE_RED ? clocks->red_ms : clocks->black_ms) = left;
     }
     return side == SIDE_RED ? clocks->red_ms : clocks->black_ms;
@@ -211,9 +214,8 @@ void CHanborelApp::AskExternal(int side) {
   MoveLimits limits;
   SideClocks clocks;
   const long long answer_ms =
-      external_answer_ms_ + ExternalLimits(view_, TimedGame(),
-                                           engine_->settings().search_limits.depth, side, &limits,
-                                           &clocks);
+      external_answer_ms_ + ExternalLimits(clock_, Clock(), engine_->settings().search_limits.depth,
+                                           side, &limits, &clocks);
   EngineDriver* engine = external_[side].get();
   if (engine->Pondering() && !played.empty() && played.back() == engine->PonderMove()) {
     engine->PonderHit(static_cast<int>(answer_ms));
@@ -232,8 +234,7 @@ void CHanborelApp::StartExternalPonder(int side, const std::string& expected) {
   moves.push_back(expected);
   MoveLimits limits;
   SideClocks clocks;
-  ExternalLimits(view_, TimedGame(), engine_->settings().search_limits.depth, side, &limits,
-                 &clocks);
+  ExternalLimits(clock_, Clock(), engine_->settings().search_limits.depth, side, &limits, &clocks);
   engine->Ponder(fen, moves, side, limits, clocks);
 }
 
@@ -242,7 +243,7 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
   think_exists_ = false;
   if (!game_record || game_record->SideToMove() != side) return;
   if (best.kind == BestMove::Kind::RESIGN) {
-    ExternalLoses(side, QStringLiteral("认输"));
+    ExternalLoses(side, RESIGNS);
     return;
   }
   if (best.kind == BestMove::Kind::NONE) {
@@ -264,11 +265,14 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
     return;
   }
   view_->ComputerMove(move);
-  const int time = ClockComputerMove(side, ComputerPlays(side ^ 1) && !ExternalPlays(side ^ 1)
-                                               ? EngineClock::OPPONENT
-                                               : EngineClock::OWN);
+  bool in_time = true;
+  const int time = ClockMove(side, &in_time);
   engine_->make_game_move(engine_move_of(move), side);
   if (!AddToRecord(move, time)) return;
+  if (!in_time && time_loss) {
+    LoseOnTime(side);
+    return;
+  }
   const int next = side ^ 1;
   if (engine_->game_status(next) != GameStatus::PLAYING) {
     EndGame();
@@ -285,14 +289,16 @@ void CHanborelApp::ExternalLoses(int side, const QString& reason) {
   think_exists_ = false;
   // The engine goes; it is started afresh when it plays again. The game record stays.
   DropExternal(side);
-  PauseBothClocks();
+  StopClocks();
+  const GameOutcome outcome{side == SIDE_RED ? GameResult::BLACK_WINS : GameResult::RED_WINS,
+                            reason == RESIGNS ? GameEnd::RESIGNATION : GameEnd::ENGINE_FAULT};
+  frame_->StatusPane()->setText(QString::fromStdString(outcome_text(outcome)));
   ShowMessageBox(
       frame_, QStringLiteral("%1（%2）%3，判负")
                   .arg(PlayerName(side),
                        side == SIDE_RED ? QStringLiteral("红方") : QStringLiteral("黑方"), reason));
   view_->DisableInput();
-  game_record->MarkGameOver(
-      GameOutcome{side == SIDE_RED ? GameResult::BLACK_WINS : GameResult::RED_WINS});
+  game_record->MarkGameOver(outcome);
 }
 
 void CHanborelApp::DropExternal(int side) {

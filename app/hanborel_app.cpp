@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QTimer>
+#include <cstring>
 #include <system_error>
 
 #include "app/analysis_mode.h"
@@ -18,6 +21,7 @@
 #include "app/dialogs/time_set_dialog.h"
 #include "app/engine_relay.h"
 #include "app/game_review.h"
+#include "app/hint.h"
 #include "app/info_panel.h"
 #include "app/library_control.h"
 #include "app/main_frame.h"
@@ -29,6 +33,7 @@
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
 #include "engine/engine.h"
+#include "game/handicap.h"
 #include "game/pgn_file.h"
 #include "game/xqf_file.h"
 
@@ -42,12 +47,8 @@ constexpr int BOOK_MIN_PLAYED = 1;
 // The make-book dialog's values but the book width, which is the engine's own setting.
 MakeBookValues remembered_book_values;
 
-// A timed game's allowance for each side at its start, in hundredths.
-int ClockAllowance(const TimeControlSettings& settings) {
-  const int seconds =
-      settings.style == TIME_STYLE_PERIODS ? settings.first_time : settings.total_time;
-  return seconds * 100;
-}
+// The clocks' readings are shown this often while one runs, and the flag looked at.
+constexpr int CLOCK_REFRESH_MS = 100;
 
 std::string FileName(const QString& path) {
   return QFile::encodeName(path).toStdString();
@@ -70,6 +71,9 @@ CHanborelApp::CHanborelApp() : engine_(std::make_unique<Engine>()) {
   LoadSettings();
   engine_->set_time_settings(time_settings);
   engine_->set_threads(search_threads);
+  clock_timer_ = new QTimer(this);
+  clock_timer_->setInterval(CLOCK_REFRESH_MS);
+  connect(clock_timer_, &QTimer::timeout, this, &CHanborelApp::OnClockTick);
 }
 
 CHanborelApp::~CHanborelApp() {
@@ -112,6 +116,8 @@ bool CHanborelApp::InitInstance(int first_side) {
   frame_->ClearInfo();
   ShowBookFile();
   library_ = std::make_unique<LibraryControl>(this, frame_);
+  hint_ = std::make_unique<Hint>(view_, frame_->StatusPane());
+  connect(hint_.get(), &Hint::Found, this, [this] { UpdateCommandUi(); });
   ShowBookMoves();
   ShowGameCaption();
   OfferLeftGame();
@@ -124,6 +130,7 @@ void CHanborelApp::ExitInstance() {
   exited_ = true;
   ++think_serial_;            // a think that ends now is not played any more
   delete tournament_.data();  // a tournament under way ends its engines at once
+  hint_.reset();              // its engine stops searching
   review_.reset();            // a review stops its search, and analysis too
   analysis_.reset();
   engine_->stop_searches();  // the think, pondering, a search for analysis
@@ -147,6 +154,7 @@ void CHanborelApp::ConnectCommands() {
       {ID_AUTO_PLAY, &CHanborelApp::OnAutoPlay},
       {ID_TAKE_BACK, &CHanborelApp::OnTakeBack},
       {ID_MOVE_NOW, &CHanborelApp::OnMoveNow},
+      {ID_HINT, &CHanborelApp::OnHint},
       {ID_FORCE_DIFFERENT_MOVE, &CHanborelApp::OnForceDifferentMove},
       {ID_USE_BOOK, &CHanborelApp::OnUseBook},
       {ID_PONDER, &CHanborelApp::OnPonder},
@@ -169,6 +177,16 @@ void CHanborelApp::ConnectCommands() {
   for (const auto& [command, handler] : handlers) {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, handler] { (this->*handler)(); });
+  }
+  connect(frame_->Action(ID_HANDICAP_NONE), &QAction::triggered, this,
+          [this] { OnHandicap(nullptr, SIDE_RED); });
+  for (size_t i = 0; i < HANDICAP_PRESET_COUNT; ++i) {
+    const int index = static_cast<int>(i);
+    for (const auto& [first, side] : {std::pair{ID_HANDICAP_RED_FIRST, SIDE_RED},
+                                      std::pair{ID_HANDICAP_BLACK_FIRST, SIDE_BLACK}}) {
+      connect(frame_->Action(first + index), &QAction::triggered, this,
+              [this, i, side = side] { OnHandicap(&HANDICAP_PRESETS[i], side); });
+    }
   }
   for (const auto& [command, side] :
        {std::pair{ID_COMPUTER_RED, SIDE_RED}, std::pair{ID_COMPUTER_BLACK, SIDE_BLACK}}) {
@@ -216,6 +234,9 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
               false};
     case ID_MOVE_NOW:
       return {think_exists_, false};
+    case ID_HINT:
+      return {!think_exists_ && !game_record->IsGameOver() && !(hint_ && hint_->Searching()),
+              false};
     case ID_FORCE_DIFFERENT_MOVE:
       return {one_computer && engine_->repeat_distance() != 0, false};
     case ID_USE_BOOK:
@@ -254,23 +275,44 @@ CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
 
 void CHanborelApp::UpdateCommandUi() {
   if (!frame_) return;
-  for (int command : {ID_NEW_GAME,         ID_FILE_OPEN,
-                      ID_COMPUTER_RED,     ID_COMPUTER_BLACK,
-                      ID_AUTO_PLAY,        ID_TAKE_BACK,
-                      ID_MOVE_NOW,         ID_FORCE_DIFFERENT_MOVE,
-                      ID_USE_BOOK,         ID_PONDER,
-                      ID_TIME_SETTINGS,    ID_MAKE_BOOK,
-                      ID_ENGINE_SETTINGS,  ID_CHOOSE_PLAYERS,
-                      ID_TOURNAMENT,       ID_HISTORY_FIRST,
-                      ID_HISTORY_PREVIOUS, ID_HISTORY_NEXT,
-                      ID_HISTORY_LAST,     ID_ANALYSIS_MODE,
-                      ID_REVIEW_GAME,      ID_ANALYSIS_SETTINGS,
-                      ID_SEARCH_THREADS,   ID_NOTATION_CHINESE,
-                      ID_NOTATION_WXF,     ID_NOTATION_ICCS}) {
+  for (int command : {ID_NEW_GAME,
+                      ID_FILE_OPEN,
+                      ID_COMPUTER_RED,
+                      ID_COMPUTER_BLACK,
+                      ID_AUTO_PLAY,
+                      ID_TAKE_BACK,
+                      ID_MOVE_NOW,
+                      ID_FORCE_DIFFERENT_MOVE,
+                      ID_HINT,
+                      ID_USE_BOOK,
+                      ID_PONDER,
+                      ID_TIME_SETTINGS,
+                      ID_MAKE_BOOK,
+                      ID_ENGINE_SETTINGS,
+                      ID_CHOOSE_PLAYERS,
+                      ID_TOURNAMENT,
+                      ID_HISTORY_FIRST,
+                      ID_HISTORY_PREVIOUS,
+                      ID_HISTORY_NEXT,
+                      ID_HISTORY_LAST,
+                      ID_ANALYSIS_MODE,
+                      ID_REVIEW_GAME,
+                      ID_ANALYSIS_SETTINGS,
+                      ID_SEARCH_THREADS,
+                      ID_NOTATION_CHINESE,
+                      ID_NOTATION_WXF,
+                      ID_NOTATION_ICCS}) {
     QAction* action = frame_->Action(command);
     const CommandUi state = CommandState(command);
     action->setEnabled(state.enabled);
     if (action->isCheckable()) action->setChecked(state.checked);
+  }
+  // The handicap starts are new games.
+  const bool new_game = CommandState(ID_NEW_GAME).enabled;
+  frame_->Action(ID_HANDICAP_NONE)->setEnabled(new_game);
+  for (int i = 0; i < static_cast<int>(HANDICAP_PRESET_COUNT); ++i) {
+    frame_->Action(ID_HANDICAP_RED_FIRST + i)->setEnabled(new_game);
+    frame_->Action(ID_HANDICAP_BLACK_FIRST + i)->setEnabled(new_game);
   }
   UpdateEditCommandUi();
 }
@@ -288,6 +330,7 @@ void CHanborelApp::StartThinking(bool with_last_move) {
   ThinkRequest request;
   request.side = game_record->SideToMove();
   request.opponent_move = with_last_move ? game_record->LastMoveWord() : NO_MOVE;
+  SetEngineClocks(request.side);
   const int serial = ++think_serial_;
   try {
     engine_->start_think(request, [this, serial] {
@@ -320,15 +363,25 @@ void CHanborelApp::ForgetThinkThread() {
   think_started_ = false;
 }
 
-int CHanborelApp::ClockComputerMove(int side, EngineClock engine_clock) {
-  if (!TimedGame()) return 0;
+int CHanborelApp::ClockMove(int mover, bool* in_time) {
   const int now = Clock();
-  const int time = now - move_start_;
-  move_start_ = now;
-  view_->PauseSideClock(side);
-  engine_->charge_move_time(time, engine_clock);
-  view_->StartSideClock(side ^ 1);
+  const int time = clock_.EndMove(now, in_time);
+  if (clock_.Timed()) clock_.Start(mover ^ 1, now);
+  ShowClocks();
   return time;
+}
+
+void CHanborelApp::SetEngineClocks(int side) {
+  // The engine plans with the clock of the side it plays as that clock stands, whoever played
+  // the moves before: each side of an auto-played game has its own, and a computer joining a
+  // game under way has what its side has left.
+  engine_->set_time_control(clock_.Settings(side));
+  if (!clock_.Timed()) return;
+  const int now = Clock();
+  const auto left = [&](int each) {
+    return static_cast<uint32_t>(std::max(0, clock_.Remaining(each, now)));
+  };
+  engine_->set_side_clocks(left(side), clock_.Side(side).moves_to_go, left(side ^ 1));
 }
 
 void CHanborelApp::OnComputerMoveDone() {
@@ -336,8 +389,13 @@ void CHanborelApp::OnComputerMoveDone() {
   if (request_.best_move != NO_MOVE) {
     const GuiMove move = gui_move_of(request_.best_move, side);
     view_->ComputerMove(move);
-    const int time = ClockComputerMove(side, EngineClock::OWN);
+    bool in_time = true;
+    const int time = ClockMove(side, &in_time);
     if (!AddToRecord(move, time)) return;
+    if (!in_time && time_loss) {
+      LoseOnTime(side);
+      return;
+    }
   }
   if (request_.game_over) {
     EndGame();
@@ -362,26 +420,15 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   EndBrowsing(false);                // the move starts a variation; the clocks go on from it
   const int mover = game_record->SideToMove();
   const bool humans_only = !computer_red_ && !computer_black_;
-  int time = 0;
-  if (TimedGame()) {
-    int now = Clock();
-    int start = move_start_;
-    if (took_back_) {
-      // The move taken back is charged again, not the time spent on its replacement.
-      now = saved_now_;
-      start = saved_move_start_;
-      took_back_ = false;
-    }
-    time = now - start - 2 * engine_->settings().time_settings.operation;
-    saved_now_ = now;
-    saved_move_start_ = start;
-    move_start_ = Clock();
-    view_->PauseSideClock(mover);
-    engine_->charge_move_time(time, EngineClock::OPPONENT);
-    view_->StartSideClock(mover ^ 1);
-  }
+  bool in_time = true;
+  const int time = ClockMove(mover, &in_time);
   if (humans_only) engine_->make_game_move(engine_move_of(move), mover);
   if (!AddToRecord(move, time)) return;
+  if (!in_time && time_loss) {
+    LoseOnTime(mover);
+    UpdateCommandUi();
+    return;
+  }
 
   const int next = game_record->SideToMove();
   if (humans_only && engine_->game_status(next) != GameStatus::PLAYING) {
@@ -396,17 +443,45 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
 }
 
 void CHanborelApp::EndGame() {
-  PauseBothClocks();  // before the box: nobody's time runs on after the last move
-  view_->DisableInput();
-  game_record->MarkGameOver();
-  UpdateCommandUi();
   const int side = game_record->SideToMove();
-  const GameOutcome outcome = outcome_of_status(engine_->game_status(side), side);
-  ShowMessageBox(frame_, QStringLiteral("游戏结束"),
-                 QStringLiteral("结果：%1").arg(QString::fromUtf8(result_words(outcome.result))));
+  EndGame(outcome_of_status(engine_->game_status(side), side,
+                            engine_->side_gives_check(side ^ 1) != 0));
+}
+
+void CHanborelApp::EndGame(const GameOutcome& outcome) {
+  StopClocks();  // before the box: nobody's time runs on after the last move
+  view_->DisableInput();
+  game_record->MarkGameOver(outcome);
+  UpdateCommandUi();
+  const QString text = QString::fromStdString(outcome_text(outcome));
+  frame_->StatusPane()->setText(text);
+  ShowMessageBox(frame_, text);
+}
+
+void CHanborelApp::LoseOnTime(int side) {
+  // A move the side's engine still finds comes too late: its think ends unheard.
+  ++think_serial_;
+  engine_->stop_searches();
+  if (ExternalEngineThinking(side)) DropExternal(side);
+  think_exists_ = false;
+  EndGame(outcome_on_time(game_record->Board().squares, side));
+}
+
+void CHanborelApp::TagTimeControl() {
+  const TimeControlSettings red = clock_.Settings(SIDE_RED);
+  const TimeControlSettings black = clock_.Settings(SIDE_BLACK);
+  if (!clock_.Timed()) return;
+  if (time_control_text(red) == time_control_text(black)) {
+    game_record->SetTag("TimeControl", time_control_text(red));
+  } else {
+    game_record->SetTag("RedTimeControl", time_control_text(red));
+    game_record->SetTag("BlackTimeControl", time_control_text(black));
+  }
 }
 
 bool CHanborelApp::AddToRecord(GuiMove move, int time) {
+  // A timed game keeps the times it was played at from its first move.
+  if (game_record->MoveCount() == 0) TagTimeControl();
   if (game_record->AddMove(move, time)) return true;
   ShowMessageBox(frame_, QStringLiteral("内存不足，程序将退出"));
   QCoreApplication::quit();
@@ -422,7 +497,6 @@ void CHanborelApp::EnableInputFor(int side) {
 void CHanborelApp::StartSideTurn(int side) {
   view_->DisableInput();
   StartThinking(false);
-  view_->StartSideClock(side);
 }
 
 void CHanborelApp::StopThinkOrEnableInput(int side_to_move) {
@@ -454,7 +528,7 @@ void CHanborelApp::OnComputerSide(int side) {
   if (game_record->MoveCount() > 0) {
     if (!plays) {
       plays = true;
-      if (!ClocksRunning()) RestartClocks();
+      if (!clock_.Running()) RestartClocks();
       if (to_move == side && !think_exists_) StartSideTurn(side);
     } else if (other_plays) {
       plays = false;
@@ -468,7 +542,7 @@ void CHanborelApp::OnComputerSide(int side) {
   }
   if (!plays) {
     plays = true;
-    ResetClocksForGame();
+    RestartClocks();
     if (to_move == side) {
       StartSideTurn(side);
     } else {
@@ -493,7 +567,7 @@ void CHanborelApp::OnAutoPlay() {
     }
     computer_red_ = computer_black_ = true;
     view_->DisableInput();
-    if (!ClocksRunning()) RestartClocks();
+    if (!clock_.Running()) RestartClocks();
     engine_->set_ponder_enabled(0);
     engine_->set_use_book(0);
     if (!think_exists_) StartThinking(false);
@@ -502,14 +576,7 @@ void CHanborelApp::OnAutoPlay() {
   }
   computer_red_ = computer_black_ = true;
   view_->DisableInput();
-  ResetBothClocks();
-  move_start_ = Clock();
-  engine_->set_time_control_from_settings();
-  if (TimedGame()) {
-    view_->SetSideClock(SIDE_RED, static_cast<int>(engine_->clocks().time_remaining));
-    view_->SetSideClock(SIDE_BLACK, static_cast<int>(engine_->clocks().time_remaining));
-  }
-  view_->StartSideClock(game_record->SideToMove());
+  RestartClocks();
   SetNames(true, true);
   engine_->set_ponder_enabled(0);
   engine_->set_use_book(0);
@@ -522,6 +589,19 @@ void CHanborelApp::OnNewGame() {
   const CommandUiRefresh refresh(this);
   if (!CommandState(ID_NEW_GAME).enabled || !AskToSaveChangedGame()) return;
   NewGameRoutine();
+}
+
+void CHanborelApp::OnHandicap(const HandicapPreset* preset, int giving_side) {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_NEW_GAME).enabled || !AskToSaveChangedGame()) return;
+  GuiBoard board;
+  if (preset != nullptr) {
+    board = handicap_board(*preset, giving_side);
+  } else {
+    std::memcpy(board.squares, initial_position, BOARD_SQUARES);
+  }
+  // Red moves first whoever gives the odds; later new games start from the same position.
+  SetUpPosition(board, SIDE_RED);
 }
 
 void CHanborelApp::NewGameRoutine() {
@@ -537,7 +617,6 @@ void CHanborelApp::NewGameRoutine() {
   engine_->set_use_book(1);
   engine_->set_force_different_move(0);
   engine_->set_time_control_from_settings();
-  took_back_ = false;
   engine_->set_game(nullptr, nullptr, 0, ChargeMode::NONE, first_side);
   RestartClocks();
   EnableInputFor(first_side);
@@ -547,7 +626,6 @@ void CHanborelApp::NewGameRoutine() {
 void CHanborelApp::ResetToHumanGame() {
   ForgetThinkThread();
   computer_red_ = computer_black_ = false;
-  took_back_ = false;
   RestartClocks();
   EnableInputFor(game_record->SideToMove());
   if (game_record->IsGameOver()) view_->DisableInput();
@@ -561,11 +639,17 @@ void CHanborelApp::OnTakeBack() {
     return;
   }
   if (!CommandState(ID_TAKE_BACK).enabled) return;
-  ResetBothClocks();
   frame_->ClearStatus();  // it spoke of a position taken back
-  game_record->TakeBack(game_record->SideToMove());
-  took_back_ = true;
-  EnableInputFor(game_record->SideToMove());
+  // Back to the human's turn before their last move; after a game's end that may be the move
+  // that ended it.
+  game_record->TakeBack(computer_red_ ? SIDE_BLACK : SIDE_RED);
+  RestartClocks();  // each side gets what its clock held at that position
+  const int next = game_record->SideToMove();
+  if (ComputerPlays(next)) {
+    StartSideTurn(next);
+  } else {
+    EnableInputFor(next);
+  }
 }
 
 void CHanborelApp::OnMoveNow() {
@@ -574,6 +658,12 @@ void CHanborelApp::OnMoveNow() {
   if (engine_->think_running()) engine_->stop();
   for (const auto& engine : external_)
     if (engine) engine->Stop();
+}
+
+void CHanborelApp::OnHint() {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_HINT).enabled) return;
+  hint_->Ask(*game_record, *engine_);
 }
 
 void CHanborelApp::OnForceDifferentMove() {
@@ -595,14 +685,17 @@ void CHanborelApp::OnTimeSettings() {
   const CommandUiRefresh refresh(this);
   if (!CommandState(ID_TIME_SETTINGS).enabled) return;
   // The dialog edits the settings as its buttons are pressed; the engine takes what it left.
-  CTimeSetDlg dialog(time_settings, frame_);
+  TimeOdds odds = time_odds;
+  CTimeSetDlg dialog(time_settings, frame_, &odds, &time_loss);
   dialog.exec();
-  SetTimeSettings(time_settings);
+  SetTimeSettings(time_settings, odds);
 }
 
-void CHanborelApp::SetTimeSettings(const TimeControlSettings& settings) {
+void CHanborelApp::SetTimeSettings(const TimeControlSettings& settings, const TimeOdds& odds) {
   time_settings = settings;
+  time_odds = odds;
   engine_->set_time_settings(settings);
+  if (view_ != nullptr) RestartClocks();  // the clocks show the new setting at once
 }
 
 void CHanborelApp::OnSearchThreads() {
@@ -624,55 +717,55 @@ void CHanborelApp::SetSearchThreads(int threads) {
 // ---- Clocks ---------------------------------------------------------------------------------
 
 bool CHanborelApp::TimedGame() const {
-  return time_settings.style == TIME_STYLE_TOTAL || time_settings.style == TIME_STYLE_PERIODS;
+  return clock_.Timed();
 }
 
-void CHanborelApp::ResetBothClocks() {
-  view_->ResetSideClock(SIDE_RED);
-  view_->ResetSideClock(SIDE_BLACK);
-}
-
-void CHanborelApp::PauseBothClocks() {
-  view_->PauseSideClock(SIDE_RED);
-  view_->PauseSideClock(SIDE_BLACK);
-}
-
-bool CHanborelApp::ClocksRunning() const {
-  return view_->SideClock(SIDE_RED)->State() == ClockRunning ||
-         view_->SideClock(SIDE_BLACK)->State() == ClockRunning;
+std::vector<int> CHanborelApp::RecordTimes() const {
+  std::vector<int> times;
+  for (const MoveNode* node = game_record->FirstNode(); node; node = node->next)
+    times.push_back(node->time);
+  return times;
 }
 
 void CHanborelApp::RestartClocks() {
-  ResetBothClocks();
-  move_start_ = Clock();
-  if (!TimedGame()) {
-    game_record->SetRemainingTime(0);
-    return;
-  }
-  const int allowance = ClockAllowance(time_settings);
-  game_record->SetRemainingTime(allowance);
-  int used[2] = {0, 0};
-  int mover = game_record->FirstSide();
-  for (const MoveNode* node = game_record->FirstNode(); node; node = node->next, mover ^= 1) {
-    used[mover] += node->time;
-  }
-  for (int side : {SIDE_RED, SIDE_BLACK}) view_->SetSideClock(side, allowance - used[side]);
-  if (!game_record->IsGameOver()) view_->StartSideClock(game_record->SideToMove());
+  clock_.SetUp(side_settings(time_settings, time_odds, SIDE_RED),
+               side_settings(time_settings, time_odds, SIDE_BLACK));
+  clock_.Replay(game_record->FirstSide(), RecordTimes());
+  game_record->SetRemainingTime(starting_clock(time_settings).remaining);
+  if (clock_.Timed() && !game_record->IsGameOver() && !Browsing())
+    clock_.Start(game_record->SideToMove(), Clock());
+  ShowClocks();
 }
 
-void CHanborelApp::ResetClocksForGame() {
-  ResetBothClocks();
-  move_start_ = Clock();
-  engine_->set_time_control_from_settings();
-  const int remaining = static_cast<int>(engine_->clocks().time_remaining);
-  game_record->SetRemainingTime(remaining);
-  // Without a time limit the engine keeps the remaining time of an earlier timed game; the
-  // clocks stay at rest then.
-  if (TimedGame()) {
-    view_->SetSideClock(SIDE_RED, remaining);
-    view_->SetSideClock(SIDE_BLACK, remaining);
+void CHanborelApp::StopClocks() {
+  clock_.Pause(Clock());
+  ShowClocks();
+}
+
+void CHanborelApp::ShowClocks() {
+  if (view_ == nullptr) return;
+  if (clock_.Running()) {
+    clock_timer_->start();
+  } else {
+    clock_timer_->stop();
   }
-  view_->StartSideClock(game_record->SideToMove());
+  // While an earlier position is looked at, the clocks show what they held there.
+  GameClock shown = clock_;
+  if (Browsing()) shown.Replay(game_record->FirstSide(), RecordTimes());
+  const int now = Clock();
+  for (int side : {SIDE_RED, SIDE_BLACK}) {
+    const ClockState state = !shown.Timed()                             ? ClockIdle
+                             : shown.Running() && shown.Mover() == side ? ClockRunning
+                                                                        : ClockPaused;
+    view_->ShowSideClock(side, state, shown.Remaining(side, now));
+  }
+}
+
+void CHanborelApp::OnClockTick() {
+  ShowClocks();
+  const int side = clock_.Mover();
+  if (time_loss && clock_.Running() && clock_.Timed() && clock_.Remaining(side, Clock()) <= 0)
+    LoseOnTime(side);
 }
 
 // ---- Board scheme and book ------------------------------------------------------------------
@@ -763,11 +856,8 @@ void CHanborelApp::DisableInput() {
   if (library_) library_->GameFinished();
 }
 
-void CHanborelApp::ClocksAfterTakeBack(int red_time, int black_time, int side_to_move) {
-  if (!TimedGame()) return;  // untimed games have no remaining time to count from
-  view_->SetSideClock(SIDE_RED, red_time);
-  view_->SetSideClock(SIDE_BLACK, black_time);
-  view_->StartSideClock(side_to_move);
+void CHanborelApp::ClocksAfterTakeBack(int, int, int) {
+  // The game control replays the clocks from the moves' times itself (RestartClocks).
 }
 
 void CHanborelApp::NewGameFrame() {
@@ -775,7 +865,6 @@ void CHanborelApp::NewGameFrame() {
   // watched.
   watched_ = 0;
   browse_from_ = nullptr;
-  paused_clock_side_ = -1;
   frame_->NewGameFrame();
 }
 

@@ -20,15 +20,18 @@
 #include "app/settings.h"
 #include "app/sounds.h"
 #include "engine/engine.h"
+#include "game/game_clock.h"
 #include "game/game_record.h"
 #include "game/match/engine_driver.h"
 
 class AnalysisMode;
+struct HandicapPreset;
 class Autosave;
 class LibraryControl;
 struct LibraryPosition;
 class CHanborelView;
 class GameReview;
+class Hint;
 class ScoreChart;
 class CMainFrame;
 class CTournamentWindow;
@@ -58,11 +61,16 @@ class CHanborelApp : public QObject, public GameListener {
   // ---- Commands ------------------------------------------------------------------------------
   // 32800: a changed game may be saved first.
   void OnNewGame();
+  // 让子开局: a new game from the initial position without the preset's pieces of
+  // `giving_side` (the plain initial position for no preset), asking first to save a changed
+  // game.
+  void OnHandicap(const HandicapPreset* preset, int giving_side);
   // 32782 (Red) and 32783 (Black): the computer takes `side` over, or hands it back.
   void OnComputerSide(int side);
   void OnAutoPlay();            // 32784
   void OnTakeBack();            // 32785
   void OnMoveNow();             // 32786
+  void OnHint();                // 提示 (hint.h)
   void OnForceDifferentMove();  // 32836
   void OnUseBook();             // 32815
   void OnPonder();              // 32814
@@ -111,8 +119,9 @@ class CHanborelApp : public QObject, public GameListener {
   // The builder's values as the dialog shows them.
   MakeBookValues BookValues() const;
 
-  // The time settings the time-settings command leaves: kept for config.ini, and the engine's.
-  void SetTimeSettings(const TimeControlSettings& settings);
+  // The time settings the time-settings command leaves, with Black's times at time odds: kept
+  // for config.ini, the engine's, and shown on the clocks at once.
+  void SetTimeSettings(const TimeControlSettings& settings, const TimeOdds& odds = TimeOdds{});
   // The search threads the threads command leaves: kept for config.ini, and the engine's (a
   // search that runs, pondering or analysis, stops; analysis starts again).
   void SetSearchThreads(int threads);
@@ -139,6 +148,13 @@ class CHanborelApp : public QObject, public GameListener {
   bool ComputerPlaysBlack() const { return computer_black_; }
   // A think thread exists from StartThinking until its result has been taken (ThinkEnded).
   bool ThinkThreadExists() const { return think_exists_; }
+
+  // ---- The clocks ----------------------------------------------------------------------------
+  const GameClock& Clocks() const { return clock_; }
+  // Puts the clocks' readings on the board's displays.
+  void ShowClocks();
+  // The clocks' timer: the readings shown, and a side whose time has run out loses.
+  void OnClockTick();
 
   // ---- The move list and the history commands (history_nav.cpp) -----------------------------
   void OnHistoryFirst();     // 32805
@@ -201,6 +217,7 @@ class CHanborelApp : public QObject, public GameListener {
   bool ReviewGame();
   AnalysisMode* Analysis() const { return analysis_.get(); }
   GameReview* Review() const { return review_.get(); }
+  Hint* HintSearch() const { return hint_.get(); }
   ScoreChart* Chart() const { return chart_; }
 
   // ---- What the game record tells the windows ------------------------------------------------
@@ -238,24 +255,30 @@ class CHanborelApp : public QObject, public GameListener {
   void EnableInputFor(int side);
   void SetNames(bool red_computer, bool black_computer);
   bool TimedGame() const;
-  // A computer's move is made: the time it took (0 in an untimed game), charged to the engine's
-  // clock `engine_clock`, the other side's clock started.
-  int ClockComputerMove(int side, EngineClock engine_clock);
+  // `mover` has moved: the time its move took (0 in an untimed game), the other side's clock
+  // started. `in_time` is false when the mover's time had run out.
+  int ClockMove(int mover, bool* in_time);
+  // Before the engine thinks for `side`: the engine's clocks are that side's and its opponent's.
+  void SetEngineClocks(int side);
   // The wall clock, in hundredths, as the engine reads it.
   int Clock() const { return engine_->read_clock(ClockKind::WALL); }
-  void ResetBothClocks();
-  // At the end of a game: both clocks keep their final readings.
-  void PauseBothClocks();
-  void ResetClocksForGame();
-  // A game that goes on from its record (a new game, a load, the computer joining a game whose
-  // clocks stand): the current move starts now, the record keeps the allowance, each clock
-  // shows the allowance less its side's recorded time and the side to move's clock runs.
+  // The times of the moves to the position shown.
+  std::vector<int> RecordTimes() const;
+  // A game that goes on from its record (a new game, a load, a take back, new time settings,
+  // the computer joining a game whose clocks stand): each clock holds what it held at the
+  // position shown and the side to move's clock runs from now.
   void RestartClocks();
-  bool ClocksRunning() const;
+  // At the end of a game: both clocks keep their final readings.
+  void StopClocks();
+  // The game's tags say the time control each side plays with.
+  void TagTimeControl();
   bool AddToRecord(GuiMove move, int time);
   // The game has ended in the position on the board: the clocks stop, the board takes no move,
-  // and a box says so and how.
+  // and a box and the status bar say who won and why.
   void EndGame();
+  void EndGame(const GameOutcome& outcome);
+  // `side`'s time has run out: its think ends and it loses (or draws, outcome_on_time).
+  void LoseOnTime(int side);
   void ConnectHistory();
   void ConnectEdit();
   void UpdateEditCommandUi();
@@ -320,6 +343,7 @@ class CHanborelApp : public QObject, public GameListener {
   std::unique_ptr<SoundPlayer> sounds_;
   std::unique_ptr<AnalysisMode> analysis_;
   std::unique_ptr<GameReview> review_;
+  std::unique_ptr<Hint> hint_;
   std::unique_ptr<LibraryControl> library_;
   ScoreChart* chart_ = nullptr;  // a dock of the main frame
   bool follow_pending_ = false;  // a restart of the analysis is queued
@@ -335,14 +359,10 @@ class CHanborelApp : public QObject, public GameListener {
   bool think_started_ = false;  // a think was started in this game
   int think_serial_ = 0;        // results of older thinks are not delivered
 
-  int move_start_ = 0;  // clock (1/100 s) when the current move began
-  int saved_now_ = 0;   // the last human move's clock values, for after a take back
-  int saved_move_start_ = 0;
-  bool took_back_ = false;
+  GameClock clock_;                // the game's two clocks
+  QTimer* clock_timer_ = nullptr;  // shows their readings while one runs
 
   const TreeNode* browse_from_ = nullptr;  // the game's own position while browsing
-  int browse_start_ = 0;                   // clock (1/100 s) when browsing began
-  int paused_clock_side_ = -1;             // the side whose clock browsing paused
   unsigned saved_revision_ = 0;            // the record's revision when last saved or read
 
   QString game_file_;     // where the game was opened from or saved to

@@ -10,6 +10,7 @@
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
 #include "app/hanborel_app.h"
+#include "app/hint.h"
 #include "app/info_panel.h"
 #include "app/library_control.h"
 #include "app/main_frame.h"
@@ -77,15 +78,11 @@ void CHanborelApp::ShowRecordNode(const TreeNode* node) {
   }
   if (!Browsing()) {
     browse_from_ = game_record->Current();
-    browse_start_ = Clock();
-    paused_clock_side_ = -1;
-    for (int side : {SIDE_RED, SIDE_BLACK}) {
-      if (view_->SideClock(side)->TimerRunning()) paused_clock_side_ = side;
-      view_->PauseSideClock(side);
-    }
+    clock_.Pause(Clock());  // the time spent looking is not charged to the move
   }
   game_record->GoTo(node);
   if (node == browse_from_) EndBrowsing(true);
+  ShowClocks();
   frame_->ClearStatus();  // it spoke of the position left
   ShowRecordPosition();
 }
@@ -104,9 +101,12 @@ void CHanborelApp::ShowRecordPosition() {
 void CHanborelApp::EndBrowsing(bool resume_clock) {
   if (!Browsing()) return;
   browse_from_ = nullptr;
-  move_start_ += Clock() - browse_start_;
-  if (resume_clock && paused_clock_side_ >= 0) view_->StartSideClock(paused_clock_side_);
-  paused_clock_side_ = -1;
+  if (resume_clock) {
+    clock_.Resume(Clock());
+    ShowClocks();
+  } else {
+    RestartClocks();  // the game goes on from the position shown, with its clocks there
+  }
 }
 
 void CHanborelApp::PromoteVariation(const TreeNode* node) {
@@ -122,16 +122,16 @@ void CHanborelApp::DeleteVariation(const TreeNode* node) {
   const TreeNode* first = node;
   while (first != nullptr && !first->starts_variation()) first = first->parent;
   // When the game's own position goes with the variation, the position shown takes its place.
-  if (first != nullptr && Browsing() && on_path(first, browse_from_)) {
-    browse_from_ = nullptr;
-    paused_clock_side_ = -1;
-  }
+  const bool own_position_goes = first != nullptr && Browsing() && on_path(first, browse_from_);
+  if (own_position_goes) browse_from_ = nullptr;
   game_record->DeleteVariation(node);
+  if (own_position_goes) RestartClocks();
   if (game_record->Current() != shown) ShowRecordPosition();
 }
 
 void CHanborelApp::RecordChanged() {
   if (frame_ == nullptr) return;
+  if (hint_) hint_->Forget();  // it was for another position
   frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
   if (chart_ != nullptr) chart_->ShowRecord(*game_record);
   if (library_) library_->PositionChanged();

@@ -25,6 +25,7 @@
 #include "app/icons.h"
 #include "app/info_panel.h"
 #include "app/settings.h"
+#include "game/handicap.h"
 
 namespace {
 
@@ -104,6 +105,17 @@ QAction* CMainFrame::AddAction(QMenu* menu, int command, const QString& text) {
 void CMainFrame::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
   AddAction(file, ID_NEW_GAME, QStringLiteral("新棋局(&N)"));
+  QMenu* handicaps = file->addMenu(QStringLiteral("让子开局(&H)"));
+  AddAction(handicaps, ID_HANDICAP_NONE, QStringLiteral("不让子"));
+  for (int side : {SIDE_RED, SIDE_BLACK}) {
+    handicaps->addSeparator();
+    for (size_t i = 0; i < HANDICAP_PRESET_COUNT; ++i) {
+      const int first = side == SIDE_RED ? ID_HANDICAP_RED_FIRST : ID_HANDICAP_BLACK_FIRST;
+      AddAction(handicaps, first + static_cast<int>(i),
+                (side == SIDE_RED ? QStringLiteral("红") : QStringLiteral("黑")) +
+                    QString::fromUtf8(HANDICAP_PRESETS[i].name));
+    }
+  }
   AddAction(file, ID_FILE_OPEN, QStringLiteral("打开棋局(&O)..."))
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   AddAction(file, ID_FILE_SAVE, QStringLiteral("保存棋局(&S)..."))
@@ -151,6 +163,7 @@ void CMainFrame::BuildMenus() {
   AddAction(control, ID_TAKE_BACK, QStringLiteral("悔棋"));
   AddAction(control, ID_MOVE_NOW, QStringLiteral("立即出步"));
   AddAction(control, ID_FORCE_DIFFERENT_MOVE, QStringLiteral("强制变招"));
+  AddAction(control, ID_HINT, QStringLiteral("提示"));
   control->addSeparator();
   AddAction(control, ID_HISTORY_FIRST, QStringLiteral("第一步"))->setShortcut(Qt::Key_Home);
   AddAction(control, ID_HISTORY_PREVIOUS, QStringLiteral("前一步"))

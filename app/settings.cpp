@@ -10,6 +10,8 @@
 BoardScheme board_scheme;
 WindowSettings window_settings;
 TimeControlSettings time_settings = NO_TIME_LIMIT_SETTINGS;
+bool time_loss = true;
+TimeOdds time_odds;
 int search_threads = MIN_THREADS;
 Notation display_notation = Notation::CHINESE;
 
@@ -56,6 +58,12 @@ void LoadSettings() {
   t.style = ini.ReadInt("TIME", "STYLE");
   t.increment = ini.ReadInt("TIME", "INCREMENT");
   t.operation = ini.ReadInt("TIME", "OPERATION");
+  time_loss = ini.ReadInt("TIME", "NO_TIME_LOSS") == 0;
+  time_odds.on = ini.ReadInt("TIME", "ODDS") != 0;
+  time_odds.increment = ini.ReadInt("TIME", "BLACK_INCREMENT");
+  time_odds.total_time = ini.ReadInt("LIMIT", "BLACK_TOTAL_TIME");
+  time_odds.first_time = ini.ReadInt("SPLIT", "BLACK_FIRST_TOTAL_TIME");
+  time_odds.second_time = ini.ReadInt("SPLIT", "BLACK_SECOND_TOTAL_TIME");
   t.total_time = ini.ReadInt("LIMIT", "TOTAL_TIME");
   t.total_moves = ini.ReadInt("LIMIT", "TOTAL_MOVES");
   t.first_time = ini.ReadInt("SPLIT", "FIRST_TOTAL_TIME");
@@ -106,6 +114,12 @@ void SaveSettings() {
   ini.WriteInt("TIME", "STYLE", t.style);
   ini.WriteInt("TIME", "INCREMENT", t.increment);
   ini.WriteInt("TIME", "OPERATION", t.operation);
+  ini.WriteInt("TIME", "NO_TIME_LOSS", time_loss ? 0 : 1);
+  ini.WriteInt("TIME", "ODDS", time_odds.on ? 1 : 0);
+  ini.WriteInt("TIME", "BLACK_INCREMENT", time_odds.increment);
+  ini.WriteInt("LIMIT", "BLACK_TOTAL_TIME", time_odds.total_time);
+  ini.WriteInt("SPLIT", "BLACK_FIRST_TOTAL_TIME", time_odds.first_time);
+  ini.WriteInt("SPLIT", "BLACK_SECOND_TOTAL_TIME", time_odds.second_time);
   ini.WriteInt("LIMIT", "TOTAL_TIME", t.total_time);
   ini.WriteInt("LIMIT", "TOTAL_MOVES", t.total_moves);
   ini.WriteInt("SPLIT", "FIRST_TOTAL_TIME", t.first_time);

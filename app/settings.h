@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/search/time_control.h"
+#include "game/game_clock.h"
 #include "game/notation.h"
 
 // Scheme values; each is clamped to its range when read.
@@ -41,6 +42,13 @@ extern BoardScheme board_scheme;
 extern WindowSettings window_settings;
 // The nine time settings; the game control hands them to its engine.
 extern TimeControlSettings time_settings;
+// 超时判负: a side whose time runs out loses (or draws, see outcome_on_time); off (超时不判负,
+// config.ini TIME NO_TIME_LOSS=1), the clocks run on below zero as in a casual game.
+extern bool time_loss;
+// 双方不同: Black's times in a game at time odds ([TIME] ODDS, BLACK_INCREMENT, [LIMIT]
+// BLACK_TOTAL_TIME, [SPLIT] BLACK_FIRST_TOTAL_TIME and BLACK_SECOND_TOTAL_TIME; a file without
+// them gives both sides the same times).
+extern TimeOdds time_odds;
 // 线程数: the search threads of the program's engines ([ENGINE] THREADS), MIN_THREADS to
 // MAX_THREADS; missing or out of range: default_thread_count().
 extern int search_threads;

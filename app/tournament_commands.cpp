@@ -35,7 +35,7 @@ void CHanborelApp::WatchTournamentGame(int number, const QString& text) {
   if (!OpenLibraryGame(text.toStdString(), nullptr)) return;
   watched_ = number;
   watched_plies_ = game_record->MoveCount();
-  PauseBothClocks();
+  StopClocks();
   view_->DisableInput();
 }
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/time_set_dialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "app/message_box.h"
 
@@ -40,8 +42,9 @@ QString CTimeSetDlg::UnlimitedStyleText() {
   return QStringLiteral("（电脑每步约思考%1秒）").arg(UNLIMITED_STYLE_MOVE_TIME / 100);
 }
 
-CTimeSetDlg::CTimeSetDlg(TimeControlSettings& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+CTimeSetDlg::CTimeSetDlg(TimeControlSettings& settings, QWidget* parent, TimeOdds* odds,
+                         bool* loses_on_time)
+    : QDialog(parent), settings_(settings), odds_(odds), time_loss_(loses_on_time) {
   total_time_ = settings.total_time;
   total_moves_ = settings.total_moves;
   first_time_ = settings.first_time;
@@ -106,11 +109,66 @@ void CTimeSetDlg::BuildControls() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
+  BuildOddsControls(layout);
   layout->addWidget(buttons);
 
   connect(no_limit_, &QRadioButton::clicked, this, [this] { OnStyleClicked(TIME_STYLE_NONE); });
   connect(limit_, &QRadioButton::clicked, this, [this] { OnStyleClicked(TIME_STYLE_TOTAL); });
   connect(split_, &QRadioButton::clicked, this, [this] { OnStyleClicked(TIME_STYLE_PERIODS); });
+}
+
+void CTimeSetDlg::BuildOddsControls(QVBoxLayout* layout) {
+  if (odds_ != nullptr) {
+    odds_box_ = new QCheckBox(QStringLiteral("双方不同（以下为黑方用时）"), this);
+    odds_box_->setObjectName(QStringLiteral("timeOdds"));
+    odds_box_->setChecked(odds_->on);
+    black_total_time_edit_ = MakeEdit("blackTotalTime", true, this);
+    black_first_time_edit_ = MakeEdit("blackFirstTime", true, this);
+    black_second_time_edit_ = MakeEdit("blackSecondTime", true, this);
+    black_increment_edit_ = MakeEdit("blackIncrement", false, this);
+    black_total_time_edit_->setText(QString::number(odds_->total_time));
+    black_first_time_edit_->setText(QString::number(odds_->first_time));
+    black_second_time_edit_->setText(QString::number(odds_->second_time));
+    black_increment_edit_->setText(QString::number(odds_->increment));
+    auto* grid = new QGridLayout;
+    int row = 0;
+    grid->addWidget(odds_box_, row++, 0, 1, 3);
+    for (const auto& [text, edit, unit] :
+         {std::tuple{"总时间", black_total_time_edit_, "秒"},
+          std::tuple{"第一时间段", black_first_time_edit_, "秒"},
+          std::tuple{"第二时间段", black_second_time_edit_, "秒"},
+          std::tuple{"每步加时", black_increment_edit_, "10毫秒"}}) {
+      grid->addWidget(new QLabel(QString::fromUtf8(text), this), row, 1);
+      grid->addWidget(edit, row, 2);
+      grid->addWidget(new QLabel(QString::fromUtf8(unit), this), row++, 3);
+    }
+    grid->setColumnMinimumWidth(0, 20);
+    layout->addLayout(grid);
+    connect(odds_box_, &QCheckBox::toggled, this, &CTimeSetDlg::EnableOddsEdits);
+    EnableOddsEdits();
+  }
+  if (time_loss_ != nullptr) {
+    no_time_loss_box_ = new QCheckBox(QStringLiteral("超时不判负"), this);
+    no_time_loss_box_->setObjectName(QStringLiteral("noTimeLoss"));
+    no_time_loss_box_->setChecked(!*time_loss_);
+    layout->addWidget(no_time_loss_box_);
+  }
+}
+
+void CTimeSetDlg::EnableOddsEdits() {
+  for (QLineEdit* edit : {black_total_time_edit_, black_first_time_edit_, black_second_time_edit_,
+                          black_increment_edit_}) {
+    edit->setEnabled(odds_box_->isChecked());
+  }
+}
+
+bool CTimeSetDlg::ReadOdds(TimeOdds* odds) {
+  if (odds_ == nullptr) return true;
+  odds->on = odds_box_->isChecked();
+  return ReadEdit(black_total_time_edit_, &odds->total_time) &&
+         ReadEdit(black_first_time_edit_, &odds->first_time) &&
+         ReadEdit(black_second_time_edit_, &odds->second_time) &&
+         ReadEdit(black_increment_edit_, &odds->increment);
 }
 
 void CTimeSetDlg::EnableEdits(bool total, bool periods) {
@@ -176,6 +234,8 @@ void CTimeSetDlg::accept() {
       !ReadEdit(operation_edit_, &operation)) {
     return;
   }
+  TimeOdds odds;
+  if (!ReadOdds(&odds)) return;
   TimeControlSettings& s = settings_;
   switch (CheckedStyle()) {
     case TIME_STYLE_PERIODS:
@@ -204,5 +264,7 @@ void CTimeSetDlg::accept() {
       ShowMessageBox(parentWidget(), QStringLiteral("时间设置有错"));
       return;
   }
+  if (odds_ != nullptr) *odds_ = odds;
+  if (time_loss_ != nullptr) *time_loss_ = !no_time_loss_box_->isChecked();
   QDialog::accept();
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The dialog "时间设置" that edits the time-control settings. The style radios are "noLimit",
 // "totalLimit" and "periods"; the edits "totalTime", "firstMoves", "firstTime", "secondMoves",
-// "secondTime", "increment" and "operationTime"; the buttons "ok" and "cancel".
+// "secondTime", "increment" and "operationTime"; the buttons "ok" and "cancel". Given the time
+// odds and the time-loss setting, it also shows the check box "双方不同" ("timeOdds") with
+// Black's edits "blackTotalTime", "blackFirstTime", "blackSecondTime" and "blackIncrement",
+// and the check box "超时不判负" ("noTimeLoss"); OK stores them.
 //
 // Every style can be chosen, "无时间限制" too. The style radios write the new style into the
 // settings as soon as they are clicked, even if the dialog is cancelled afterwards; the times are
@@ -10,14 +13,18 @@
 #include <QDialog>
 
 #include "engine/search/time_control.h"
+#include "game/game_clock.h"
 
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
+class QVBoxLayout;
 
 class CTimeSetDlg : public QDialog {
   Q_OBJECT
  public:
-  CTimeSetDlg(TimeControlSettings& settings, QWidget* parent = nullptr);
+  CTimeSetDlg(TimeControlSettings& settings, QWidget* parent = nullptr, TimeOdds* odds = nullptr,
+              bool* loses_on_time = nullptr);
 
   void accept() override;
 
@@ -26,6 +33,10 @@ class CTimeSetDlg : public QDialog {
 
  private:
   void BuildControls();
+  // The time odds and the time-loss setting, when the dialog edits them.
+  void BuildOddsControls(QVBoxLayout* layout);
+  void EnableOddsEdits();
+  bool ReadOdds(TimeOdds* odds);
   void InitialiseControls();
   // A style radio clicked (无时间限制, 限时计时 or 分段计时): the style is stored at once.
   void OnStyleClicked(int style);
@@ -39,6 +50,8 @@ class CTimeSetDlg : public QDialog {
   bool ReadEdit(QLineEdit* edit, int* value);
 
   TimeControlSettings& settings_;
+  TimeOdds* odds_;
+  bool* time_loss_;
   int total_time_ = 0;
   int total_moves_ = 0;  // no control edits it; carried through unchanged
   int first_time_ = 0;
@@ -58,4 +71,10 @@ class CTimeSetDlg : public QDialog {
   QLineEdit* second_time_edit_ = nullptr;
   QLineEdit* increment_edit_ = nullptr;
   QLineEdit* operation_edit_ = nullptr;
+  QCheckBox* odds_box_ = nullptr;
+  QLineEdit* black_total_time_edit_ = nullptr;
+  QLineEdit* black_first_time_edit_ = nullptr;
+  QLineEdit* black_second_time_edit_ = nullptr;
+  QLineEdit* black_increment_edit_ = nullptr;
+  QCheckBox* no_time_loss_box_ = nullptr;
 };

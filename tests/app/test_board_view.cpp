@@ -66,7 +66,6 @@ class TestBoardView : public QObject {
   void FlipUpDownTakesTheClocksAlong();
   void TakeBackAfterAFlip();
   void NewGameResetsTheView();
-  void PeriodBumpAddsTimeToBothClocks();
   void SmallerSizeMovesClocksAndPictures();
   void DrawsPiecesMarksAndBlinking();
 
@@ -297,27 +296,20 @@ void TestBoardView::ClickOnAFlippedBoard() {
 }
 
 void TestBoardView::FlipUpDownTakesTheClocksAlong() {
-  view_->SetSideClock(SIDE_RED, 6000);
-  view_->SetSideClock(SIDE_BLACK, 3000);
-  view_->StartSideClock(SIDE_RED);
+  view_->ShowSideClock(SIDE_RED, ClockRunning, 6000);
+  view_->ShowSideClock(SIDE_BLACK, ClockPaused, 3000);
   QCOMPARE(view_->LowerClock()->State(), ClockRunning);
 
   view_->FlipLeftRight();  // a mirror leaves the clocks where they are
-  QCOMPARE(view_->LowerClock()->Seconds(), 60);
-  QVERIFY(view_->LowerClock()->TimerRunning());
+  QCOMPARE(view_->LowerClock()->Hundredths(), 6000);
 
   view_->FlipUpDown();
-  QCOMPARE(view_->UpperClock()->Seconds(), 60);
+  QCOMPARE(view_->UpperClock()->Hundredths(), 6000);
   QCOMPARE(view_->UpperClock()->State(), ClockRunning);
-  QVERIFY(view_->UpperClock()->TimerRunning());
-  QCOMPARE(view_->LowerClock()->Seconds(), 30);
-  QCOMPARE(view_->LowerClock()->State(), ClockSet);
-  QVERIFY(!view_->LowerClock()->TimerRunning());
+  QCOMPARE(view_->LowerClock()->Hundredths(), 3000);
+  QCOMPARE(view_->LowerClock()->State(), ClockPaused);
   QCOMPARE(view_->SideClock(SIDE_RED), view_->UpperClock());
-
-  view_->PauseSideClock(SIDE_RED);
-  QCOMPARE(view_->UpperClock()->State(), ClockPaused);
-  view_->ResetSideClock(SIDE_BLACK);
+  view_->ShowSideClock(SIDE_BLACK, ClockIdle, 0);
   QCOMPARE(view_->LowerClock()->State(), ClockIdle);
 }
 
@@ -361,25 +353,6 @@ void TestBoardView::NewGameResetsTheView() {
   QCOMPARE(view_->LastMove().piece, 0);
   QVERIFY(std::memcmp(view_->DisplayBoard().squares, engine_.settings().game_start_position,
                       BOARD_SQUARES) == 0);
-}
-
-void TestBoardView::PeriodBumpAddsTimeToBothClocks() {
-  view_->SetSideClock(SIDE_RED, 360000);
-  view_->SetSideClock(SIDE_BLACK, 360000);
-  // An hour for the first move, then half an hour a period: the engine's move reaches the
-  // control.
-  TimeControlSettings periods{TIME_STYLE_PERIODS, 0, 0, 3600, 1, 1800, 10, 0, 0};
-  engine_.set_time_control(periods);
-  engine_.charge_move_time(0, EngineClock::OWN);
-  view_->StartSideClock(SIDE_BLACK);
-  QCOMPARE(engine_.take_time_control_reached(), 0);
-  QCOMPARE(view_->UpperClock()->Text(), QStringLiteral("01:30:00"));
-  QCOMPARE(view_->LowerClock()->Text(), QStringLiteral("01:30:00"));
-  QCOMPARE(view_->UpperClock()->State(), ClockRunning);
-
-  view_->PauseSideClock(SIDE_BLACK);
-  view_->StartSideClock(SIDE_RED);  // no new control reached: nothing added
-  QCOMPARE(view_->LowerClock()->Seconds(), 5400);
 }
 
 void TestBoardView::SmallerSizeMovesClocksAndPictures() {

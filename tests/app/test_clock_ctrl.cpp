@@ -1,4 +1,4 @@
-// The clock displays: their text, their states and the one-second tick.
+// The clock displays: their text (tenths in the last ten seconds) and drawing.
 
 #include <QtTest>
 
@@ -9,116 +9,48 @@ class TestClockCtrl : public QObject {
  private slots:
   void Text_data();
   void Text();
-  void TicksDownIntoNegativeTimes();
-  void SetTimeTakesWholeSecondsAndIgnoresZero();
-  void StateChanges();
-  void SetTimeOnARunningClockKeepsTicking();
+  void ShowKeepsTheReadingAndTheState();
   void DrawsTheWholeTextCentred_data();
   void DrawsTheWholeTextCentred();
 };
 
 void TestClockCtrl::Text_data() {
   QTest::addColumn<int>("state");
-  QTest::addColumn<int>("seconds");
+  QTest::addColumn<int>("hundredths");
   QTest::addColumn<QString>("text");
-  QTest::newRow("1 h 2 min 5 s") << int(ClockSet) << 3725 << "01:02:05";
-  QTest::newRow("zero") << int(ClockRunning) << 0 << "00:00:00";
-  QTest::newRow("one second over") << int(ClockRunning) << -1 << "-00:00:01";
-  QTest::newRow("five seconds over") << int(ClockPaused) << -5 << "-00:00:05";
-  QTest::newRow("an hour over") << int(ClockRunning) << -3661 << "-01:01:01";
-  QTest::newRow("100 hours") << int(ClockSet) << 360000 << "100:00:00";
-  QTest::newRow("idle hides its seconds") << int(ClockIdle) << 3725 << "00:00:00";
+  QTest::newRow("1 h 2 min 5 s") << int(ClockPaused) << 372500 << "01:02:05";
+  QTest::newRow("a part second is cut") << int(ClockRunning) << 372599 << "01:02:05";
+  QTest::newRow("ten seconds") << int(ClockRunning) << 1000 << "00:00:10";
+  QTest::newRow("tenths below ten seconds") << int(ClockRunning) << 999 << "00:00:09.9";
+  QTest::newRow("half a second") << int(ClockRunning) << 57 << "00:00:00.5";
+  QTest::newRow("zero") << int(ClockRunning) << 0 << "00:00:00.0";
+  QTest::newRow("one second over") << int(ClockRunning) << -100 << "-00:00:01";
+  QTest::newRow("five seconds over") << int(ClockPaused) << -550 << "-00:00:05";
+  QTest::newRow("an hour over") << int(ClockRunning) << -366100 << "-01:01:01";
+  QTest::newRow("100 hours") << int(ClockPaused) << 36000000 << "100:00:00";
+  QTest::newRow("idle hides its time") << int(ClockIdle) << 372500 << "00:00:00";
 }
 
 void TestClockCtrl::Text() {
   QFETCH(int, state);
-  QFETCH(int, seconds);
+  QFETCH(int, hundredths);
   QFETCH(QString, text);
-  QCOMPARE(ClockText(static_cast<ClockState>(state), seconds), text);
+  QCOMPARE(ClockText(static_cast<ClockState>(state), hundredths), text);
 }
 
-void TestClockCtrl::TicksDownIntoNegativeTimes() {
+void TestClockCtrl::ShowKeepsTheReadingAndTheState() {
   CClockCtrl clock;
-  clock.SetTime(372500);
-  QCOMPARE(clock.Text(), QStringLiteral("01:02:05"));
-  clock.Start();
-  clock.Tick();
-  QCOMPARE(clock.Text(), QStringLiteral("01:02:04"));
-
-  clock.SetTime(100);
-  clock.Start();
-  clock.Tick();
   QCOMPARE(clock.Text(), QStringLiteral("00:00:00"));
-  clock.Tick();
-  QCOMPARE(clock.Text(), QStringLiteral("-00:00:01"));
-  clock.Tick();
-  QCOMPARE(clock.Text(), QStringLiteral("-00:00:02"));
+  clock.Show(ClockRunning, 4250);
   QCOMPARE(clock.State(), ClockRunning);
-}
-
-void TestClockCtrl::SetTimeTakesWholeSecondsAndIgnoresZero() {
-  CClockCtrl clock;
-  clock.SetTime(99);
-  QCOMPARE(clock.State(), ClockSet);
-  QCOMPARE(clock.Seconds(), 0);
-
-  clock.SetTime(4250);
-  clock.Start();
-  clock.Tick();
-  clock.SetTime(0);
-  QCOMPARE(clock.State(), ClockRunning);
-  QCOMPARE(clock.Seconds(), 41);
-  QVERIFY(clock.TimerRunning());
-}
-
-void TestClockCtrl::StateChanges() {
-  CClockCtrl clock;
-  clock.Start();  // idle: nothing to run
-  QCOMPARE(clock.State(), ClockIdle);
-  QVERIFY(!clock.TimerRunning());
-
-  clock.SetTime(6000);
-  clock.Start();
-  QCOMPARE(clock.State(), ClockRunning);
-  QVERIFY(clock.TimerRunning());
-
-  clock.Pause();
-  QCOMPARE(clock.State(), ClockPaused);
-  QVERIFY(!clock.TimerRunning());
-  clock.Pause();
-  QCOMPARE(clock.State(), ClockPaused);
-
-  clock.SuspendTimer();  // only a running clock has a timer to suspend or resume
-  clock.ResumeTimer();
-  QVERIFY(!clock.TimerRunning());
-
-  clock.Start();
-  QCOMPARE(clock.State(), ClockRunning);
-  clock.SuspendTimer();
-  QVERIFY(!clock.TimerRunning());
-  QCOMPARE(clock.State(), ClockRunning);
-  clock.ResumeTimer();
-  QVERIFY(clock.TimerRunning());
-
-  clock.Reset();
-  QCOMPARE(clock.State(), ClockIdle);
-  QCOMPARE(clock.Seconds(), 0);
-  QCOMPARE(clock.Text(), QStringLiteral("00:00:00"));
-  QVERIFY(!clock.TimerRunning());
-}
-
-void TestClockCtrl::SetTimeOnARunningClockKeepsTicking() {
-  CClockCtrl clock;
-  clock.SetTime(6000);
-  clock.Start();
-  clock.SetTime(3000);
-  QCOMPARE(clock.State(), ClockSet);
-  QVERIFY(clock.TimerRunning());
-  clock.Pause();  // only a running clock pauses
-  QCOMPARE(clock.State(), ClockSet);
-  clock.Start();
-  QCOMPARE(clock.State(), ClockRunning);
-  QCOMPARE(clock.Seconds(), 30);
+  QCOMPARE(clock.Hundredths(), 4250);
+  QCOMPARE(clock.Text(), QStringLiteral("00:00:42"));
+  CClockCtrl other;
+  other.Show(ClockPaused, 900);
+  clock.ExchangeWith(other);  // the board turned upside down
+  QCOMPARE(clock.Text(), QStringLiteral("00:00:09.0"));
+  QCOMPARE(other.State(), ClockRunning);
+  QCOMPARE(other.Hundredths(), 4250);
 }
 
 void TestClockCtrl::DrawsTheWholeTextCentred_data() {
@@ -138,7 +70,7 @@ void TestClockCtrl::DrawsTheWholeTextCentred() {
   clock.resize(size);
   clock.Layout();
   clock.SetClockFont(font_height);
-  clock.SetTime(-3599 * 100);  // -00:59:59
+  clock.Show(ClockPaused, -3599 * 100);  // -00:59:59
   const QImage image = clock.grab().toImage();
   QCOMPARE(image.pixelColor(0, 0), QColor(17, 40, 67));
   int left = size.width();

@@ -2,6 +2,7 @@
 // playing from a set-up position), copying the position and the game, pasting every text form
 // the program reads, garbage on the clipboard, and the question before a changed game goes.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -16,10 +17,12 @@
 #include "app/command_ids.h"
 #include "app/dialogs/position_setup_dialog.h"
 #include "app/info_panel.h"
+#include "app/main_frame.h"
 #include "app/save_question.h"
 #include "app/setup_board.h"
 #include "app_fixture.h"
 #include "engine/board/fen.h"
+#include "game/handicap.h"
 #include "game/pgn_file.h"
 #include "game/position_fen.h"
 
@@ -87,6 +90,7 @@ class TestEditCommands : public QObject {
   void ClearAndInitialPositionButtons();
   void PlaysTheComputerFromASetUpPosition();
   void TwoPlayersFromASetUpPositionAndItsFile();
+  void HandicapStartsAreNewGamesWithTheirFen();
   void PastesEachTextForm_data();
   void PastesEachTextForm();
   void GarbageLeavesTheGameUntouched_data();
@@ -320,6 +324,31 @@ void TestEditCommands::PlaysTheComputerFromASetUpPosition() {
   QVERIFY(SameBoard(app_->View()->DisplayBoard(), game_record->Board().squares));
   const MoveNode* computer = game_record->LastNode();
   QVERIFY(computer->piece > 0);
+}
+
+void TestEditCommands::HandicapStartsAreNewGamesWithTheirFen() {
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  // 文件 > 让子开局 > 黑让双马: the changed game may be saved first (here it is dropped).
+  app_->Frame()->Action(ID_HANDICAP_BLACK_FIRST + 1)->trigger();
+  QCOMPARE(save_questions, 1);
+  QCOMPARE(game_record->MoveCount(), 0);
+  QCOMPARE(game_record->SideToMove(), SIDE_RED);
+  const GuiBoard board = handicap_board(HANDICAP_PRESETS[1], SIDE_BLACK);
+  QVERIFY(SameBoard(game_record->Board(), board.squares));
+  QVERIFY(SameBoard(app_->View()->DisplayBoard(), board.squares));
+  // The computer plays Black without its knights, from the red side's first move.
+  app_->OnComputerSide(SIDE_BLACK);
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QVERIFY(WaitForHumanTurn());
+  QCOMPARE(game_record->MoveCount(), 2);
+  QVERIFY(GameFileText(*game_record, "2026.1.1").find("[FEN \"r1bakab1r/") != std::string::npos);
+  QVERIFY(StopComputer(*app_));
+  app_->OnComputerSide(SIDE_BLACK);
+  // 不让子: the initial position again, for this and later new games.
+  app_->Frame()->Action(ID_HANDICAP_NONE)->trigger();
+  QVERIFY(SameBoard(game_record->Board(), initial_position));
+  app_->OnNewGame();
+  QVERIFY(SameBoard(game_record->Board(), initial_position));
 }
 
 void TestEditCommands::TwoPlayersFromASetUpPositionAndItsFile() {

@@ -68,7 +68,7 @@ class TestHanborelApp : public QObject {
   void HandingTheComputersSideBackMidGame();
   void AutoPlayForAFewMovesThenOff();
   void TakeBackIsRefusedInAutoPlay();
-  void TakeBackAfterAComputerMoveChargesTheSavedTime();
+  void TakeBackAfterAComputerMoveRestoresTheClocksOfThatPosition();
   void MoveNowPlaysTheBestMoveSoFar();
   void ThreadsCommandGivesTheEngineItsThreads();
   void NewGameTurnsPonderingAndBookBackOn();
@@ -264,7 +264,7 @@ void TestHanborelApp::TakeBackIsRefusedInAutoPlay() {
   QVERIFY(game_record->MoveCount() >= count);
 }
 
-void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
+void TestHanborelApp::TakeBackAfterAComputerMoveRestoresTheClocksOfThatPosition() {
   app_->SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 600, 0, 0, 0, 0, 0, 0, 10});
   fake_clock = 1000;
   PlayEngine().set_clock(FakeClock);
@@ -274,7 +274,7 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
   fake_clock = 1500;  // the human thinks for 5 s
   const GuiMove first = LegalMove(SIDE_RED);
   QVERIFY(Play(first));
-  QCOMPARE(game_record->FirstNode()->time, 500 - 2 * 10);
+  QCOMPARE(game_record->FirstNode()->time, 500);
   QVERIFY(WaitForHumanTurn());
   QCOMPARE(game_record->MoveCount(), 2);
   QVERIFY(Enabled(ID_TAKE_BACK));
@@ -286,15 +286,15 @@ void TestHanborelApp::TakeBackAfterAComputerMoveChargesTheSavedTime() {
   QVERIFY(SameBoard(game_record->Board(), initial_position));
   CheckPositionsAgree();
   QVERIFY(app_->View()->InputEnabled() && app_->View()->RedToMove());
-  // Red's clock shows the whole allowance; Black, not to move, has twelve seconds less.
+  // Both clocks hold what they held at the start, and Red's runs from the take back.
   CHanborelView* view = app_->View();
   QCOMPARE(view->SideClock(SIDE_RED)->Text(), QStringLiteral("00:10:00"));
   QCOMPARE(view->SideClock(SIDE_RED)->State(), ClockRunning);
-  QCOMPARE(view->SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:09:48"));
+  QCOMPARE(view->SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:10:00"));
 
-  fake_clock = 9000;  // the replacement took much longer, but the taken-back time is charged
+  fake_clock = 9000;  // the replacement is charged its own time
   QVERIFY(Play(first));
-  QCOMPARE(game_record->FirstNode()->time, 500 - 2 * 10);
+  QCOMPARE(game_record->FirstNode()->time, 5000);
   QVERIFY(WaitForHumanTurn());
   QCOMPARE(game_record->MoveCount(), 2);
 }

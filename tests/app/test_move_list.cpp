@@ -292,20 +292,25 @@ void TestMoveList::ClocksRestWhileAnEarlierPositionIsShown() {
                            MOVE_TIMEOUT_MS);
   CClockCtrl* red = app_->View()->SideClock(SIDE_RED);
   CClockCtrl* black = app_->View()->SideClock(SIDE_BLACK);
-  QVERIFY(red->TimerRunning());
+  QCOMPARE(red->State(), ClockRunning);
 
   fake_clock = 2000;
   Trigger(ID_HISTORY_PREVIOUS);
-  QVERIFY(!red->TimerRunning() && !black->TimerRunning());
+  // Before Red's first move both clocks held the whole allowance.
+  QCOMPARE(red->State(), ClockPaused);
+  QCOMPARE(black->State(), ClockPaused);
+  QCOMPARE(red->Hundredths(), 60000);
   fake_clock = 9000;  // 70 s spent looking back
   Trigger(ID_HISTORY_LAST);
   QVERIFY(!app_->Browsing());
-  QVERIFY(red->TimerRunning() && !black->TimerRunning());
+  QCOMPARE(red->State(), ClockRunning);
+  QCOMPARE(black->State(), ClockPaused);
+  QCOMPARE(red->Hundredths(), 60000 - 1000);
 
-  // Red's move is charged 10 s before and 5 s after looking back, less the operation time.
+  // Red's move is charged 10 s before and 5 s after looking back.
   fake_clock = 9500;
   QVERIFY(Play(MoveOf(70, 62)));
-  QCOMPARE(game_record->Current()->time, 1500 - 2 * 10);
+  QCOMPARE(game_record->Current()->time, 1500);
 }
 
 void TestMoveList::VariationsArePromotedDeletedSavedAndLoaded() {

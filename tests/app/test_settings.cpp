@@ -35,6 +35,8 @@ void TestSettings::init() {
   QVERIFY(QDir::setCurrent(folder_.path()));
   // Whatever an earlier test left in memory must be overwritten by LoadSettings.
   time_settings = TimeControlSettings{7, 7, 7, 7, 7, 7, 7, 7, 7};
+  time_loss = false;
+  time_odds = TimeOdds{true, 7, 7, 7, 7};
   search_threads = 7;
   board_scheme = {2, 2, 2, 2, 3};
   window_settings = {7, 7, 7, 7, 7, 7};
@@ -62,6 +64,9 @@ void TestSettings::NoFileReadsZeroEverywhere() {
                     t.second_time, t.second_moves, t.increment, t.operation}) {
     QCOMPARE(value, 0);
   }
+  // A file without the time-odds and time-loss keys: equal times, and a flag loses.
+  QVERIFY(!time_odds.on);
+  QVERIFY(time_loss);
   QCOMPARE(search_threads, default_thread_count());  // the machine's cores, at most eight
   QCOMPARE(int(board_scheme.board), 0);
   QCOMPARE(int(board_scheme.piece_set), 0);
@@ -77,16 +82,26 @@ void TestSettings::NoFileReadsZeroEverywhere() {
 void TestSettings::ChangesAreWrittenAndReadBack() {
   LoadSettings();
   time_settings = TimeControlSettings{3, 600, 40, 3600, 40, 1800, 20, 300, 50};
+  time_odds = TimeOdds{true, 120, 1800, 900, 500};
+  time_loss = false;
   search_threads = 3;
   board_scheme = {1, 2, 1, 2, 3};
   SaveSettings();
   SaveWindowSettings(QRect(-20, 30, 1000, 700), QSize(250, 180));
 
   time_settings = TimeControlSettings{};
+  time_odds = TimeOdds{};
+  time_loss = true;
   search_threads = 1;
   board_scheme = {};
   window_settings = {};
   LoadSettings();
+  QVERIFY(time_odds.on);
+  QCOMPARE(time_odds.total_time, 120);
+  QCOMPARE(time_odds.first_time, 1800);
+  QCOMPARE(time_odds.second_time, 900);
+  QCOMPARE(time_odds.increment, 500);
+  QVERIFY(!time_loss);
   const TimeControlSettings& t = time_settings;
   QCOMPARE(t.style, 3);
   QCOMPARE(t.total_time, 600);

@@ -1,6 +1,7 @@
 // The dialog "时间设置": what it shows for each stored style, the radios that change the style
-// at once, what OK copies for each style, and the two refusals.
+// at once, what OK copies for each style, the time odds and 超时不判负, and the two refusals.
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@ class TestTimeSetDialog : public QObject {
   void OkCopiesThePeriodTimes();
   void OkCopiesTheTotalTime();
   void UnparsableNumberKeepsTheDialogOpen();
+  void TimeOddsAndTimeLossAreStoredOnOk();
   void InconsistentRadiosAreRefused_data();
   void InconsistentRadiosAreRefused();
 
@@ -171,6 +173,34 @@ void TestTimeSetDialog::OkCopiesTheTotalTime() {
   QCOMPARE(settings.total_moves, 33);
   QCOMPARE(settings.increment, 200);
   QCOMPARE(settings.first_time, 3600);
+}
+
+void TestTimeSetDialog::TimeOddsAndTimeLossAreStoredOnOk() {
+  TimeControlSettings settings = stored;
+  settings.style = 2;
+  TimeOdds odds{false, 0, 0, 0, 0};
+  bool time_loss = true;
+  {
+    CTimeSetDlg dialog(settings, nullptr, &odds, &time_loss);
+    QVERIFY(!Edit(dialog, "blackTotalTime")->isEnabled());  // equal times until 双方不同
+    dialog.findChild<QCheckBox*>("timeOdds")->setChecked(true);
+    QVERIFY(Edit(dialog, "blackTotalTime")->isEnabled());
+    Edit(dialog, "blackTotalTime")->setText("120");
+    Edit(dialog, "blackIncrement")->setText("500");
+    dialog.findChild<QCheckBox*>("noTimeLoss")->setChecked(true);
+    dialog.reject();  // Cancel keeps both
+    QVERIFY(!odds.on);
+    QVERIFY(time_loss);
+    dialog.accept();
+  }
+  QVERIFY(odds.on);
+  QCOMPARE(odds.total_time, 120);
+  QCOMPARE(odds.increment, 500);
+  QVERIFY(!time_loss);
+  CTimeSetDlg again(settings, nullptr, &odds, &time_loss);
+  QVERIFY(again.findChild<QCheckBox*>("timeOdds")->isChecked());
+  QCOMPARE(Edit(again, "blackTotalTime")->text(), QStringLiteral("120"));
+  QVERIFY(again.findChild<QCheckBox*>("noTimeLoss")->isChecked());
 }
 
 void TestTimeSetDialog::UnparsableNumberKeepsTheDialogOpen() {

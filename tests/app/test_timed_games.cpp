@@ -1,17 +1,23 @@
-// Timed games on an injected clock: the move start and the clocks after a new game, a load and
-// the computer joining a game under way; take back after such a join and after a mate; the
-// clocks at the end of a game; and a game file named on the command line.
+// Timed games on an injected clock: the displayed clocks against each side's own time after a
+// new game, a load, the computer joining a game under way, increments, take backs and new
+// settings; flag falls for humans and the engine; the message, result and tags of a game's
+// end; take back after a mate with the computer playing on; and a game file named on the
+// command line.
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <cstring>
 
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/settings.h"
 #include "app/startup_file.h"
 #include "app_fixture.h"
 #include "engine/board/fen.h"
 #include "engine/search/time_control.h"
+#include "game/pgn_file.h"
 
 using namespace app_fixture;
 
@@ -49,11 +55,21 @@ class TestTimedGames : public QObject {
   void TakeBackAfterAJoinShowsTheSavedClocks();
   void AMateStopsBothClocksAndTakeBackReopensTheGame();
   void AGameFileOnTheCommandLineIsOpened();
+  void TheClocksShowTheSettingAtOnceAndTheIncrement();
+  void AHumanWhoseTimeRunsOutLoses_data();
+  void AHumanWhoseTimeRunsOutLoses();
+  void WithoutTimeLossTheClockRunsOnBelowZero();
+  void TheEngineLosesOnTimeAndStopsThinking();
+  void EachSideOfAnAutoPlayedGameHasItsOwnClock();
+  void TakeBackAfterTheHumanMatesAndTheComputerPlaysOn();
+  void AtTimeOddsEachSidePlaysWithItsOwnTimes();
 
  private:
   bool Play(GuiMove move);
   bool WaitForHumanTurn();
   CClockCtrl* SideClock(int side) { return app_->View()->SideClock(side); }
+  // Each display shows its side's time as the game's clocks have it now.
+  void CheckDisplaysMatchTheClocks();
   // A game file of `moves` plies from the initial position, in the folder of the test.
   QString WriteGame(const char* text);
 
@@ -79,6 +95,8 @@ void TestTimedGames::init() {
 }
 
 void TestTimedGames::cleanup() {
+  time_loss = true;
+  UseTestLimits();
   QVERIFY(StopComputer(*app_));
   PlayEngine().stop_searches();
   PlayEngine().set_clock(nullptr);
@@ -94,6 +112,12 @@ bool TestTimedGames::Play(GuiMove move) {
 bool TestTimedGames::WaitForHumanTurn() {
   return QTest::qWaitFor([&] { return !app_->ThinkThreadExists() && app_->View()->InputEnabled(); },
                          MOVE_TIMEOUT_MS);
+}
+
+void TestTimedGames::CheckDisplaysMatchTheClocks() {
+  app_->ShowClocks();
+  for (int side : {SIDE_RED, SIDE_BLACK})
+    QCOMPARE(SideClock(side)->Hundredths(), app_->Clocks().Remaining(side, fake_clock));
 }
 
 QString TestTimedGames::WriteGame(const char* text) {
@@ -152,11 +176,14 @@ void TestTimedGames::TakeBackAfterAJoinShowsTheSavedClocks() {
 
   app_->OnTakeBack();
   QCOMPARE(game_record->MoveCount(), 2);
-  // The loaded moves took no time: Red to move has the whole allowance, Black twelve seconds
-  // less; no clock shows a time below zero that no one played into.
+  // The loaded moves took no time: both sides hold the whole allowance again, as they did in
+  // that position, and Red's clock runs.
   QCOMPARE(SideClock(SIDE_RED)->Text(), FULL_CLOCK);
   QCOMPARE(SideClock(SIDE_RED)->State(), ClockRunning);
-  QCOMPARE(SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:09:48"));
+  QCOMPARE(SideClock(SIDE_BLACK)->Text(), FULL_CLOCK);
+  fake_clock += 250;
+  CheckDisplaysMatchTheClocks();
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:09:57"));
 }
 
 void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
@@ -168,7 +195,12 @@ void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
   fake_clock += 200;
   QVERIFY(Play(LegalMove(SIDE_RED)));
   QTRY_VERIFY_WITH_TIMEOUT(game_record->IsGameOver(), MOVE_TIMEOUT_MS);
-  QCOMPARE(messages, QStringList{QStringLiteral("游戏结束")});
+  QCOMPARE(messages, QStringList{QStringLiteral("黑方胜：将死")});
+  QCOMPARE(app_->Frame()->StatusPane()->text(), QStringLiteral("黑方胜：将死"));
+  QCOMPARE(game_record->Outcome(), (GameOutcome{GameResult::BLACK_WINS, GameEnd::MATE}));
+  const std::string saved = GameFileText(*game_record, "2026.1.1");
+  QVERIFY(saved.find("[Result \"0-1\"]") != std::string::npos);
+  QVERIFY(saved.find("[Termination \"将死\"]") != std::string::npos);
   QVERIFY(!app_->ThinkThreadExists());
   // Both clocks stop at the final move and keep their readings once the box is closed.
   for (int side : {SIDE_RED, SIDE_BLACK}) {
@@ -201,6 +233,168 @@ void TestTimedGames::AGameFileOnTheCommandLineIsOpened() {
   QVERIFY(!OpenStartupFile(*app_, {QDir::current().filePath(QStringLiteral("missing.pgn"))}));
   QCOMPARE(messages.size(), 1);
   QCOMPARE(game_record->MoveCount(), 3);
+}
+
+void TestTimedGames::TheClocksShowTheSettingAtOnceAndTheIncrement() {
+  // 180 s and 2 s a move, as 时钟设置 leaves it: shown before any new game.
+  app_->SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 180, 0, 0, 0, 0, 0, 200, 0});
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:03:00"));
+  QCOMPARE(SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:03:00"));
+  QCOMPARE(SideClock(SIDE_RED)->State(), ClockRunning);
+  fake_clock += 800;
+  CheckDisplaysMatchTheClocks();
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:02:52"));
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  // The increment shows as soon as the move is made.
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:02:54"));
+  QCOMPARE(SideClock(SIDE_RED)->State(), ClockPaused);
+  fake_clock += 17130;  // Black thinks until 8.7 s are left: tenths are shown
+  CheckDisplaysMatchTheClocks();
+  QCOMPARE(SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:00:08.7"));
+
+  // 无时间限制 stops and clears both clocks.
+  app_->SetTimeSettings(TimeControlSettings{});
+  for (int side : {SIDE_RED, SIDE_BLACK}) {
+    QCOMPARE(SideClock(side)->State(), ClockIdle);
+    QCOMPARE(SideClock(side)->Text(), QStringLiteral("00:00:00"));
+  }
+  QVERIFY(!app_->Clocks().Running());
+}
+
+void TestTimedGames::AHumanWhoseTimeRunsOutLoses_data() {
+  QTest::addColumn<QString>("fen");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("result");
+  QTest::newRow("Black can still mate")
+      << QString::fromLatin1(BLACK_MATES_IN_ONE) << QStringLiteral("黑方胜：超时")
+      << int(GameResult::BLACK_WINS);
+  QTest::newRow("Black has only the king and advisors")
+      << QStringLiteral("3ak4/4a4/9/8P/9/9/9/9/9/4K4 w")
+      << QStringLiteral("和棋：超时，对方无过河子力") << int(GameResult::DRAW);
+}
+
+void TestTimedGames::AHumanWhoseTimeRunsOutLoses() {
+  QFETCH(QString, fen);
+  QFETCH(QString, message);
+  QFETCH(int, result);
+  FenPosition position;
+  QVERIFY(parse_fen(fen.toLatin1().constData(), &position) == nullptr);
+  PlayEngine().set_game_start_position(position.board);
+  app_->OnNewGame();
+  fake_clock += ALLOWANCE - 1;
+  app_->OnClockTick();
+  QVERIFY(!game_record->IsGameOver());  // a hundredth of a second to spare
+  fake_clock += 1;
+  app_->OnClockTick();
+  QVERIFY(game_record->IsGameOver());
+  QCOMPARE(messages, QStringList{message});
+  QCOMPARE(app_->Frame()->StatusPane()->text(), message);
+  QCOMPARE(game_record->Outcome(), (GameOutcome{static_cast<GameResult>(result), GameEnd::TIME}));
+  QVERIFY(!app_->View()->InputEnabled());
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:00:00.0"));
+  QVERIFY(GameFileText(*game_record, "2026.1.1").find("[Termination \"超时\"]") !=
+          std::string::npos);
+}
+
+void TestTimedGames::WithoutTimeLossTheClockRunsOnBelowZero() {
+  time_loss = false;  // 超时不判负
+  app_->OnNewGame();
+  fake_clock += ALLOWANCE + 2300;
+  app_->OnClockTick();
+  QVERIFY(!game_record->IsGameOver());
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("-00:00:23"));
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QCOMPARE(game_record->MoveCount(), 1);
+  QVERIFY(messages.isEmpty());
+}
+
+void TestTimedGames::TheEngineLosesOnTimeAndStopsThinking() {
+  app_->OnNewGame();
+  PlayEngine().change_search_limits([](SearchLimits& limits) { limits.depth = MAX_ITERATIONS; });
+  app_->OnComputerSide(SIDE_BLACK);
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QVERIFY(app_->ThinkThreadExists());
+  fake_clock += ALLOWANCE;  // the engine's whole time passes while it thinks
+  app_->OnClockTick();
+  QVERIFY(game_record->IsGameOver());
+  QVERIFY(!app_->ThinkThreadExists());
+  QVERIFY(!PlayEngine().think_running());
+  QCOMPARE(messages, QStringList{QStringLiteral("红方胜：超时")});
+  QCOMPARE(game_record->MoveCount(), 1);
+  QTest::qWait(50);  // a move the think still delivers is not played
+  QCOMPARE(game_record->MoveCount(), 1);
+}
+
+void TestTimedGames::EachSideOfAnAutoPlayedGameHasItsOwnClock() {
+  // Red has used 100 s of its allowance and Black 20 s when the computer takes both sides.
+  const QString path = WriteGame("1.  炮二平五    马８进７\n");
+  QVERIFY(app_->OpenGameFile(path));
+  fake_clock += 10000;
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  fake_clock += 2000;
+  QVERIFY(Play(LegalMove(SIDE_BLACK)));
+  QCOMPARE(game_record->MoveCount(), 4);
+  app_->OnAutoPlay();
+  QVERIFY(app_->ThinkThreadExists());
+  // Red thinks with its own clock and Black's as they stand, whoever thought before.
+  QCOMPARE(PlayEngine().clocks().time_remaining, static_cast<uint32_t>(ALLOWANCE - 10000));
+  QCOMPARE(PlayEngine().clocks().opponent_time, static_cast<uint32_t>(ALLOWANCE - 2000));
+  QTRY_VERIFY_WITH_TIMEOUT(game_record->MoveCount() >= 6, MOVE_TIMEOUT_MS);
+  QVERIFY(StopComputer(*app_));
+  CheckDisplaysMatchTheClocks();
+  QCOMPARE(SideClock(SIDE_RED)->Hundredths(), ALLOWANCE - 10000);
+  QCOMPARE(SideClock(SIDE_BLACK)->Hundredths(), ALLOWANCE - 2000);
+}
+
+void TestTimedGames::TakeBackAfterTheHumanMatesAndTheComputerPlaysOn() {
+  // 帅 d0, 将 e9, 车 a8 and 车 h1, Red to move; the computer plays Black.
+  GuiBoard board{};
+  board.squares[30] = KING;
+  board.squares[49] = -KING;
+  board.squares[8] = ROOK;
+  board.squares[71] = ROOK;
+  PlayEngine().set_game_start_position(board.squares);
+  app_->OnNewGame();
+  app_->OnComputerSide(SIDE_BLACK);
+  QVERIFY(Play(GuiMove{ROOK, 0, 8, 18}));  // a8b8: the king may only step aside to f9
+  QVERIFY(WaitForHumanTurn());
+  QCOMPARE(game_record->Board().squares[59], -KING);
+  QVERIFY(Play(GuiMove{ROOK, 0, 71, 79}));  // h1h9 mates
+  QTRY_VERIFY_WITH_TIMEOUT(game_record->IsGameOver() && !app_->ThinkThreadExists(),
+                           MOVE_TIMEOUT_MS);
+  QCOMPARE(messages, QStringList{QStringLiteral("红方胜：将死")});
+
+  app_->OnTakeBack();
+  // The mating move goes; it is Red's turn again, with the clocks of that position.
+  QCOMPARE(game_record->MoveCount(), 2);
+  QVERIFY(!game_record->IsGameOver());
+  QCOMPARE(game_record->SideToMove(), SIDE_RED);
+  QVERIFY(app_->View()->InputEnabled());
+  QCOMPARE(SideClock(SIDE_RED)->State(), ClockRunning);
+  CheckDisplaysMatchTheClocks();
+  QVERIFY(Play(GuiMove{ROOK, 0, 71, 72}));
+  QVERIFY(WaitForHumanTurn());  // the computer answers
+  QCOMPARE(game_record->MoveCount(), 4);
+}
+
+void TestTimedGames::AtTimeOddsEachSidePlaysWithItsOwnTimes() {
+  // Red 300 s + 2 s, Black 120 s + 5 s.
+  app_->SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 300, 0, 0, 0, 0, 0, 200, 0},
+                        TimeOdds{true, 120, 0, 0, 500});
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:05:00"));
+  QCOMPARE(SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:02:00"));
+  app_->OnComputerSide(SIDE_BLACK);
+  fake_clock += 1000;
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QCOMPARE(SideClock(SIDE_RED)->Text(), QStringLiteral("00:04:52"));
+  // The engine plans with Black's own clock and increment.
+  QCOMPARE(PlayEngine().clocks().move_bonus, 500);
+  QCOMPARE(PlayEngine().clocks().time_remaining, 12000u);
+  QCOMPARE(PlayEngine().clocks().opponent_time, 29200u);
+  QVERIFY(WaitForHumanTurn());
+  QCOMPARE(SideClock(SIDE_BLACK)->Text(), QStringLiteral("00:02:05"));
+  QCOMPARE(game_record->Tag("RedTimeControl"), std::string("300+2"));
+  QCOMPARE(game_record->Tag("BlackTimeControl"), std::string("120+5"));
 }
 
 QTEST_MAIN(TestTimedGames)
