@@ -468,14 +468,14 @@ void CHanborelApp::LoseOnTime(int side) {
 }
 
 void CHanborelApp::TagTimeControl() {
-  const TimeControlSettings red = clock_.Settings(SIDE_RED);
-  const TimeControlSettings black = clock_.Settings(SIDE_BLACK);
   if (!clock_.Timed()) return;
-  if (time_control_text(red) == time_control_text(black)) {
-    game_record->SetTag("TimeControl", time_control_text(red));
+  const std::string red = time_control_text(clock_.Settings(SIDE_RED));
+  const std::string black = time_control_text(clock_.Settings(SIDE_BLACK));
+  if (red == black) {
+    game_record->SetTag("TimeControl", red);
   } else {
-    game_record->SetTag("RedTimeControl", time_control_text(red));
-    game_record->SetTag("BlackTimeControl", time_control_text(black));
+    game_record->SetTag("RedTimeControl", red);
+    game_record->SetTag("BlackTimeControl", black);
   }
 }
 
