@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -63,6 +64,7 @@ class TestMainFrame : public QObject {
   void DocksTheInfoPanelByLocation_data();
   void DocksTheInfoPanelByLocation();
   void ToolBarsCarryTheirCommands();
+  void EveryCommandHasANumberOfItsOwn();
   void BarTogglesFollowTheBars();
   void PrintsTheBoardToPdf();
   void BookRowEditorWritesTheRowBack();
@@ -248,6 +250,24 @@ void TestMainFrame::DocksTheInfoPanelByLocation() {
   board_scheme.location = static_cast<uint8_t>(location);
   CMainFrame fresh;
   QCOMPARE(int(fresh.dockWidgetArea(fresh.InfoPanel())), area);
+}
+
+// Commands are found by their numbers: two commands of one number would leave one of them
+// unreachable (its handler connected to the other).
+void TestMainFrame::EveryCommandHasANumberOfItsOwn() {
+  QHash<int, QString> seen;
+  for (QAction* action : frame_->findChildren<QAction*>()) {
+    bool numbered = false;
+    const int command = action->data().toInt(&numbered);
+    if (!numbered || action->isSeparator() || action->menu() != nullptr) continue;
+    if (action->objectName() != QString::number(command)) continue;  // a tool bar's own
+    QVERIFY2(
+        !seen.contains(command),
+        qPrintable(
+            QStringLiteral("%1: %2 and %3").arg(command).arg(seen.value(command), action->text())));
+    seen.insert(command, action->text());
+  }
+  QCOMPARE(seen.size(), frame_->Commands().size());
 }
 
 void TestMainFrame::ToolBarsCarryTheirCommands() {
