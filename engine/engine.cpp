@@ -113,6 +113,8 @@ void Engine::set_max_search_depth(int depth) {
 
 void Engine::set_level(Level level) {
   settings_.level = level;
+  // A ponder search runs at full strength: its move must not become a limited level's.
+  if (level != Level::STRONGEST && !thinking_) stop_pondering();
 }
 
 void Engine::set_search_limits(const SearchLimits& limits) {

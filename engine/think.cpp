@@ -117,7 +117,7 @@ void Engine::think(ThinkRequest request, SearchSetup setup) {
   if (ponder_thread_.joinable()) {
     ponder_thread_.join();
     hit = ponder_search_done_ && played != NO_MOVE && played == control.ponder_move.load() &&
-          !control.force_different_move.load();
+          !control.force_different_move.load() && setup.level == Level::STRONGEST;
   }
   ponder_search_done_ = false;
   memory.opponent_last_move = played;  // only now: the ponder thread uses it while it runs
