@@ -2,6 +2,8 @@
 // The program's command numbers: menu items, tool-bar buttons and accelerators carry them (as
 // QAction data and object name), so that a command can be found by its number.
 
+#include "engine/level.h"
+
 enum CommandId : int {
   // 文件
   ID_NEW_GAME = 32800,  // 新棋局
@@ -43,6 +45,8 @@ enum CommandId : int {
   ID_MAKE_BOOK = 32816,
   ID_BOARD_SCHEME = 32826,
   ID_SCREEN_LINKER = 32811,
+  ID_LEVEL_FIRST = 32970,  // 难度: 入门 to 最强, one command a level in Level's order
+  ID_LEVEL_LAST = ID_LEVEL_FIRST + LEVEL_COUNT - 1,
 
   // 引擎
   ID_ENGINE_MANAGER = 32850,

@@ -74,6 +74,7 @@ CHanborelApp::CHanborelApp() : engine_(std::make_unique<Engine>()) {
   clock_timer_ = new QTimer(this);
   clock_timer_->setInterval(CLOCK_REFRESH_MS);
   connect(clock_timer_, &QTimer::timeout, this, &CHanborelApp::OnClockTick);
+  engine_->set_level(play_level);
 }
 
 CHanborelApp::~CHanborelApp() {
@@ -206,6 +207,10 @@ void CHanborelApp::ConnectCommands() {
     connect(frame_->Action(command), &QAction::triggered, this,
             [this, notation] { OnNotation(notation); });
   }
+  for (int i = 0; i < LEVEL_COUNT; ++i) {
+    connect(frame_->Action(ID_LEVEL_FIRST + i), &QAction::triggered, this,
+            [this, i] { OnLevel(static_cast<Level>(i)); });
+  }
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
   ConnectEdit();
@@ -217,6 +222,9 @@ void CHanborelApp::ConnectCommands() {
 CHanborelApp::CommandUi CHanborelApp::CommandState(int command) const {
   const int moves = game_record ? game_record->MoveCount() : 0;
   const bool one_computer = computer_red_ != computer_black_;
+  // 难度: not during a think, which owns the engine's pondering until its move is played.
+  if (command >= ID_LEVEL_FIRST && command <= ID_LEVEL_LAST)
+    return {!think_exists_, play_level == static_cast<Level>(command - ID_LEVEL_FIRST)};
   switch (command) {
     case ID_NEW_GAME:
     case ID_FILE_OPEN:
@@ -314,6 +322,12 @@ void CHanborelApp::UpdateCommandUi() {
     frame_->Action(ID_HANDICAP_RED_FIRST + i)->setEnabled(new_game);
     frame_->Action(ID_HANDICAP_BLACK_FIRST + i)->setEnabled(new_game);
   }
+  for (int command = ID_LEVEL_FIRST; command <= ID_LEVEL_LAST; ++command) {
+    const CommandUi state = CommandState(command);
+    frame_->Action(command)->setEnabled(state.enabled);
+    frame_->Action(command)->setChecked(state.checked);
+  }
+  frame_->ShowLevel(play_level);
   UpdateEditCommandUi();
 }
 
@@ -707,6 +721,13 @@ void CHanborelApp::OnSearchThreads() {
       QStringLiteral("引擎搜索用的线程数（%1-%2）：").arg(MIN_THREADS).arg(MAX_THREADS),
       search_threads, MIN_THREADS, MAX_THREADS, 1, &ok);
   if (ok) SetSearchThreads(threads);
+}
+
+void CHanborelApp::OnLevel(Level level) {
+  const CommandUiRefresh refresh(this);
+  if (!CommandState(ID_LEVEL_FIRST + static_cast<int>(level)).enabled) return;
+  play_level = level;
+  engine_->set_level(level);
 }
 
 void CHanborelApp::SetSearchThreads(int threads) {

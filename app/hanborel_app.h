@@ -87,6 +87,9 @@ class CHanborelApp : public QObject, public GameListener {
   // 32910-32912 (notation_view.cpp): the move list and the engine's lines write moves in
   // `notation` from now on.
   void OnNotation(Notation notation);
+  // 难度: the level of the built-in engine's next moves, kept in config.ini and shown on the
+  // status bar.
+  void OnLevel(Level level);
 
   // The file commands after their dialogs. False when nothing was loaded or saved. A file of
   // several games opens the game numbered `game` (from 0), or asks which one when `game` is -1.

@@ -24,6 +24,7 @@
 #include "app/engine_text.h"
 #include "app/icons.h"
 #include "app/info_panel.h"
+#include "app/level_setting.h"
 #include "app/settings.h"
 #include "game/handicap.h"
 
@@ -175,6 +176,13 @@ void CMainFrame::BuildMenus() {
   QMenu* settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
   AddAction(settings, ID_USE_BOOK, QStringLiteral("使用开局库"))->setCheckable(true);
   AddAction(settings, ID_PONDER, QStringLiteral("后台思考"))->setCheckable(true);
+  QMenu* level = settings->addMenu(QStringLiteral("难度"));
+  auto* levels = new QActionGroup(this);
+  for (int i = 0; i < LEVEL_COUNT; ++i) {
+    QAction* action = AddAction(level, ID_LEVEL_FIRST + i, LevelName(static_cast<Level>(i)));
+    action->setCheckable(true);
+    levels->addAction(action);
+  }
   settings->addSeparator();
   AddAction(settings, ID_TIME_SETTINGS, QStringLiteral("时钟设置..."));
   AddAction(settings, ID_ENGINE_SETTINGS, QStringLiteral("引擎设置..."));
@@ -253,6 +261,10 @@ void CMainFrame::BuildStatusBar() {
   status_line_->setObjectName(QStringLiteral("status_line"));
   status_line_->setFont(PanelFont());
   statusBar()->addWidget(status_line_, 1);
+  level_label_ = new QLabel(this);
+  level_label_->setObjectName(QStringLiteral("level_label"));
+  level_label_->setFont(PanelFont());
+  statusBar()->addPermanentWidget(level_label_);
   BindToggle(ID_VIEW_STATUS_BAR, statusBar());
 }
 
@@ -313,6 +325,10 @@ void CMainFrame::ClearInfo() {
 void CMainFrame::NewGameFrame() {
   info_panel_->ClearEngineText();
   ClearStatus();
+}
+
+void CMainFrame::ShowLevel(Level level) {
+  level_label_->setText(QStringLiteral("难度：") + LevelName(level));
 }
 
 void CMainFrame::ClearStatus() {

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "engine/level.h"
 #include "engine/search/reports.h"
 
 class CHanborelView;
@@ -29,6 +30,9 @@ class CMainFrame : public QMainWindow {
   CHanborelView* View() const { return view_; }
   CInfoPanel* InfoPanel() const { return info_panel_; }
   QLabel* StatusPane() const { return status_line_; }
+  // The status bar's lasting note of the built-in engine's level (难度).
+  void ShowLevel(Level level);
+  QLabel* LevelPane() const { return level_label_; }
   QToolBar* StandardBar() const { return standard_bar_; }
   QToolBar* HistoryBar() const { return history_bar_; }
   QToolBar* ControlBar() const { return control_bar_; }
@@ -92,6 +96,7 @@ class CMainFrame : public QMainWindow {
   CHanborelView* view_;
   CInfoPanel* info_panel_;
   QLabel* status_line_ = nullptr;
+  QLabel* level_label_ = nullptr;
   QToolBar* standard_bar_ = nullptr;
   QToolBar* history_bar_ = nullptr;
   QToolBar* control_bar_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include "app/analysis_settings.h"
 #include "app/ini_file.h"
+#include "app/level_setting.h"
 #include "engine/engine.h"
 
 BoardScheme board_scheme;
@@ -13,6 +15,7 @@ TimeControlSettings time_settings = NO_TIME_LIMIT_SETTINGS;
 bool time_loss = true;
 TimeOdds time_odds;
 int search_threads = MIN_THREADS;
+Level play_level = Level::STRONGEST;
 Notation display_notation = Notation::CHINESE;
 
 namespace {
@@ -72,6 +75,9 @@ void LoadSettings() {
   t.second_moves = ini.ReadInt("SPLIT", "SECOND_TOTAL_MOVES");
   search_threads =
       ini.ReadInt("ENGINE", "THREADS", MIN_THREADS, MAX_THREADS, default_thread_count());
+  QString refusal;
+  play_level = LevelFromSetting(ini.ReadString("ENGINE", "LEVEL"), &refusal);
+  if (!refusal.isEmpty()) qWarning("%s", qUtf8Printable(refusal));
 
   board_scheme.size = SchemeValue(ini, "CHESSSIZE", "SIZE", 3);
   board_scheme.board = SchemeValue(ini, "CHESSBOARD", "BOARD ", 3);
@@ -127,6 +133,7 @@ void SaveSettings() {
   ini.WriteInt("SPLIT", "SECOND_TOTAL_TIME", t.second_time);
   ini.WriteInt("SPLIT", "SECOND_TOTAL_MOVES", t.second_moves);
   ini.WriteInt("ENGINE", "THREADS", search_threads);
+  ini.WriteString("ENGINE", "LEVEL", QLatin1String(level_key(play_level)));
   ini.WriteInt("CHESSSIZE", "SIZE", board_scheme.size);
   ini.WriteInt("CHESSBOARD", "BOARD", board_scheme.board);
   ini.WriteInt("BACKGROUND", "GROUD", board_scheme.background);

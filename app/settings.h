@@ -1,15 +1,17 @@
 #pragma once
 // The user's settings in config.ini in the current directory: the time control (kept in the
 // engine's TimeControlSettings), the engine's search threads, the board scheme, the notation
-// moves are shown in, the sizes of the main window and the info panel, and the folders the file
-// dialogs open in. Read once at start, the window sizes written when the main window closes, the
-// rest at exit. A missing file or key reads as 0 (or empty), the threads as the default.
+// moves are shown in, the engine's level (难度), the sizes of the main window and the info panel,
+// and the folders the file dialogs open in. Read once at start, the window sizes written when the
+// main window closes, the rest at exit. A missing file or key reads as 0 (or empty), the threads as
+// the default.
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 
+#include "engine/level.h"
 #include "engine/search/time_control.h"
 #include "game/game_clock.h"
 #include "game/notation.h"
@@ -52,6 +54,8 @@ extern TimeOdds time_odds;
 // 线程数: the search threads of the program's engines ([ENGINE] THREADS), MIN_THREADS to
 // MAX_THREADS; missing or out of range: default_thread_count().
 extern int search_threads;
+// 难度: the level the built-in engine plays the game's moves at ([ENGINE] LEVEL).
+extern Level play_level;
 // How the move list, the engine's lines, the status line and the book page write moves.
 extern Notation display_notation;
 

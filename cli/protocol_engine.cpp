@@ -119,6 +119,11 @@ void ProtocolEngine::set_threads(int threads) {
                         std::to_string(had) + " search");
 }
 
+void ProtocolEngine::set_level(Level level) {
+  stop();
+  engine_.set_level(level);
+}
+
 void ProtocolEngine::go(const GoCommand& command) {
   stop();
   const int side = game_.side_to_move;
@@ -156,6 +161,7 @@ void ProtocolEngine::go(const GoCommand& command) {
   request.limits = engine_.settings().search_limits;
   request.use_book = engine_.settings().use_book != 0;
   request.ponder = command.ponder;
+  request.at_level = true;
   request.opponent_last_move = game_.moves.empty() ? NO_MOVE : game_.moves.back();
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -84,6 +84,8 @@ class ProtocolEngine : private EngineObserver {
   // Search threads (Threads, threads), MIN_THREADS to MAX_THREADS; a message when fewer could be
   // had.
   void set_threads(int threads);
+  // The level of the moves go asks for (UCI_LimitStrength with UCI_Elo, UCCI level).
+  void set_level(Level level);
 
   void go(const GoCommand& command);
   // The ponder search becomes the real, timed search; the time spent pondering counts.

@@ -11,19 +11,22 @@ namespace {
 
 constexpr long long MAX_NUMBER = std::numeric_limits<long long>::max() / 1000;
 
-const char* const ucci_handshake = "id name Tervalo " HANBOREL_VERSION
-                                   "\n"
-                                   "id author the Hanborel authors\n"
-                                   "option usemillisec type check default false\n"
-                                   "option ponder type check default false\n"
-                                   "option usebook type check default true\n"
-                                   "option batch type check default false\n"
-                                   "option debug type check default false\n"
-                                   "option multipv type spin min 1 max 5 default 1\n"
-                                   "option hashsize type spin min 1 max 3072 default 24\n"
-                                   "option threads type spin min 1 max 64 default 1\n"
-                                   "option newgame type button\n"
-                                   "ucciok\n";
+const char* const ucci_handshake =
+    "id name Tervalo " HANBOREL_VERSION
+    "\n"
+    "id author the Hanborel authors\n"
+    "option usemillisec type check default false\n"
+    "option ponder type check default false\n"
+    "option usebook type check default true\n"
+    "option batch type check default false\n"
+    "option debug type check default false\n"
+    "option multipv type spin min 1 max 5 default 1\n"
+    "option hashsize type spin min 1 max 3072 default 24\n"
+    "option threads type spin min 1 max 64 default 1\n"
+    "option level type combo var beginner var novice var intermediate "
+    "var advanced var master var strongest default strongest\n"
+    "option newgame type button\n"
+    "ucciok\n";
 
 }  // namespace
 
@@ -132,6 +135,16 @@ void UcciSession::set_option(const std::vector<std::string>& words) {
       return;
     }
     engine_.set_threads(static_cast<int>(threads));
+    return;
+  }
+  if (name == "level") {
+    Level level = Level::STRONGEST;
+    if (words.size() != 3 || !level_from_key(words[2], &level)) {
+      output_.info_string(
+          "setoption level needs beginner, novice, intermediate, advanced, master or strongest");
+      return;
+    }
+    engine_.set_level(level);
     return;
   }
   const bool known = name == "usemillisec" || name == "ponder" || name == "usebook" ||

@@ -13,16 +13,23 @@ namespace {
 
 constexpr long long MAX_NUMBER = std::numeric_limits<long long>::max() / 1000;
 
-const char* const uci_handshake = "id name Tervalo " HANBOREL_VERSION
-                                  "\n"
-                                  "id author the Hanborel authors\n"
-                                  "option name Ponder type check default false\n"
-                                  "option name OwnBook type check default true\n"
-                                  "option name MultiPV type spin default 1 min 1 max 5\n"
-                                  "option name Hash type spin default 24 min 1 max 3072\n"
-                                  "option name Threads type spin default 1 min 1 max 64\n"
-                                  "option name Clear Hash type button\n"
-                                  "uciok\n";
+const char* const uci_handshake_start = "id name Tervalo " HANBOREL_VERSION
+                                        "\n"
+                                        "id author the Hanborel authors\n"
+                                        "option name Ponder type check default false\n"
+                                        "option name OwnBook type check default true\n"
+                                        "option name MultiPV type spin default 1 min 1 max 5\n"
+                                        "option name Hash type spin default 24 min 1 max 3072\n"
+                                        "option name Threads type spin default 1 min 1 max 64\n"
+                                        "option name Clear Hash type button\n"
+                                        "option name UCI_LimitStrength type check default false\n";
+
+// The handshake's options, UCI_Elo's range from the levels, and uciok.
+std::string uci_handshake() {
+  const std::string elo = std::to_string(highest_level_elo());
+  return std::string(uci_handshake_start) + "option name UCI_Elo type spin default " + elo +
+         " min " + std::to_string(lowest_level_elo()) + " max " + elo + "\nuciok\n";
+}
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -170,7 +177,19 @@ void UciSession::set_option(const std::vector<std::string>& words) {
     engine_.set_threads(static_cast<int>(threads));
     return;
   }
-  if (key != "ponder" && key != "ownbook") {
+  if (key == "uci_elo") {
+    long long elo = 0;
+    if (!parse_integer(value, lowest_level_elo(), highest_level_elo(), &elo)) {
+      output_.info_string("option UCI_Elo needs a value from " +
+                          std::to_string(lowest_level_elo()) + " to " +
+                          std::to_string(highest_level_elo()));
+      return;
+    }
+    elo_ = static_cast<int>(elo);
+    if (limit_strength_) engine_.set_level(level_for_elo(elo_));
+    return;
+  }
+  if (key != "ponder" && key != "ownbook" && key != "uci_limitstrength") {
     output_.info_string("unknown option " + name);
     return;
   }
@@ -180,6 +199,10 @@ void UciSession::set_option(const std::vector<std::string>& words) {
     return;
   }
   if (key == "ownbook") engine_.set_use_book(on);
+  if (key == "uci_limitstrength") {
+    limit_strength_ = on;
+    engine_.set_level(on ? level_for_elo(elo_) : Level::STRONGEST);
+  }
   // Ponder: the GUI says whether it will send go ponder; nothing changes for the engine.
 }
 
@@ -192,7 +215,7 @@ bool UciSession::handle(const std::string& line) {
     return false;
   }
   if (command == "uci") {
-    output_.lines(uci_handshake);
+    output_.lines(uci_handshake());
     return true;
   }
   if (command == "isready") {

@@ -38,4 +38,6 @@ class UciSession {
   ProtocolOutput& output_;
   UciReports reports_;
   ProtocolEngine engine_;
+  bool limit_strength_ = false;    // UCI_LimitStrength
+  int elo_ = highest_level_elo();  // UCI_Elo: the level while the strength is limited
 };

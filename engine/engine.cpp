@@ -48,6 +48,7 @@ Engine::Engine() : shared_(new (std::nothrow) SearchShared), game_(new (std::not
   // book line every time it starts.
   book_random_ = stream_after_keys();
   const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+  level_random_.seed(static_cast<uint32_t>(ticks));
   for (uint64_t n = static_cast<uint64_t>(ticks) % RANDOM_START_SPREAD; n > 0; --n)
     book_random_.next32();
   books_.open_books();
@@ -108,6 +109,12 @@ void Engine::set_ponder_enabled(int on) {
 
 void Engine::set_max_search_depth(int depth) {
   settings_.max_search_depth = depth;
+}
+
+void Engine::set_level(Level level) {
+  settings_.level = level;
+  // A ponder search runs at full strength: its move must not become a limited level's.
+  if (level != Level::STRONGEST && !thinking_) stop_pondering();
 }
 
 void Engine::set_search_limits(const SearchLimits& limits) {
@@ -208,7 +215,7 @@ void Engine::forget_searches() {
 
 Engine::SearchSetup Engine::take_setup(const SearchLimits& limits, int use_book) const {
   return SearchSetup{*game_,         limits,   settings_.max_search_depth, clocks_,
-                     book_settings_, use_book, settings_.ponder_enabled};
+                     book_settings_, use_book, settings_.ponder_enabled,   settings_.level};
 }
 
 void Engine::apply_setup(const SearchSetup& setup) {
@@ -254,7 +261,9 @@ void Engine::start_search(const SearchRequest& request,
     if (thread_hook_) thread_hook_();
     apply_setup(setup);
     Move move = NO_MOVE;
-    const int score = choose_lines_here(request.side, request.lines, &move, setup.use_book);
+    const int score = request.at_level && setup.level != Level::STRONGEST
+                          ? choose_at_level(request.side, setup.level, &move)
+                          : choose_lines_here(request.side, request.lines, &move, setup.use_book);
     shared_->control.pondering = 0;
     if (done) done(SearchResult{score, move, main_worker().stack.pv[0]});
   });

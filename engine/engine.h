@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "engine/board/legal_moves.h"
@@ -21,6 +22,7 @@
 #include "engine/board/start_position.h"
 #include "engine/book/book_file.h"
 #include "engine/book/book_probe.h"
+#include "engine/level.h"
 #include "engine/multipv.h"
 #include "engine/search/clock.h"
 #include "engine/search/log.h"
@@ -40,6 +42,7 @@ struct EngineSettings {
   int use_book = 1;        // the game control's opening-book setting
   int ponder_enabled = 1;  // the game control's pondering setting
   int max_search_depth = MAX_ITERATIONS;
+  Level level = Level::STRONGEST;  // how strongly the game's moves are played
   SearchLimits search_limits;
   TimeControlSettings time_settings = NO_TIME_LIMIT_SETTINGS;
   // The position every game starts from: the initial position unless a loaded game file or a
@@ -62,6 +65,7 @@ struct SearchRequest {
   bool use_book = false;
   bool ponder = false;                // a protocol's ponder search: untimed until ponder_hit
   Move opponent_last_move = NO_MOVE;  // the move before the search, for the easy-move rule
+  bool at_level = false;              // a game move, played at the engine's level (analysis is not)
 };
 struct SearchResult {
   int score;
@@ -98,6 +102,12 @@ class Engine {
   void set_use_book(int on);
   void set_ponder_enabled(int on);
   void set_max_search_depth(int depth);
+  // The level of the think's moves and of a protocol's game moves; Level::STRONGEST is the
+  // engine at full strength. A limited level does not ponder.
+  void set_level(Level level);
+  // The level's choices among its lines follow this seed (by default one taken from the clock,
+  // so that games differ).
+  void seed_level_choices(uint64_t seed) { level_random_.seed(seed); }
   void set_search_limits(const SearchLimits& limits);
   // Changes some of the search limits: `change` edits a copy of the present ones.
   template <class Change>
@@ -227,6 +237,7 @@ class Engine {
     BookSettings book_settings;
     int use_book;
     int ponder_enabled;
+    Level level;
   };
   struct FoundLine {
     MultiPvLine result;
@@ -245,6 +256,11 @@ class Engine {
   int search_or_book(int side, SearchKind kind, int use_book);
   int choose_move_here(int side, Move* move, int use_book);
   int choose_lines_here(int side, int lines, Move* move, int use_book);
+  // A limited level's move: its lines, one of them picked within its margin, and the minimum
+  // think time waited out when the search is timed.
+  int choose_at_level(int side, Level level, Move* move);
+  // Reports the line a limited level plays (its search reports none of its own).
+  void report_level_line(int side, int depth, uint32_t started);
   void think(ThinkRequest request, SearchSetup setup);
   void ponder(int side, SearchSetup setup);
   Move predict_reply(int opponent, int use_book);
@@ -265,6 +281,7 @@ class Engine {
   BookSettings search_book_settings_;  // the running search's copy
   BookFiles books_;
   RandomStream book_random_;
+  std::mt19937 level_random_;
   TimeControl clocks_;
 
   std::thread search_thread_;  // the think, or the search of start_search
@@ -277,4 +294,5 @@ class Engine {
 
   FoundLine found_[MAX_MULTI_PV] = {};
   int found_count_ = 0;
+  uint64_t lines_nodes_ = 0;  // the nodes of the last choose_lines over all its lines
 };

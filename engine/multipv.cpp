@@ -119,6 +119,7 @@ int Engine::choose_lines_here(int side, int lines, Move* move, int use_book) {
   }
 
   control.book_search = book_was;
+  lines_nodes_ = nodes;
   main.limits = limits;
   int result = found_[0].result.score;
   if (found_[0].depth > 0) {

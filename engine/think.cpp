@@ -117,7 +117,7 @@ void Engine::think(ThinkRequest request, SearchSetup setup) {
   if (ponder_thread_.joinable()) {
     ponder_thread_.join();
     hit = ponder_search_done_ && played != NO_MOVE && played == control.ponder_move.load() &&
-          !control.force_different_move.load();
+          !control.force_different_move.load() && setup.level == Level::STRONGEST;
   }
   ponder_search_done_ = false;
   memory.opponent_last_move = played;  // only now: the ponder thread uses it while it runs
@@ -142,7 +142,10 @@ void Engine::think(ThinkRequest request, SearchSetup setup) {
     if (is_mate_score(memory.ponder_score)) memory.last_mate_value = memory.ponder_score;
   } else {
     apply_setup(setup);
-    choose_move_here(side, &move, setup.use_book);
+    if (setup.level == Level::STRONGEST)
+      choose_move_here(side, &move, setup.use_book);
+    else
+      choose_at_level(side, setup.level, &move);
   }
 
   think_result_.best_move = move;
@@ -163,7 +166,8 @@ ThinkRequest Engine::finish_think() {
   ::make_game_move(game_.get(), result.best_move, result.side);
   if (result.game_over) return result;
   const Move reply = shared_->control.ponder_move.load();
-  if (settings_.ponder_enabled && reply != NO_MOVE) {
+  // A limited level's reply would come from a full-strength ponder search: it does not ponder.
+  if (settings_.ponder_enabled && settings_.level == Level::STRONGEST && reply != NO_MOVE) {
     const int8_t piece = game_->board[move_from(reply)];
     if (result.side == SIDE_RED ? piece < 0 : piece > 0) start_ponder(result.side);
   }

@@ -71,6 +71,7 @@ class TestHanborelApp : public QObject {
   void TakeBackAfterAComputerMoveRestoresTheClocksOfThatPosition();
   void MoveNowPlaysTheBestMoveSoFar();
   void ThreadsCommandGivesTheEngineItsThreads();
+  void LevelMenuSetsTheEnginesLevelAndTheStatusBar();
   void NewGameTurnsPonderingAndBookBackOn();
   void TheStatusLineGoesWithItsPosition();
   void ForceADifferentMoveAfterARepetition_data();
@@ -319,6 +320,35 @@ void TestHanborelApp::MoveNowPlaysTheBestMoveSoFar() {
   QVERIFY(game_record->LastNode()->piece < 0);
   QVERIFY(app_->View()->RedToMove());
   CheckPositionsAgree();
+}
+
+void TestHanborelApp::LevelMenuSetsTheEnginesLevelAndTheStatusBar() {
+  QLabel* label = app_->Frame()->LevelPane();
+  QCOMPARE(PlayEngine().settings().level, Level::STRONGEST);
+  QVERIFY(Checked(ID_LEVEL_LAST));
+  QCOMPARE(label->text(), QStringLiteral("难度：最强"));
+
+  app_->Frame()->Action(ID_LEVEL_FIRST + static_cast<int>(Level::NOVICE))->trigger();
+  QCOMPARE(play_level, Level::NOVICE);
+  QCOMPARE(PlayEngine().settings().level, Level::NOVICE);
+  QVERIFY(Checked(ID_LEVEL_FIRST + static_cast<int>(Level::NOVICE)));
+  QVERIFY(!Checked(ID_LEVEL_LAST));
+  QCOMPARE(label->text(), QStringLiteral("难度：初级"));
+
+  // The computer answers at that level and does not ponder; the level stays put while it thinks.
+  PlayEngine().set_use_book(0);
+  app_->OnComputerSide(SIDE_BLACK);
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  if (app_->ThinkThreadExists()) QVERIFY(!Enabled(ID_LEVEL_FIRST));
+  QVERIFY(WaitForHumanTurn());
+  QCOMPARE(game_record->MoveCount(), 2);
+  QVERIFY(!PlayEngine().pondering());
+  CheckPositionsAgree();
+  app_->OnComputerSide(SIDE_BLACK);
+
+  app_->Frame()->Action(ID_LEVEL_LAST)->trigger();
+  QCOMPARE(PlayEngine().settings().level, Level::STRONGEST);
+  QCOMPARE(label->text(), QStringLiteral("难度：最强"));
 }
 
 void TestHanborelApp::ThreadsCommandGivesTheEngineItsThreads() {

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "app/level_setting.h"
 #include "app/settings.h"
 #include "engine/engine.h"
 #include "engine/search/time_control.h"
@@ -19,6 +20,7 @@ class TestSettings : public QObject {
   void KeepsWhatItDoesNotKnow();
   void BadValuesReadAsZero();
   void WindowValuesBeyondAnyScreenReadAsMissing();
+  void LevelIsKeptByNameAndABadOneIsRefused();
 
  private:
   void WriteFile(const QByteArray& text);
@@ -40,6 +42,7 @@ void TestSettings::init() {
   search_threads = 7;
   board_scheme = {2, 2, 2, 2, 3};
   window_settings = {7, 7, 7, 7, 7, 7};
+  play_level = Level::NOVICE;
 }
 
 void TestSettings::cleanup() {
@@ -76,6 +79,7 @@ void TestSettings::NoFileReadsZeroEverywhere() {
   QCOMPARE(window_settings.width, 0);
   QCOMPARE(window_settings.info_height, 0);
   QCOMPARE(MainWindowRect().size(), QSize(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT));
+  QCOMPARE(play_level, Level::STRONGEST);
   QVERIFY(!QFile::exists(folder_.filePath("config.ini")));  // reading creates nothing
 }
 
@@ -184,7 +188,7 @@ void TestSettings::BadValuesReadAsZero() {
   QCOMPARE(time_settings.increment, 12);
   QCOMPARE(time_settings.operation, 0);
   QCOMPARE(search_threads, default_thread_count());  // beyond the most threads
-  QCOMPARE(int(board_scheme.size), 0);  // no pictures for size 7
+  QCOMPARE(int(board_scheme.size), 0);               // no pictures for size 7
   QCOMPARE(int(board_scheme.location), 0);
   QCOMPARE(int(board_scheme.board), 0);
   QCOMPARE(MainWindowRect().size(), QSize(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT));
@@ -199,6 +203,43 @@ void TestSettings::WindowValuesBeyondAnyScreenReadAsMissing() {
   QCOMPARE(MainWindowRect(), QRect(0, 0, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT));
   QCOMPARE(window_settings.info_width, 0);
   QCOMPARE(window_settings.info_height, 300);
+}
+
+void TestSettings::LevelIsKeptByNameAndABadOneIsRefused() {
+  LoadSettings();
+  play_level = Level::ADVANCED;
+  SaveSettings();
+  QVERIFY(ReadFile().contains("[ENGINE]\nTHREADS="));
+  QVERIFY(ReadFile().contains("\nLEVEL=advanced\n"));
+  play_level = Level::STRONGEST;
+  LoadSettings();
+  QCOMPARE(play_level, Level::ADVANCED);
+
+  // Written by hand: the shown names read too; anything else plays at full strength, with a
+  // message that names the value and the levels there are.
+  const struct {
+    const char* text;
+    Level level;
+    bool refused;
+  } cases[] = {
+      {"master", Level::MASTER, false},   {" 入门 ", Level::BEGINNER, false},
+      {"", Level::STRONGEST, false},      {"expert", Level::STRONGEST, true},
+      {"Master", Level::STRONGEST, true}, {"3", Level::STRONGEST, true},
+  };
+  for (const auto& c : cases) {
+    QString refusal;
+    QCOMPARE(LevelFromSetting(QString::fromUtf8(c.text), &refusal), c.level);
+    QCOMPARE(!refusal.isEmpty(), c.refused);
+    if (c.refused) {
+      QVERIFY2(refusal.contains(QString::fromUtf8(c.text)), qPrintable(refusal));
+      QVERIFY2(refusal.contains("beginner"), qPrintable(refusal));
+    }
+  }
+  WriteFile("[ENGINE]\nLEVEL=expert\n");
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("LEVEL=expert is not a level"));
+  LoadSettings();
+  QCOMPARE(play_level, Level::STRONGEST);
+  QCOMPARE(ReadFile(), QByteArray("[ENGINE]\nLEVEL=expert\n"));  // reading changes nothing
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -35,8 +35,8 @@ TEST(UcciHandshake, IdOptionsUcciokReadyokAndByeOnQuit) {
   std::string before;
   for (const std::string& line : gui.skipped()) before += line + "\n";
   EXPECT_NE(before.find("id name Tervalo"), std::string::npos) << before;
-  for (const char* option :
-       {"usemillisec", "ponder", "usebook", "newgame", "batch", "debug", "multipv", "threads"})
+  for (const char* option : {"usemillisec", "ponder", "usebook", "newgame", "batch", "debug",
+                             "multipv", "threads", "level"})
     EXPECT_NE(before.find(std::string("option ") + option + " type"), std::string::npos) << option;
   gui.send("isready");
   gui.expect("readyok");
@@ -212,6 +212,8 @@ TEST_F(UcciSessionTest, MalformedLinesAreReportedAndChangeNothing) {
       "setoption usebook maybe",                 // not a switch
       "setoption colour red",                    // unknown option
       "setoption threads 65",                    // beyond the most threads
+      "setoption level expert",                  // no such level
+      "setoption level",                         // no level named
       "banmoves a0a9",                           // not a legal move
   };
   for (const char* line : bad_lines) {
@@ -228,6 +230,20 @@ TEST_F(UcciSessionTest, MalformedLinesAreReportedAndChangeNothing) {
   gui.send("go depth 2");
   const std::string best = gui.expect("bestmove");
   EXPECT_NE(session_move(gui, SIDE_BLACK, word_after(best, "bestmove")), NO_MOVE) << best;
+}
+
+TEST_F(UcciSessionTest, LevelSetsTheStrengthOfTheMoves) {
+  for (int i = 0; i < LEVEL_COUNT; ++i) {
+    const Level level = static_cast<Level>(i);
+    gui.send(std::string("setoption level ") + level_key(level));
+    gui.send("isready");
+    gui.expect("readyok");
+    EXPECT_EQ(gui.engine().settings().level, level);
+  }
+  gui.send("setoption level beginner");
+  gui.send("position startpos");
+  gui.send("go depth 8");
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(gui.expect("bestmove"), "bestmove")), NO_MOVE);
 }
 
 TEST_F(UcciSessionTest, NoLegalMoveAnswersNobestmove) {

@@ -42,6 +42,10 @@ TEST(UciHandshake, IdOptionsUciokReadyokAndQuit) {
   EXPECT_NE(before.find("option name OwnBook type check"), std::string::npos) << before;
   EXPECT_NE(before.find("option name Threads type spin default 1 min 1 max 64"), std::string::npos)
       << before;
+  EXPECT_NE(before.find("option name UCI_LimitStrength type check default false"),
+            std::string::npos)
+      << before;
+  EXPECT_NE(before.find("option name UCI_Elo type spin"), std::string::npos) << before;
   gui.send("isready");
   gui.expect("readyok");
   gui.send("quit");
@@ -191,18 +195,39 @@ TEST_F(UciSessionTest, StopDuringPonderAnswersAndTheNextGoSearchesAfresh) {
 }
 
 TEST_F(UciSessionTest, MalformedLinesAreReported) {
-  for (const char* line : {"go wtime", "go movetime soon", "go mate", "go searchmoves",
-                           "setoption name Ponder value maybe", "setoption value 3",
-                           "setoption name Style value risky", "setoption name Hash value 0",
-                           "setoption name Hash value lots", "setoption name Threads value 0",
-                           "setoption name Threads value 65", "debug maybe", "fly",
-                           "position fen 4k4/9/9/9/9/9/9/9/9/4K4 w"}) {
+  for (const char* line :
+       {"go wtime", "go movetime soon", "go mate", "go searchmoves",
+        "setoption name Ponder value maybe", "setoption value 3",
+        "setoption name Style value risky", "setoption name Hash value 0",
+        "setoption name Hash value lots", "setoption name Threads value 0",
+        "setoption name Threads value 65", "setoption name UCI_Elo value 100",
+        "setoption name UCI_Elo value strong", "setoption name UCI_LimitStrength value 2",
+        "debug maybe", "fly", "position fen 4k4/9/9/9/9/9/9/9/9/4K4 w"}) {
     gui.send(line);
     gui.send("isready");
     EXPECT_FALSE(gui.expect("info string").empty()) << line;
     gui.expect("readyok");
     EXPECT_TRUE(gui.skipped().empty()) << line;
   }
+}
+
+// UCI_LimitStrength plays at the level UCI_Elo picks; a refused value leaves the level as it was.
+TEST_F(UciSessionTest, LimitStrengthPlaysAtTheLevelOfTheElo) {
+  const auto level_after = [&](const std::string& line) {
+    gui.send(line);
+    gui.send("isready");
+    gui.expect("readyok");
+    return gui.engine().settings().level;
+  };
+  EXPECT_EQ(level_after("setoption name UCI_Elo value 1250"), Level::STRONGEST);
+  EXPECT_EQ(level_after("setoption name UCI_LimitStrength value true"), Level::NOVICE);
+  EXPECT_EQ(level_after("setoption name uci_elo value " + std::to_string(lowest_level_elo())),
+            Level::BEGINNER);
+  EXPECT_EQ(level_after("setoption name UCI_Elo value 99999"), Level::BEGINNER);
+  gui.send("position startpos");
+  gui.send("go depth 8");
+  EXPECT_NE(session_move(gui, SIDE_RED, word_after(gui.expect("bestmove"), "bestmove")), NO_MOVE);
+  EXPECT_EQ(level_after("setoption name UCI_LimitStrength value false"), Level::STRONGEST);
 }
 
 TEST(UciScore, CentipawnsAreTheEnginePointsAndMatesCountMoves) {
