@@ -190,6 +190,7 @@ void CHanborelApp::ConnectCommands() {
   }
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
+  ConnectAnnotation();
   ConnectEdit();
   ConnectAnalysis();
 }

@@ -133,6 +133,7 @@ void CHanborelApp::DeleteVariation(const TreeNode* node) {
 void CHanborelApp::RecordChanged() {
   if (frame_ == nullptr) return;
   frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
+  ShowAnnotation();
   if (chart_ != nullptr) chart_->ShowRecord(*game_record);
   if (library_) library_->PositionChanged();
   ShowBookMoves();

@@ -14,6 +14,7 @@ constexpr int RANKS_ON_BOARD = 10;
 constexpr int CENTIPAWNS_PER_PAWN = 100;
 // Far beyond any score the engine gives; a larger number in a file is not taken for a score.
 constexpr double MAX_EVAL_PAWNS = 1000.0;
+constexpr std::string_view OLD_REVIEW_NOTE = "[评分 ";
 
 std::string_view trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t\r\n");
@@ -158,13 +159,21 @@ CommentParts split_comment(const std::string& comment) {
   std::string words;
   size_t pos = 0;
   while (pos < comment.size()) {
-    const size_t open = comment.find("[%", pos);
+    // A command, or the note of an older review ("[评分 -120 ？ 车一平二]"), kept as written.
+    const size_t command_open = comment.find("[%", pos);
+    const size_t note_open = comment.find(OLD_REVIEW_NOTE, pos);
+    const size_t open = std::min(command_open, note_open);
     const size_t close = open == std::string::npos ? open : comment.find(']', open);
     if (close == std::string::npos) {
       words += comment.substr(pos);
       break;
     }
     words += comment.substr(pos, open - pos);
+    if (open == note_open) {
+      parts.other_commands += comment.substr(open, close + 1 - open);
+      pos = close + 1;
+      continue;
+    }
     const std::string_view command(comment.data() + open + 2, close - open - 2);
     const size_t name_end = std::min(command.find_first_of(" \t"), command.size());
     const std::string_view name = command.substr(0, name_end);

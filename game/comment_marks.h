@@ -3,7 +3,8 @@
 // programs write them: "[%cal Rh2e2,Gb0c2]" arrows, "[%csl Ge0]" marked squares (a colour
 // letter, then the points in ICCS letters and digits) and "[%eval 0.35]" the engine's score
 // (pawns from Red's side, or "#3" / "#-3" for a mate in that many moves). The user's own words
-// are the rest of the comment; other commands ("[%clk …]") are kept as they were.
+// are the rest of the comment; other commands ("[%clk …]") and the note of an older review
+// ("[评分 +35]") are kept as they were.
 
 #include <optional>
 #include <string>

@@ -10,6 +10,7 @@
 
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
+#include "app/comment_box.h"
 #include "app/info_panel.h"
 #include "app/move_list_view.h"
 #include "app/qt_translations.h"
@@ -48,6 +49,17 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The menu command of that caption.
+QAction* Named(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* action : actions) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+const QString PROMOTE = QStringLiteral("升为主线");
+const QString DELETE_VARIATION = QStringLiteral("删除变着");
+
 }  // namespace
 
 class TestMoveList : public QObject {
@@ -65,6 +77,7 @@ class TestMoveList : public QObject {
   void ClocksRestWhileAnEarlierPositionIsShown();
   void VariationsArePromotedDeletedSavedAndLoaded();
   void AFileWithoutVariationsSavesAsItWasRead();
+  void SymbolsAndCommentsAreSetFromTheList();
   void QtDialogsSpeakChinese();
 
  private:
@@ -326,21 +339,20 @@ void TestMoveList::VariationsArePromotedDeletedSavedAndLoaded() {
 
   // Promote A from its second move's menu: A becomes the main line.
   QList<QAction*> actions = List()->MenuActions(ItemOf(a_second));
-  QCOMPARE(actions.size(), 2);
-  QVERIFY(actions[0]->isEnabled());
-  actions[0]->trigger();
+  QVERIFY(Named(actions, PROMOTE)->isEnabled());
+  Named(actions, PROMOTE)->trigger();
   qDeleteAll(actions);
   QCOMPARE(first->main_child()->move.from, int8_t{19});
   QVERIFY(ItemOf(first->main_child())->text().indexOf(QLatin1Char('(')) < 0);
   // On the main line there is nothing to promote or delete.
   actions = List()->MenuActions(ItemOf(first));
-  QVERIFY(!actions[0]->isEnabled() && !actions[1]->isEnabled());
+  QVERIFY(!Named(actions, PROMOTE)->isEnabled() && !Named(actions, DELETE_VARIATION)->isEnabled());
   qDeleteAll(actions);
 
   // Delete B, which is shown: the position before it is shown.
   const TreeNode* b = game_record->Current();
   actions = List()->MenuActions(ItemOf(b));
-  actions[1]->trigger();
+  Named(actions, DELETE_VARIATION)->trigger();
   qDeleteAll(actions);
   QCOMPARE(first->children.size(), size_t{2});
   QVERIFY(game_record->Current() == first);
@@ -381,6 +393,67 @@ void TestMoveList::AFileWithoutVariationsSavesAsItWasRead() {
   // The Date tag is today's in both.
   QCOMPARE(FileBytes(again), FileBytes(ours));
   QVERIFY(!game_record->Tree().HasVariations());
+}
+
+void TestMoveList::SymbolsAndCommentsAreSetFromTheList() {
+  QVERIFY(Play(MoveOf(72, 42)));  // 1. 炮二平五 马８进７
+  QVERIFY(Play(MoveOf(79, 67)));
+  const TreeNode* first = game_record->Tree().root()->main_child();
+  const TreeNode* second = game_record->Current();
+  CCommentBox* box = app_->Frame()->InfoPanel()->CommentBox();
+
+  // The keys mark the shown move; the menu the move it was opened on.
+  app_->Frame()->findChild<QAction*>(QStringLiteral("symbolKey2"))->trigger();
+  QCOMPARE(second->nags, std::vector<int>{2});
+  QList<QAction*> actions = List()->MenuActions(ItemOf(first));
+  Named(actions, QStringLiteral("妙着 !!"))->trigger();
+  qDeleteAll(actions);
+  actions = List()->MenuActions(ItemOf(first));
+  QVERIFY(Named(actions, QStringLiteral("妙着 !!"))->isChecked());
+  Named(actions, QStringLiteral("红优 ±"))->trigger();
+  qDeleteAll(actions);
+  QCOMPARE(first->nags, (std::vector<int>{3, 16}));
+  QVERIFY(ItemOf(first)->text().endsWith(QStringLiteral("!!±")));
+  QVERIFY(ItemOf(second)->text().endsWith(QLatin1Char('?')));
+  app_->Frame()->findChild<QAction*>(QStringLiteral("symbolKey0"))->trigger();
+  QVERIFY(second->nags.empty());
+
+  // A comment written for the first move while the second is shown; the drawing the comment
+  // carries stays when its words change and when they are deleted.
+  game_record->SetComment(first, "[%cal Gh2e2] 旧话");
+  actions = List()->MenuActions(ItemOf(first));
+  Named(actions, QStringLiteral("编辑注释"))->trigger();
+  qDeleteAll(actions);
+  QVERIFY(box->Edited() == first);
+  QCOMPARE(box->toPlainText(), QStringLiteral("旧话"));
+  box->selectAll();
+  box->insertPlainText(QStringLiteral("中炮"));
+  QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(box->Edited() == nullptr);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2] 中炮"));
+  QCOMPARE(box->toPlainText(), QString());  // the shown move's, which has none
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                    List()->visualItemRect(ItemOf(first)).center());
+  QCOMPARE(box->toPlainText(), QStringLiteral("中炮"));
+
+  // Escape drops the words; moving on keeps them.
+  box->Edit(first);
+  box->insertPlainText(QStringLiteral("！"));
+  QTest::keyClick(box, Qt::Key_Escape);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2] 中炮"));
+  box->Edit(first);
+  box->insertPlainText(QStringLiteral("好"));
+  Trigger(ID_HISTORY_NEXT);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2] 中炮好"));
+  actions = List()->MenuActions(ItemOf(first));
+  Named(actions, QStringLiteral("删除注释"))->trigger();
+  qDeleteAll(actions);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2]"));
+  // The start's comment is edited the same way.
+  box->Edit(game_record->Tree().root());
+  box->insertPlainText(QStringLiteral("开局前"));
+  box->Keep();
+  QCOMPARE(game_record->Tree().root()->comment, std::string("开局前"));
 }
 
 void TestMoveList::QtDialogsSpeakChinese() {

@@ -139,6 +139,7 @@ TEST_F(AnnotationTest, CommentCommandsSplitFromTheWords) {
        "[%clk 0:10:00][%cal Gz2e2][%eval x]"},
       {"[%cal Rh2e2 unclosed", "[%cal Rh2e2 unclosed", 0, 0, "", ""},
       {"a[1] b", "a[1] b", 0, 0, "", ""},
+      {"好 [评分 -120 ？ 车一平二]", "好", 0, 0, "", "[评分 -120 ？ 车一平二]"},
   };
   for (const Case& c : cases) {
     const CommentParts parts = split_comment(c.comment);

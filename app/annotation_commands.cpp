@@ -1,0 +1,50 @@
+// The game control's side of annotating: the symbols and comments the 棋谱 page sets, the
+// comment box, and the drawing the board makes with the right button. The record keeps all of
+// it in the moves; here the commands reach it.
+
+#include <QAction>
+
+#include "app/comment_box.h"
+#include "app/hanborel_app.h"
+#include "app/info_panel.h"
+#include "app/main_frame.h"
+#include "app/move_list_view.h"
+#include "game/comment_marks.h"
+#include "game/move_symbols.h"
+
+void CHanborelApp::ConnectAnnotation() {
+  CMoveListView* list = frame_->InfoPanel()->MovePage();
+  CCommentBox* box = frame_->InfoPanel()->CommentBox();
+  connect(list, &CMoveListView::SymbolChosen, this, &CHanborelApp::SetMoveSymbol);
+  connect(list, &CMoveListView::CommentEditChosen, box, &CCommentBox::Edit);
+  connect(list, &CMoveListView::CommentDeleteChosen, this,
+          [this](const TreeNode* node) { SetCommentWords(node, QString()); });
+  connect(box, &CCommentBox::CommentKept, this, &CHanborelApp::SetCommentWords);
+  // The symbol keys work wherever the focus is in the window.
+  frame_->addActions(list->SymbolKeys());
+  ShowAnnotation();
+}
+
+void CHanborelApp::ShowAnnotation() {
+  CCommentBox* box = frame_->InfoPanel()->CommentBox();
+  if (box->Edited() != nullptr && !game_record->Tree().Contains(box->Edited())) box->Drop();
+  box->ShowNode(game_record->Current());
+}
+
+void CHanborelApp::SetMoveSymbol(const TreeNode* node, int nag) {
+  if (node == nullptr) node = game_record->Current();
+  if (node->parent == nullptr || !game_record->Tree().Contains(node)) return;
+  std::vector<int> nags = node->nags;
+  if (nag == 0) {
+    std::erase_if(nags, [](int had) { return had >= NAG_GOOD && had <= NAG_DUBIOUS; });
+  } else {
+    nags = toggled_nag(nags, nag);
+  }
+  if (nags != node->nags) game_record->SetNags(node, std::move(nags));
+}
+
+void CHanborelApp::SetCommentWords(const TreeNode* node, const QString& words) {
+  if (!game_record->Tree().Contains(node)) return;
+  const std::string comment = with_comment_words(node->comment, words.toStdString());
+  if (comment != node->comment) game_record->SetComment(node, comment);
+}
