@@ -4,6 +4,7 @@
 
 #include <QAction>
 
+#include "app/board_view.h"
 #include "app/comment_box.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
@@ -22,6 +23,16 @@ void CHanborelApp::ConnectAnnotation() {
   connect(box, &CCommentBox::CommentKept, this, &CHanborelApp::SetCommentWords);
   // The symbol keys work wherever the focus is in the window.
   frame_->addActions(list->SymbolKeys());
+  // The right button's drawing belongs to the shown position's move (the start's comment before
+  // the first move).
+  connect(view_, &CHanborelView::ArrowDrawn, this, [this](BoardArrow arrow) {
+    const TreeNode* node = game_record->Current();
+    game_record->SetComment(node, with_toggled_arrow(node->comment, arrow));
+  });
+  connect(view_, &CHanborelView::SquareMarked, this, [this](MarkedSquare square) {
+    const TreeNode* node = game_record->Current();
+    game_record->SetComment(node, with_toggled_square(node->comment, square));
+  });
   ShowAnnotation();
 }
 
@@ -29,6 +40,8 @@ void CHanborelApp::ShowAnnotation() {
   CCommentBox* box = frame_->InfoPanel()->CommentBox();
   if (box->Edited() != nullptr && !game_record->Tree().Contains(box->Edited())) box->Drop();
   box->ShowNode(game_record->Current());
+  const CommentParts parts = split_comment(game_record->Current()->comment);
+  view_->SetDrawing(parts.arrows, parts.squares);
 }
 
 void CHanborelApp::SetMoveSymbol(const TreeNode* node, int nag) {

@@ -78,6 +78,7 @@ class TestMoveList : public QObject {
   void VariationsArePromotedDeletedSavedAndLoaded();
   void AFileWithoutVariationsSavesAsItWasRead();
   void SymbolsAndCommentsAreSetFromTheList();
+  void TheRightButtonDrawsAndNeverMoves();
   void QtDialogsSpeakChinese();
 
  private:
@@ -454,6 +455,55 @@ void TestMoveList::SymbolsAndCommentsAreSetFromTheList() {
   box->insertPlainText(QStringLiteral("开局前"));
   box->Keep();
   QCOMPARE(game_record->Tree().root()->comment, std::string("开局前"));
+}
+
+void TestMoveList::TheRightButtonDrawsAndNeverMoves() {
+  QVERIFY(Play(MoveOf(72, 42)));  // 1. 炮二平五
+  const TreeNode* first = game_record->Current();
+  CHanborelView* view = app_->View();
+  const auto drag = [&](int from, int to, Qt::KeyboardModifiers modifiers) {
+    QTest::mousePress(view, Qt::RightButton, modifiers, view->SquareCentre(from));
+    QTest::mouseRelease(view, Qt::RightButton, modifiers, view->SquareCentre(to));
+  };
+  const GuiBoard board = game_record->Board();
+
+  // Black's knight dragged along a legal move: an arrow, no move.
+  drag(79, 67, {});
+  QCOMPARE(first->comment, std::string("[%cal Gh9g7]"));
+  drag(40, 40, Qt::ShiftModifier);    // a click: a red circle
+  drag(79, 67, Qt::ControlModifier);  // the same arrow in blue
+  QCOMPARE(first->comment, std::string("[%csl Re0][%cal Bh9g7]"));
+  QVERIFY(game_record->Current() == first);
+  QCOMPARE(game_record->MoveCount(), 1);
+  QVERIFY(SameBoard(view->DisplayBoard(), board.squares));
+  QVERIFY(SameBoard(board, PlayEngine().position().board));
+  QVERIFY(!view->Selected());
+  QCOMPARE(view->DrawnArrows().size(), size_t{1});
+  QCOMPARE(view->MarkedSquares().size(), size_t{1});
+
+  // The drawing goes and comes with its move; the words box shows none of it.
+  QCOMPARE(app_->Frame()->InfoPanel()->CommentBox()->toPlainText(), QString());
+  Trigger(ID_HISTORY_FIRST);
+  QVERIFY(view->DrawnArrows().empty() && view->MarkedSquares().empty());
+  Trigger(ID_HISTORY_NEXT);
+  QCOMPARE(view->DrawnArrows().size(), size_t{1});
+
+  // The left button still plays; the new move starts with a clean board.
+  QVERIFY(Play(MoveOf(79, 67)));
+  QVERIFY(view->DrawnArrows().empty());
+  drag(40, 40, Qt::ShiftModifier);
+  drag(40, 40, Qt::ShiftModifier);  // the same circle again takes it away
+  QCOMPARE(game_record->Current()->comment, std::string());
+
+  // Saved and opened again: the drawing is shown with its move.
+  const QString path = QDir::current().filePath(QStringLiteral("drawing.pgn"));
+  QVERIFY(app_->SaveGameFile(path));
+  app_->OnNewGame();
+  QVERIFY(app_->OpenGameFile(path));
+  Trigger(ID_HISTORY_PREVIOUS);
+  QCOMPARE(game_record->Current()->comment, std::string("[%csl Re0][%cal Bh9g7]"));
+  QCOMPARE(view->DrawnArrows(), (std::vector<BoardArrow>{{'B', 79, 67}}));
+  QCOMPARE(view->MarkedSquares(), (std::vector<MarkedSquare>{{'R', 40}}));
 }
 
 void TestMoveList::QtDialogsSpeakChinese() {
