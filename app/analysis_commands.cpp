@@ -43,8 +43,7 @@ void CHanborelApp::ConnectAnalysis() {
   connect(chart_, &ScoreChart::MoveChosen, this, &CHanborelApp::ShowRecordNode);
   connect(review_.get(), &GameReview::MoveJudged, this,
           [this](const TreeNode* move, const ReviewNote& note) {
-            if (game_record->Tree().Contains(move))
-              game_record->SetComment(move, WithReviewNote(move->comment, note));
+            if (game_record->Tree().Contains(move)) ApplyReviewNote(*game_record, move, note);
           });
   connect(review_.get(), &GameReview::Finished, this, [this] { ReviewEnded(); });
 }

@@ -30,7 +30,7 @@
 #include "app/save_question.h"
 #include "app/setup_board.h"
 #include "engine/engine.h"
-#include "game/review_note.h"
+#include "game/move_symbols.h"
 
 namespace {
 
@@ -161,8 +161,7 @@ int main(int argc, char** argv) {
   }
   for (const TreeNode* node = game_record->Tree().root()->main_child(); node != nullptr;
        node = node->main_child()) {
-    const std::optional<ReviewNote> note = ReadReviewNote(node->comment);
-    if (note && note->mark != ReviewMark::NONE) {
+    if (move_symbol_of(node->nags) != 0) {
       app.ShowRecordNode(node);
       break;
     }

@@ -8,6 +8,7 @@
 #include "game/comment_marks.h"
 #include "game/move_symbols.h"
 #include "game/pgn_file.h"
+#include "game/review_note.h"
 #include "game_fixture.h"
 
 namespace {
@@ -175,6 +176,30 @@ TEST_F(AnnotationTest, DrawingTogglesAndEditingKeepsTheDrawing) {
   comment = with_toggled_square(comment, {'R', 40});
   EXPECT_EQ(comment, "改过的话");
   EXPECT_EQ(with_eval("", {35, 0}), "[%eval 0.35]");
+}
+
+// The review's verdict in the standard form: the score in the comment beside the player's words
+// (an older note replaced), the symbol, and the better move as a variation with its score;
+// reviewed again, nothing doubles.
+TEST_F(AnnotationTest, TheReviewWritesScoresSymbolsAndTheBetterMove) {
+  play(72, 42);  // 1. 炮二平五 车９进１, where 马８进７ was better
+  play(89, 88);
+  const TreeNode* first = record.Tree().root()->main_child();
+  const TreeNode* second = first->main_child();
+  record.SetComment(first, "[%cal Gh2e2] 中炮 [评分 +20]");
+  record.SetNags(second, {NAG_GOOD, 14});
+  const ReviewNote sound{25, ReviewMark::NONE, "", {}, 0};
+  const ReviewNote blunder{-130, ReviewMark::BLUNDER, "马８进７", {-3, 0, 79, 67}, 10};
+  for (int round = 0; round < 2; ++round) {
+    ApplyReviewNote(record, first, sound);
+    ApplyReviewNote(record, second, blunder);
+    EXPECT_EQ(
+        tree_dump(record),
+        "h2e2 {[%eval 0.25][%cal Gh2e2] 中炮} i9i8 $14 $4 {[%eval -1.30]} (h9g7 {[%eval 0.10]})")
+        << round;
+  }
+  EXPECT_EQ(CommentScore(second->comment), -130);
+  EXPECT_EQ(record.Current(), second);  // the shown position stays
 }
 
 }  // namespace
