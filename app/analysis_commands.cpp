@@ -35,6 +35,7 @@ void CHanborelApp::ConnectAnalysis() {
     ShowMessageBox(frame_, message);
     UpdateCommandUi();
   });
+  connect(analysis_.get(), &AnalysisMode::ArrowsChanged, this, &CHanborelApp::ShowEngineArrows);
   review_ = std::make_unique<GameReview>(frame_);
   chart_ = new ScoreChart(frame_);
   frame_->addDockWidget(frame_->dockWidgetArea(frame_->InfoPanel()), chart_);
@@ -98,7 +99,15 @@ void CHanborelApp::FollowShownPosition() {
 void CHanborelApp::OnAnalysisSettings() {
   const UiRefresh refresh{this};
   CAnalysisSetDlg dialog(analysis_settings, engines_.Names(), frame_);
-  if (dialog.exec() == QDialog::Accepted) FollowShownPosition();
+  if (dialog.exec() == QDialog::Accepted) {
+    ShowEngineArrows();
+    FollowShownPosition();
+  }
+}
+
+void CHanborelApp::ShowEngineArrows() {
+  view_->SetEngineArrows(analysis_settings.arrows ? analysis_->Arrows()
+                                                  : std::vector<EngineArrow>{});
 }
 
 void CHanborelApp::OnReviewGame() {

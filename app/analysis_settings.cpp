@@ -23,6 +23,7 @@ void ReadAnalysisSettings(const IniFile& ini) {
   s.mistake = ini.ReadInt(SECTION, "MISTAKE", 1, MAX_LOSS_THRESHOLD, defaults.mistake);
   s.blunder = ini.ReadInt(SECTION, "BLUNDER", 1, MAX_LOSS_THRESHOLD, defaults.blunder);
   if (s.blunder < s.mistake) s.blunder = s.mistake;
+  s.arrows = ini.ReadInt(SECTION, "ARROWS", 0, 1, defaults.arrows ? 1 : 0) != 0;
 }
 
 void WriteAnalysisSettings(IniFile& ini) {
@@ -33,4 +34,5 @@ void WriteAnalysisSettings(IniFile& ini) {
   ini.WriteInt(SECTION, "REVIEW_SECONDS", s.review_seconds);
   ini.WriteInt(SECTION, "MISTAKE", s.mistake);
   ini.WriteInt(SECTION, "BLUNDER", s.blunder);
+  ini.WriteInt(SECTION, "ARROWS", s.arrows ? 1 : 0);
 }

@@ -159,6 +159,8 @@ class CHanborelApp : public QObject, public GameListener {
   void SetMoveSymbol(const TreeNode* node, int nag);
   // The words of `node`'s comment become `words`; its drawing and score stay.
   void SetCommentWords(const TreeNode* node, const QString& words);
+  // The analysis lines' first moves on the board, when 分析设置 wants them.
+  void ShowEngineArrows();
 
   // ---- Set-up and the clipboard (edit_commands.cpp) ------------------------------------------
   void OnCopyPosition();   // 32890: the shown position as FEN

@@ -53,6 +53,7 @@ class TestAnalysis : public QObject {
 
   void AnalysisFollowsTheShownPositionAndGivesWayToGameCommands();
   void TheSettingsAreKeptInConfigIni();
+  void TheLinesFirstMovesAreArrowsOnTheBoard();
   void ReviewScoresEveryMoveAndTheChartShowsThem();
   void ADroppedRookIsMarkedABlunderWithTheBetterMove();
   void OlderReviewNotesStillShow();
@@ -151,7 +152,7 @@ void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
 }
 
 void TestAnalysis::TheSettingsAreKeptInConfigIni() {
-  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250, QStringLiteral("象棋 引擎")};
+  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250, QStringLiteral("象棋 引擎"), false};
   SaveSettings();
   analysis_settings = AnalysisSettings{};
   LoadSettings();
@@ -161,6 +162,43 @@ void TestAnalysis::TheSettingsAreKeptInConfigIni() {
   QCOMPARE(analysis_settings.mistake, 80);
   QCOMPARE(analysis_settings.blunder, 250);
   QCOMPARE(analysis_settings.engine, QStringLiteral("象棋 引擎"));
+  QVERIFY(!analysis_settings.arrows);
+}
+
+void TestAnalysis::TheLinesFirstMovesAreArrowsOnTheBoard() {
+  analysis_settings.lines = 3;
+  CHanborelView* view = app_->View();
+  const GuiBoard board = game_record->Board();
+  app_->OnAnalysisMode();
+  QTRY_VERIFY_WITH_TIMEOUT(view->EngineArrows().size() == 3, MOVE_TIMEOUT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(EnginePage().contains(QStringLiteral("3. 深度")), MOVE_TIMEOUT_MS);
+  const std::vector<EngineArrow> arrows = view->EngineArrows();
+  for (size_t i = 0; i < arrows.size(); ++i) {
+    const EngineArrow& arrow = arrows[i];
+    QVERIFY(board.squares[arrow.from] > 0);  // a Red piece moves
+    const GuiMove move{board.squares[arrow.from], board.squares[arrow.to],
+                       static_cast<int8_t>(arrow.from), static_cast<int8_t>(arrow.to)};
+    QVERIFY(PlayEngine().check_human_move(SIDE_RED, engine_move_of(move)) != MoveVerdict::ILLEGAL);
+    QVERIFY(arrow.tip.startsWith(QString::number(i + 1) + QStringLiteral(". 深度")));
+    if (i > 0) QVERIFY(arrow.width < arrows[i - 1].width);  // the better line, the wider
+  }
+  // The tip under the pointer on the best arrow's target.
+  QCOMPARE(view->EngineArrowTip(view->SquareCentre(arrows[0].to)).left(2), QStringLiteral("1."));
+  QVERIFY(SameBoard(view->DisplayBoard(), board.squares));
+
+  // A move: the old arrows go at once, the new position's come.
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QTRY_VERIFY_WITH_TIMEOUT(!view->EngineArrows().empty(), MOVE_TIMEOUT_MS);
+  QVERIFY(game_record->Board().squares[view->EngineArrows()[0].from] < 0);  // Black's now
+
+  // Switched off in the settings, and with analysis.
+  analysis_settings.arrows = false;
+  app_->ShowEngineArrows();
+  QVERIFY(view->EngineArrows().empty());
+  analysis_settings.arrows = true;
+  app_->ShowEngineArrows();
+  app_->OnAnalysisMode();
+  QVERIFY(view->EngineArrows().empty());
 }
 
 void TestAnalysis::ReviewScoresEveryMoveAndTheChartShowsThem() {
