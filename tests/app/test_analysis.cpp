@@ -16,6 +16,7 @@
 #include "app/command_ids.h"
 #include "app/game_review.h"
 #include "app/info_panel.h"
+#include "app/ini_file.h"
 #include "app/move_list_view.h"
 #include "app/score_chart.h"
 #include "app/settings.h"
@@ -163,6 +164,10 @@ void TestAnalysis::TheSettingsAreKeptInConfigIni() {
   QCOMPARE(analysis_settings.blunder, 250);
   QCOMPARE(analysis_settings.engine, QStringLiteral("象棋 引擎"));
   QVERIFY(!analysis_settings.arrows);
+  // A config.ini of an earlier version has no ARROWS: they are on.
+  analysis_settings.arrows = false;
+  ReadAnalysisSettings(IniFile{});
+  QVERIFY(analysis_settings.arrows);
 }
 
 void TestAnalysis::TheLinesFirstMovesAreArrowsOnTheBoard() {
