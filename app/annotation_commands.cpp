@@ -3,13 +3,20 @@
 // it in the moves; here the commands reach it.
 
 #include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include "app/board_view.h"
+#include "app/command_ids.h"
 #include "app/comment_box.h"
 #include "app/hanborel_app.h"
 #include "app/info_panel.h"
 #include "app/main_frame.h"
+#include "app/message_box.h"
 #include "app/move_list_view.h"
+#include "app/study_export.h"
 #include "game/comment_marks.h"
 #include "game/move_symbols.h"
 
@@ -21,6 +28,8 @@ void CHanborelApp::ConnectAnnotation() {
   connect(list, &CMoveListView::CommentDeleteChosen, this,
           [this](const TreeNode* node) { SetCommentWords(node, QString()); });
   connect(box, &CCommentBox::CommentKept, this, &CHanborelApp::SetCommentWords);
+  connect(frame_->Action(ID_PRINT_STUDY), &QAction::triggered, this, &CHanborelApp::OnPrintStudy);
+  connect(frame_->Action(ID_EXPORT_STUDY), &QAction::triggered, this, &CHanborelApp::OnExportStudy);
   // The symbol keys work wherever the focus is in the window.
   frame_->addActions(list->SymbolKeys());
   // The right button's drawing belongs to the shown position's move (the start's comment before
@@ -60,4 +69,37 @@ void CHanborelApp::SetCommentWords(const TreeNode* node, const QString& words) {
   if (!game_record->Tree().Contains(node)) return;
   const std::string comment = with_comment_words(node->comment, words.toStdString());
   if (comment != node->comment) game_record->SetComment(node, comment);
+}
+
+namespace {
+
+// How often a diagram comes, asked of the user; false when they cancel.
+bool AskStudyOptions(QWidget* parent, Notation notation, StudyOptions* options) {
+  bool ok = false;
+  options->notation = notation;
+  options->diagram_every = QInputDialog::getInt(
+      parent, QStringLiteral("棋图"),
+      QStringLiteral("每隔几步加一幅棋图（0：只在有注释、符号或标记的着法之后）："), 0, 0, 500, 1,
+      &ok);
+  return ok;
+}
+
+}  // namespace
+
+void CHanborelApp::OnPrintStudy() {
+  StudyOptions options;
+  if (!AskStudyOptions(frame_, frame_->InfoPanel()->MovePage()->GetNotation(), &options)) return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, frame_);
+  if (dialog.exec() == QDialog::Accepted) PrintStudy(printer, *game_record, options);
+}
+
+void CHanborelApp::OnExportStudy() {
+  StudyOptions options;
+  if (!AskStudyOptions(frame_, frame_->InfoPanel()->MovePage()->GetNotation(), &options)) return;
+  const QString path = QFileDialog::getSaveFileName(frame_, QStringLiteral("导出棋谱 PDF"),
+                                                    QString(), QStringLiteral("PDF 文件 (*.pdf)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!ExportStudyPdf(*game_record, options, path, &error)) ShowMessageBox(frame_, error);
 }

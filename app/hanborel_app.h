@@ -161,6 +161,8 @@ class CHanborelApp : public QObject, public GameListener {
   void SetCommentWords(const TreeNode* node, const QString& words);
   // The analysis lines' first moves on the board, when 分析设置 wants them.
   void ShowEngineArrows();
+  void OnPrintStudy();   // 32960
+  void OnExportStudy();  // 32961
 
   // ---- Set-up and the clipboard (edit_commands.cpp) ------------------------------------------
   void OnCopyPosition();   // 32890: the shown position as FEN

@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTextDocument>
 #include <cstring>
 
 #include "app/clock_ctrl.h"
@@ -14,6 +15,7 @@
 #include "app/info_panel.h"
 #include "app/move_list_view.h"
 #include "app/qt_translations.h"
+#include "app/study_export.h"
 #include "app_fixture.h"
 #include "game/notation.h"
 #include "game/pgn_file.h"
@@ -79,6 +81,7 @@ class TestMoveList : public QObject {
   void AFileWithoutVariationsSavesAsItWasRead();
   void SymbolsAndCommentsAreSetFromTheList();
   void TheRightButtonDrawsAndNeverMoves();
+  void TheStudyIsPrintedWithItsDiagrams();
   void QtDialogsSpeakChinese();
 
  private:
@@ -504,6 +507,47 @@ void TestMoveList::TheRightButtonDrawsAndNeverMoves() {
   QCOMPARE(game_record->Current()->comment, std::string("[%csl Re0][%cal Bh9g7]"));
   QCOMPARE(view->DrawnArrows(), (std::vector<BoardArrow>{{'B', 79, 67}}));
   QCOMPARE(view->MarkedSquares(), (std::vector<MarkedSquare>{{'R', 40}}));
+}
+
+void TestMoveList::TheStudyIsPrintedWithItsDiagrams() {
+  const QString path = QDir::current().filePath(QStringLiteral("study.pgn"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("[Event \"中炮\"]\n1. 炮二平五 {中炮} 马８进７ !?\n"
+                            "2. 马二进三 (2. 马八进七 {另一路}) 车９平８ {[%cal Gi9h9]}\n"
+                            "3. 车一平二\n")
+                 .toUtf8());
+  file.close();
+  QVERIFY(app_->OpenGameFile(path));
+  const std::vector<const TreeNode*> line = [] {
+    std::vector<const TreeNode*> nodes;
+    for (const TreeNode* n = game_record->Tree().root()->main_child(); n; n = n->main_child())
+      nodes.push_back(n);
+    return nodes;
+  }();
+
+  // A diagram after each move with words, a symbol or a drawing; the words and symbols in the
+  // text, the commands not.
+  QTextDocument document;
+  const std::vector<const TreeNode*> diagrams = BuildStudyDocument(document, *game_record, {});
+  QCOMPARE(diagrams, (std::vector<const TreeNode*>{line[0], line[1], line[3]}));
+  const QString text = document.toPlainText();
+  for (const QString& part : {QStringLiteral("炮二平五"), QStringLiteral("中炮"),
+                              QStringLiteral("马８进７!?"), QStringLiteral("(2. 马八进七 另一路)")})
+    QVERIFY2(text.contains(part), qPrintable(text));
+  QVERIFY(!text.contains(QStringLiteral("%cal")));
+  // After every move, as chosen.
+  QTextDocument every;
+  QCOMPARE(BuildStudyDocument(every, *game_record, {Notation::WXF, 1}).size(), line.size());
+  QVERIFY(every.toPlainText().contains(QStringLiteral("C2.5")));
+
+  // The PDF; a folder that does not exist is an error and leaves nothing behind.
+  const QString pdf = QDir::current().filePath(QStringLiteral("study.pdf"));
+  QString error;
+  QVERIFY2(ExportStudyPdf(*game_record, {}, pdf, &error), qPrintable(error));
+  QVERIFY(FileBytes(pdf).startsWith("%PDF"));
+  QVERIFY(!ExportStudyPdf(*game_record, {}, QStringLiteral("/nonexistent/study.pdf"), &error));
+  QVERIFY(!error.isEmpty());
 }
 
 void TestMoveList::QtDialogsSpeakChinese() {
