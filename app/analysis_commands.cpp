@@ -106,6 +106,7 @@ void CHanborelApp::OnAnalysisSettings() {
 }
 
 void CHanborelApp::ShowEngineArrows() {
+  if (!analysis_) return;
   view_->SetEngineArrows(analysis_settings.arrows ? analysis_->Arrows()
                                                   : std::vector<EngineArrow>{});
 }

@@ -35,6 +35,7 @@ AnalysisMode::AnalysisMode(CMainFrame* frame, const EngineList& engines, Engine*
     : frame_(frame), engines_(engines), engine_(engine) {}
 
 AnalysisMode::~AnalysisMode() {
+  blockSignals(true);  // the program is closing: nobody asks for the arrows of a dying analysis
   Stop();
   if (on_) frame_->SetPvSink(nullptr);  // a line still on its way must not come here
   delete external_.data();              // its engine is asked to quit, and killed if it does not
