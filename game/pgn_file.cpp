@@ -74,15 +74,20 @@ std::string nags_written(const TreeNode& node) {
   return text;
 }
 
-// A comment in braces; braces of its own would end it early.
+// A comment in braces; braces of its own would end it early. Without them its ends are trimmed,
+// as the reader trims them, so that the file reads back to the same comment ("a {" is "{a}").
 std::string comment_text(const std::string& comment) {
-  std::string text = "{";
+  std::string text;
   for (char c : comment) {
     if (c != '{' && c != '}') {
       text += c;
     }
   }
-  return text + "}";
+  const size_t first = text.find_first_not_of(" \t\r");
+  text = first == std::string::npos
+             ? ""
+             : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  return "{" + text + "}";
 }
 
 void play_on(GuiBoard& board, GuiMove move) {

@@ -97,6 +97,16 @@ TEST_F(AnnotationTest, OtherProgramsFilesReadWithEverythingAndRoundTrip) {
   }
 }
 
+// A brace inside a comment cannot be written; the comment without it reads back as written.
+TEST_F(AnnotationTest, ACommentThatLosesABraceIsWrittenTheSameTwice) {
+  GameRecord read(&engine());
+  ASSERT_TRUE(LoadGameText(read, "[Event \"e\"]\n1. 炮二平五 {中炮 {").loaded);  // cut short
+  const std::string saved = GameFileBytes(read, "2024.5.6");
+  GameRecord again(&engine());
+  ASSERT_TRUE(LoadGameText(again, saved).loaded);
+  EXPECT_EQ(GameFileBytes(again, "2024.5.6"), saved);
+}
+
 // The library reads the main line alone: symbols do not stop it and mark the game annotated.
 TEST_F(AnnotationTest, TheMainLineReaderPassesSymbolsOver) {
   initialize_engine_tables();
