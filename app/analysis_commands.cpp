@@ -35,6 +35,7 @@ void CHanborelApp::ConnectAnalysis() {
     ShowMessageBox(frame_, message);
     UpdateCommandUi();
   });
+  connect(analysis_.get(), &AnalysisMode::ArrowsChanged, this, &CHanborelApp::ShowEngineArrows);
   review_ = std::make_unique<GameReview>(frame_);
   chart_ = new ScoreChart(frame_);
   frame_->addDockWidget(frame_->dockWidgetArea(frame_->InfoPanel()), chart_);
@@ -43,8 +44,7 @@ void CHanborelApp::ConnectAnalysis() {
   connect(chart_, &ScoreChart::MoveChosen, this, &CHanborelApp::ShowRecordNode);
   connect(review_.get(), &GameReview::MoveJudged, this,
           [this](const TreeNode* move, const ReviewNote& note) {
-            if (game_record->Tree().Contains(move))
-              game_record->SetComment(move, WithReviewNote(move->comment, note));
+            if (game_record->Tree().Contains(move)) ApplyReviewNote(*game_record, move, note);
           });
   connect(review_.get(), &GameReview::Finished, this, [this] { ReviewEnded(); });
 }
@@ -99,7 +99,16 @@ void CHanborelApp::FollowShownPosition() {
 void CHanborelApp::OnAnalysisSettings() {
   const UiRefresh refresh{this};
   CAnalysisSetDlg dialog(analysis_settings, engines_.Names(), frame_);
-  if (dialog.exec() == QDialog::Accepted) FollowShownPosition();
+  if (dialog.exec() == QDialog::Accepted) {
+    ShowEngineArrows();
+    FollowShownPosition();
+  }
+}
+
+void CHanborelApp::ShowEngineArrows() {
+  if (!analysis_) return;
+  view_->SetEngineArrows(analysis_settings.arrows ? analysis_->Arrows()
+                                                  : std::vector<EngineArrow>{});
 }
 
 void CHanborelApp::OnReviewGame() {

@@ -13,6 +13,10 @@
 namespace {
 
 const QString BUILT_IN = QStringLiteral("Tervalo");
+const QColor ARROW_COLOUR(230, 110, 0, 160);
+// The best line's arrow, and how much thinner each later line's is, in pixels.
+constexpr int BEST_ARROW_WIDTH = 11;
+constexpr int ARROW_WIDTH_STEP = 2;
 
 }  // namespace
 
@@ -31,6 +35,7 @@ AnalysisMode::AnalysisMode(CMainFrame* frame, const EngineList& engines, Engine*
     : frame_(frame), engines_(engines), engine_(engine) {}
 
 AnalysisMode::~AnalysisMode() {
+  blockSignals(true);  // the program is closing: nobody asks for the arrows of a dying analysis
   Stop();
   if (on_) frame_->SetPvSink(nullptr);  // a line still on its way must not come here
   delete external_.data();              // its engine is asked to quit, and killed if it does not
@@ -45,6 +50,7 @@ void AnalysisMode::SetOn(bool on) {
     UseChosenEngine();
   } else {
     frame_->SetPvSink(nullptr);
+    ClearArrows();
     EndExternal();
     note_.clear();
     frame_->ClearInfo();
@@ -98,6 +104,7 @@ void AnalysisMode::Start(int side, int lines) {
   side_ = side;
   lines_ = lines;
   for (QString& line : shown_) line.clear();
+  ClearArrows();
   frame_->ClearInfo();
   ShowPage();
   if (external_) {
@@ -118,6 +125,7 @@ void AnalysisMode::Start(int side, int lines) {
 }
 
 void AnalysisMode::Stop() {
+  ClearArrows();  // they belong to the position the search leaves
   if (external_) external_->Stop();
   if (!searching_) return;
   engine_->stop();
@@ -153,4 +161,26 @@ void AnalysisMode::ShowLine(const PvInfo& info) {
   }
   shown_[info.line - 1] = AnalysisLineText(info);
   ShowPage();
+  first_moves_[info.line - 1] = info.moves[0];
+  emit ArrowsChanged();  // the tips carry the scores, which change with every line
+}
+
+void AnalysisMode::ClearArrows() {
+  bool had = false;
+  for (Move& move : first_moves_) {
+    had = had || move != NO_MOVE;
+    move = NO_MOVE;
+  }
+  if (had) emit ArrowsChanged();
+}
+
+std::vector<EngineArrow> AnalysisMode::Arrows() const {
+  std::vector<EngineArrow> arrows;
+  for (int i = 0; i < lines_ && i < MAX_MULTI_PV; ++i) {
+    const Move move = first_moves_[i];
+    if (move == NO_MOVE) continue;
+    arrows.push_back({move_from(move), move_to(move), ARROW_COLOUR,
+                      std::max(2, BEST_ARROW_WIDTH - ARROW_WIDTH_STEP * i), shown_[i]});
+  }
+  return arrows;
 }

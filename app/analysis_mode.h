@@ -5,12 +5,14 @@
 // game's own (Tervalo), searching on its thread, or the engine of 引擎管理 chosen in 分析设置, a
 // process of its own. Either searches the game engine's position, which the game control keeps
 // equal to the position shown; the control stops the search before it changes that position
-// and starts it again afterwards, whichever engine analyses.
+// and starts it again afterwards, whichever engine analyses. The first move of each line is
+// offered as an arrow for the board, the best line's the widest, with the line in its tip.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "app/board_view.h"
 #include "engine/engine.h"
 #include "game/match/engine_driver.h"
 
@@ -53,10 +55,14 @@ class AnalysisMode : public QObject {
 
   // The engine page's text: a note about the engine, if any, and the lines shown, best first.
   QString PageText() const;
+  // The first moves of the lines of the search that runs, best first; none when it stopped.
+  std::vector<EngineArrow> Arrows() const;
 
  signals:
   // Analysis ended by itself: the other engine failed. `message` says which and why.
   void Failed(const QString& message);
+  // The lines' first moves changed (Arrows).
+  void ArrowsChanged();
 
  private:
   void UseChosenEngine();
@@ -77,6 +83,8 @@ class AnalysisMode : public QObject {
   int side_ = SIDE_RED;
   int lines_ = 1;
   QString shown_[MAX_MULTI_PV];
+  Move first_moves_[MAX_MULTI_PV] = {};  // NO_MOVE where no line is
+  void ClearArrows();
 };
 
 // One analysis line: "K. 深度 D  分数 S  " and the moves in brief Chinese notation (the score

@@ -23,6 +23,9 @@ void ReadAnalysisSettings(const IniFile& ini) {
   s.mistake = ini.ReadInt(SECTION, "MISTAKE", 1, MAX_LOSS_THRESHOLD, defaults.mistake);
   s.blunder = ini.ReadInt(SECTION, "BLUNDER", 1, MAX_LOSS_THRESHOLD, defaults.blunder);
   if (s.blunder < s.mistake) s.blunder = s.mistake;
+  // A missing key would read as 0: a config.ini of an earlier version keeps the arrows on.
+  const QString arrows = ini.ReadString(SECTION, "ARROWS");
+  s.arrows = arrows.isEmpty() ? defaults.arrows : arrows != QStringLiteral("0");
 }
 
 void WriteAnalysisSettings(IniFile& ini) {
@@ -33,4 +36,5 @@ void WriteAnalysisSettings(IniFile& ini) {
   ini.WriteInt(SECTION, "REVIEW_SECONDS", s.review_seconds);
   ini.WriteInt(SECTION, "MISTAKE", s.mistake);
   ini.WriteInt(SECTION, "BLUNDER", s.blunder);
+  ini.WriteInt(SECTION, "ARROWS", s.arrows ? 1 : 0);
 }

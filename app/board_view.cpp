@@ -1,10 +1,14 @@
 #include "app/board_view.h"
 
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QToolTip>
+#include <QtMath>
 #include <cstring>
 
 #include "app/clock_ctrl.h"
@@ -15,9 +19,52 @@ namespace {
 constexpr int RED_BLINK_MS = 500;
 constexpr int BLACK_BLINK_MS = 300;
 const QColor LAST_MOVE_FRAME(10, 20, 255);
-// A hint stands out from the last move: a wider frame in another colour.
-const QColor HINT_FRAME(0, 170, 60);
-constexpr int HINT_FRAME_WIDTH = 3;
+// A hint stands out from the drawn arrows: its own colour, a little wider.
+const QColor HINT_ARROW(0, 170, 60, 200);
+constexpr double HINT_ARROW_WIDTH = 0.2;
+constexpr int DRAWING_ALPHA = 170;
+// A drawn arrow's shaft and a marked square's ring, as parts of a cell.
+constexpr double ARROW_WIDTH = 0.16;
+constexpr double RING_WIDTH = 0.08;
+constexpr double HEAD_LENGTH = 0.38;
+// How near an engine arrow's shaft the pointer must be for its tip, as a part of a cell.
+constexpr double TIP_REACH = 0.25;
+
+QColor MarkColour(char letter) {
+  switch (letter) {
+    case 'R':
+      return QColor(220, 30, 30, DRAWING_ALPHA);
+    case 'B':
+      return QColor(30, 80, 220, DRAWING_ALPHA);
+    case 'Y':
+      return QColor(230, 180, 0, DRAWING_ALPHA);
+    default:
+      return QColor(20, 150, 40, DRAWING_ALPHA);
+  }
+}
+
+char ColourOf(Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::ShiftModifier) return 'R';
+  if (modifiers & Qt::ControlModifier) return 'B';
+  if (modifiers & Qt::AltModifier) return 'Y';
+  return 'G';
+}
+
+// An arrow from `from` to `to` with its head, `width` pixels wide.
+void DrawArrow(QPainter& painter, QPointF from, QPointF to, double width, const QColor& colour) {
+  const QLineF line(from, to);
+  if (line.length() < 1) return;
+  const double head = std::min(line.length() * 0.5, width * HEAD_LENGTH / ARROW_WIDTH);
+  const QPointF unit = (to - from) / line.length();
+  const QPointF normal(-unit.y(), unit.x());
+  const QPointF base = to - unit * head;
+  painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+  painter.drawLine(from + unit * (width * 0.8), base);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  const QPointF points[3] = {to, base + normal * head * 0.6, base - normal * head * 0.6};
+  painter.drawPolygon(points, 3);
+}
 
 bool IsNoMove(GuiMove move) {
   return move.piece == 0;
@@ -34,6 +81,7 @@ CHanborelView::CHanborelView(QWidget* parent)
       lower_picture_(new QLabel(this)) {
   qRegisterMetaType<GuiMove>();
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setContextMenuPolicy(Qt::PreventContextMenu);  // the right button draws
   upper_clock_->setObjectName(QStringLiteral("upper_clock"));
   lower_clock_->setObjectName(QStringLiteral("lower_clock"));
   upper_picture_->setObjectName(QStringLiteral("upperPicture"));
@@ -110,21 +158,98 @@ void CHanborelView::Paint(QPainter& painter, const QRect& area) const {
           SquareRepaintRect(g, ScreenSquare(orientation_, square)).adjusted(0, 0, -1, -1));
     }
   }
-  if (!IsNoMove(hint_move_)) {
-    painter.setPen(QPen(HINT_FRAME, HINT_FRAME_WIDTH));
+  PaintDrawing(painter);
+}
+
+QPointF CHanborelView::CellCentre(int square) const {
+  return QRectF(SquareCell(*geometry_, ScreenSquare(orientation_, square))).center();
+}
+
+void CHanborelView::PaintDrawing(QPainter& painter) const {
+  const double cell = geometry_->cell;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const MarkedSquare& mark : marked_) {
+    painter.setPen(QPen(MarkColour(mark.colour), cell * RING_WIDTH));
     painter.setBrush(Qt::NoBrush);
-    for (int square : {int(hint_move_.from), int(hint_move_.to)}) {
-      painter.drawRect(SquareRepaintRect(g, ScreenSquare(orientation_, square))
-                           .adjusted(HINT_FRAME_WIDTH / 2 + 1, HINT_FRAME_WIDTH / 2 + 1,
-                                     -HINT_FRAME_WIDTH / 2 - 2, -HINT_FRAME_WIDTH / 2 - 2));
+    const double radius = cell * (0.5 - RING_WIDTH / 2);
+    painter.drawEllipse(CellCentre(mark.square), radius, radius);
+  }
+  for (const EngineArrow& arrow : engine_arrows_) {
+    DrawArrow(painter, CellCentre(arrow.from), CellCentre(arrow.to), arrow.width, arrow.colour);
+  }
+  for (const BoardArrow& arrow : arrows_) {
+    DrawArrow(painter, CellCentre(arrow.from), CellCentre(arrow.to), cell * ARROW_WIDTH,
+              MarkColour(arrow.colour));
+  }
+  if (!IsNoMove(hint_move_)) {
+    DrawArrow(painter, CellCentre(hint_move_.from), CellCentre(hint_move_.to),
+              cell * HINT_ARROW_WIDTH, HINT_ARROW);
+  }
+  if (drag_from_.x() >= 0) {  // the arrow being drawn
+    const int from = HitTest(*geometry_, drag_from_);
+    const int to = HitTest(*geometry_, drag_to_);
+    if (from != NO_SQUARE && to != NO_SQUARE && from != to) {
+      DrawArrow(painter, CellCentre(ScreenSquare(orientation_, from)),
+                CellCentre(ScreenSquare(orientation_, to)), cell * ARROW_WIDTH,
+                MarkColour(ColourOf(QGuiApplication::keyboardModifiers())));
     }
   }
+  painter.restore();
 }
 
 void CHanborelView::ShowHint(GuiMove move) {
-  RepaintMove(hint_move_);
   hint_move_ = move;
-  RepaintMove(hint_move_);
+  update();  // the arrow crosses the squares between its ends
+}
+
+void CHanborelView::SetDrawing(const std::vector<BoardArrow>& arrows,
+                               const std::vector<MarkedSquare>& squares) {
+  if (arrows == arrows_ && squares == marked_) return;
+  arrows_ = arrows;
+  marked_ = squares;
+  update();
+}
+
+void CHanborelView::SetEngineArrows(const std::vector<EngineArrow>& arrows) {
+  const auto same = [](const EngineArrow& a, const EngineArrow& b) {
+    return a.from == b.from && a.to == b.to && a.colour == b.colour && a.width == b.width &&
+           a.tip == b.tip;
+  };
+  if (std::equal(arrows.begin(), arrows.end(), engine_arrows_.begin(), engine_arrows_.end(), same))
+    return;
+  engine_arrows_ = arrows;
+  update();
+}
+
+QString CHanborelView::EngineArrowTip(QPoint point) const {
+  const double reach = geometry_->cell * TIP_REACH;
+  for (const EngineArrow& arrow : engine_arrows_) {
+    const QPointF from = CellCentre(arrow.from), to = CellCentre(arrow.to);
+    const QPointF along = to - from;
+    const double length2 = QPointF::dotProduct(along, along);
+    if (length2 <= 0) continue;
+    const double t =
+        std::clamp(QPointF::dotProduct(QPointF(point) - from, along) / length2, 0.0, 1.0);
+    const QPointF nearest = from + along * t;
+    if (QLineF(nearest, QPointF(point)).length() <= reach + arrow.width / 2.0) return arrow.tip;
+  }
+  return QString();
+}
+
+bool CHanborelView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = EngineArrowTip(help->pos());
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void CHanborelView::paintEvent(QPaintEvent* event) {
@@ -228,7 +353,40 @@ void CHanborelView::ShowPosition(const GuiBoard& board, GuiMove last_move) {
 
 void CHanborelView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) ClickAt(event->position().toPoint());
+  if (event->button() == Qt::RightButton) drag_from_ = drag_to_ = event->position().toPoint();
   QWidget::mousePressEvent(event);
+}
+
+void CHanborelView::mouseMoveEvent(QMouseEvent* event) {
+  if (drag_from_.x() >= 0 && (event->buttons() & Qt::RightButton)) {
+    drag_to_ = event->position().toPoint();
+    update();
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void CHanborelView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && drag_from_.x() >= 0) {
+    const QPoint from = drag_from_;
+    drag_from_ = QPoint(-1, -1);
+    update();
+    RightDragAt(from, event->position().toPoint(), event->modifiers());
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CHanborelView::RightDragAt(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
+  const int first = HitTest(*geometry_, from);
+  const int last = HitTest(*geometry_, to);
+  if (first == NO_SQUARE || last == NO_SQUARE) return;
+  const char colour = ColourOf(modifiers);
+  const int from_square = ScreenSquare(orientation_, first);
+  const int to_square = ScreenSquare(orientation_, last);
+  if (from_square == to_square) {
+    emit SquareMarked({colour, from_square});
+  } else {
+    emit ArrowDrawn({colour, from_square, to_square});
+  }
 }
 
 void CHanborelView::ClickAt(QPoint point) {

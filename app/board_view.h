@@ -2,7 +2,10 @@
 // The board view: draws the board, the pieces, the last-move frames and the blinking
 // selection from its own display copy of the position, in four orientations and three sizes;
 // takes the human's moves by two clicks with the engine's legality test; plays the board
-// sounds; hosts the two clocks and the two pictures beside the board.
+// sounds; hosts the two clocks and the two pictures beside the board. It draws the shown move's
+// arrows and marked squares, and the engine's moves as arrows; the right button draws: a drag
+// an arrow, a click a circle, in green, or red with Shift, blue with Ctrl, yellow with Alt.
+// Drawing never moves a piece; only the left button plays.
 //
 // It knows nothing of the game record: the game control tells it about new games, moves,
 // take backs and whose turn it is through the slots below, and hears about the human's moves
@@ -17,6 +20,7 @@
 #include "app/clock_ctrl.h"
 #include "app/settings.h"
 #include "app/sounds.h"
+#include "game/comment_marks.h"
 #include "game/gui_move.h"
 
 class CClockCtrl;
@@ -24,6 +28,15 @@ class Engine;
 class QLabel;
 
 Q_DECLARE_METATYPE(GuiMove)
+
+// An engine's move drawn on the board: the first move of one of its lines.
+struct EngineArrow {
+  int from = 0;
+  int to = 0;
+  QColor colour;
+  int width = 0;  // pixels
+  QString tip;    // the line's score and moves
+};
 
 class CHanborelView : public QWidget {
   Q_OBJECT
@@ -52,6 +65,17 @@ class CHanborelView : public QWidget {
 
   // A left click at a client point (the mouse handler's work).
   void ClickAt(QPoint point);
+  // The right button pressed at one point and let go at another (the same for a click), with
+  // the modifier keys that pick the colour: emits ArrowDrawn or SquareMarked.
+  void RightDragAt(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers);
+  // What the shown move's comment draws, and the engine's arrows (none: empty).
+  void SetDrawing(const std::vector<BoardArrow>& arrows, const std::vector<MarkedSquare>& squares);
+  void SetEngineArrows(const std::vector<EngineArrow>& arrows);
+  const std::vector<BoardArrow>& DrawnArrows() const { return arrows_; }
+  const std::vector<MarkedSquare>& MarkedSquares() const { return marked_; }
+  const std::vector<EngineArrow>& EngineArrows() const { return engine_arrows_; }
+  // The tip of the engine arrow under a client point; empty when none is.
+  QString EngineArrowTip(QPoint point) const;
   // One tick of the blink timer.
   void BlinkTick();
 
@@ -81,8 +105,8 @@ class CHanborelView : public QWidget {
   void DisableInput();                                    // UM_DISABLE_INPUT
   void ComputerMove(GuiMove move);                        // UM_COMPUTER_MOVE
   void TakebackDone(GuiMove restored, GuiMove new_last);  // UM_TAKEBACK_DONE
-  // Frames the two squares of a hinted move in the hint's colour; no move (piece 0) takes the
-  // frames away.
+  // Draws a hinted move as an arrow in the hint's colour; no move (piece 0) takes the arrow
+  // away.
   void ShowHint(GuiMove move);
   GuiMove HintMove() const { return hint_move_; }
   // Shows a whole position with its last move framed (after a game file was read).
@@ -93,10 +117,16 @@ class CHanborelView : public QWidget {
  signals:
   // UM_HUMAN_MOVE: delivered through the event loop, after the click handler has returned.
   void HumanMove(GuiMove move);
+  // The right button drew on the board.
+  void ArrowDrawn(BoardArrow arrow);
+  void SquareMarked(MarkedSquare square);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool event(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -107,6 +137,8 @@ class CHanborelView : public QWidget {
   void RepaintSelection();
   void RepaintMove(GuiMove move);
   void StopBlinking();
+  void PaintDrawing(QPainter& painter) const;
+  QPointF CellCentre(int square) const;
 
   const BoardGeometry* geometry_;
   BoardArt art_;
@@ -125,6 +157,11 @@ class CHanborelView : public QWidget {
   SoundSink* sound_sink_ = nullptr;
   Engine* engine_ = nullptr;
   QBasicTimer blink_timer_;
+  std::vector<BoardArrow> arrows_;
+  std::vector<MarkedSquare> marked_;
+  std::vector<EngineArrow> engine_arrows_;
+  QPoint drag_from_{-1, -1};  // where the right button went down; x < 0 when it is up
+  QPoint drag_to_;
 
   CClockCtrl* upper_clock_;
   CClockCtrl* lower_clock_;

@@ -11,6 +11,8 @@ enum CommandId : int {
   ID_FILE_SAVE = 57603,
   ID_FILE_SAVE_AS = 57604,  // 另存为: PGN in a chosen notation, or XQF
   ID_FILE_PRINT = 57607,
+  ID_PRINT_STUDY = 32960,     // 打印棋谱: the annotated game with its diagrams
+  ID_EXPORT_STUDY = 32961,    // 导出棋谱 PDF
   ID_FILE_MRU_FIRST = 57616,  // the four recent files: 57616-57619
   ID_APP_EXIT = 57665,
   ID_LIBRARY = 32950,                   // 棋库 (Ctrl+L)

@@ -143,10 +143,15 @@ bool CHanborelApp::SaveGameFile(const QString& path, Notation notation) {
   }
   game_file_ = QFileInfo(path).absoluteFilePath();
   game_number_ = -1;
-  if (xqf && game_record->Tree().HasVariations()) {
+  const bool varied = xqf && game_record->Tree().HasVariations();
+  const bool symbols = xqf && game_record->Tree().MainLineHasNags();
+  if (varied || symbols) {
     // The file holds less than the game: it still counts as changed.
     ShowGameCaption();
-    ShowMessageBox(frame_, QStringLiteral("XQF 文件只保存了主线，变着没有写入"));
+    const QString lost = varied && symbols ? QStringLiteral("变着和着法符号")
+                         : varied          ? QStringLiteral("变着")
+                                           : QStringLiteral("着法符号");
+    ShowMessageBox(frame_, QStringLiteral("XQF 文件只保存了主线，%1没有写入").arg(lost));
   } else {
     MarkGameSaved();
   }

@@ -132,7 +132,9 @@ void GameReview::Judge(int index) {
   const int loss = engine_move ? 0 : before.score - (-after.score);
   if (before.best != NO_MOVE && loss >= settings_.mistake) {
     note.mark = loss >= settings_.blunder ? ReviewMark::BLUNDER : ReviewMark::MISTAKE;
-    note.better = OneWord(MoveText(before.board, gui_move_of(before.best, before.side)));
+    note.better_move = gui_move_of(before.best, before.side);
+    note.better = OneWord(MoveText(before.board, note.better_move));
+    note.better_score = before.side == SIDE_RED ? before.score : -before.score;
   }
   emit MoveJudged(after.node, note);
 }

@@ -213,6 +213,7 @@ void CHanborelApp::ConnectCommands() {
   }
   connect(view_, &CHanborelView::HumanMove, this, &CHanborelApp::OnHumanMove);
   ConnectHistory();
+  ConnectAnnotation();
   ConnectEdit();
   ConnectAnalysis();
 }

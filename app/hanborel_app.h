@@ -173,6 +173,16 @@ class CHanborelApp : public QObject, public GameListener {
   // An earlier position than the game's own is shown.
   bool Browsing() const { return browse_from_ != nullptr; }
 
+  // ---- Comments, symbols and drawing on the moves (annotation_commands.cpp) ------------------
+  // Toggles `nag` on `node` (the shown move when nullptr); 0 clears the move symbol.
+  void SetMoveSymbol(const TreeNode* node, int nag);
+  // The words of `node`'s comment become `words`; its drawing and score stay.
+  void SetCommentWords(const TreeNode* node, const QString& words);
+  // The analysis lines' first moves on the board, when 分析设置 wants them.
+  void ShowEngineArrows();
+  void OnPrintStudy();   // 32960
+  void OnExportStudy();  // 32961
+
   // ---- Set-up and the clipboard (edit_commands.cpp) ------------------------------------------
   void OnCopyPosition();   // 32890: the shown position as FEN
   void OnCopyGame();       // 32891: the game as the text of its file, in UTF-8 and the notation
@@ -283,6 +293,9 @@ class CHanborelApp : public QObject, public GameListener {
   // `side`'s time has run out: its think ends and it loses (or draws, outcome_on_time).
   void LoseOnTime(int side);
   void ConnectHistory();
+  void ConnectAnnotation();
+  // The shown move's comment under the list and its drawing on the board.
+  void ShowAnnotation();
   void ConnectEdit();
   void UpdateEditCommandUi();
   // Remembers the game as saved: it is not "changed" until its moves, tags or result change.

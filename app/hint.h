@@ -1,7 +1,7 @@
 #pragma once
 // 提示 (hint): the engine's move for the side to move, found by a short search on an engine of
 // its own, so that the game's engine, its clocks, its pondering and its tables are left as they
-// were. The move is never played: the board frames its two squares for a few seconds and the
+// were. The move is never played: the board draws it as an arrow for a few seconds and the
 // status bar names it.
 
 #include <QObject>

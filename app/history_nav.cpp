@@ -133,6 +133,7 @@ void CHanborelApp::RecordChanged() {
   if (frame_ == nullptr) return;
   if (hint_) hint_->Forget();  // it was for another position
   frame_->InfoPanel()->MovePage()->ShowRecord(*game_record);
+  ShowAnnotation();
   if (chart_ != nullptr) chart_->ShowRecord(*game_record);
   if (library_) library_->PositionChanged();
   ShowBookMoves();

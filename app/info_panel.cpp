@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/comment_box.h"
 #include "app/engine_text.h"
 #include "app/move_list_view.h"
 
@@ -69,6 +70,7 @@ CInfoPanel::CInfoPanel(QWidget* parent)
       engine_page_(new QTextEdit(tabs_)),
       book_page_(new QTableWidget(0, 3, tabs_)),
       move_page_(new CMoveListView(tabs_)),
+      comment_box_(new CCommentBox(tabs_)),
       book_file_(new ElidedPathLabel(tabs_)),
       game_info_(new QLabel(tabs_)) {
   setObjectName(QStringLiteral("infoPanel"));
@@ -123,6 +125,7 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   game_layout->setSpacing(2);
   game_layout->addWidget(game_info_);
   game_layout->addWidget(move_page_, 1);
+  game_layout->addWidget(comment_box_);
 
   tabs_->addTab(engine_page_, QStringLiteral("引擎信息"));
   tabs_->addTab(book_tab, QStringLiteral("开局库信息"));
@@ -130,7 +133,7 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   const QFont font = PanelFont();
   for (QWidget* widget : {static_cast<QWidget*>(tabs_), static_cast<QWidget*>(engine_page_),
                           static_cast<QWidget*>(book_page_), static_cast<QWidget*>(book_file_),
-                          static_cast<QWidget*>(game_info_)}) {
+                          static_cast<QWidget*>(game_info_), static_cast<QWidget*>(comment_box_)}) {
     widget->setFont(font);
   }
   setWidget(tabs_);

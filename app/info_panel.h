@@ -3,12 +3,14 @@
 // "引擎信息" ("engineInfo", the principal variations, long lines wrapped), the book page
 // "开局库信息" ("bookInfo", the book's moves for the position on the board with 走法, 分数 and
 // 优劣, under a line naming the book file they come from) and the game's move list "棋谱"
-// ("MoveList", under a line with the players, event, date and result, "gameInfo").
+// ("MoveList", under a line with the players, event, date and result, "gameInfo", and over the
+// shown move's comment, "commentBox").
 
 #include <QDockWidget>
 
 #include "engine/search/reports.h"
 
+class CCommentBox;
 class CMoveListView;
 class QLabel;
 class QTabWidget;
@@ -25,6 +27,7 @@ class CInfoPanel : public QDockWidget {
   QLabel* BookFileLine() const { return book_file_; }
   QTabWidget* Tabs() const { return tabs_; }
   CMoveListView* MovePage() const { return move_page_; }
+  CCommentBox* CommentBox() const { return comment_box_; }
   QLabel* GameInfo() const { return game_info_; }
 
   // Appends a line at the end of the engine page and scrolls to it.
@@ -50,6 +53,7 @@ class CInfoPanel : public QDockWidget {
   QTextEdit* engine_page_;
   QTableWidget* book_page_;
   CMoveListView* move_page_;
+  CCommentBox* comment_box_;
   QLabel* book_file_;
   QLabel* game_info_;
   QSize preferred_;

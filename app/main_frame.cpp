@@ -133,6 +133,8 @@ void CMainFrame::BuildMenus() {
   QAction* print = AddAction(file, ID_FILE_PRINT, QStringLiteral("打印(&P)..."));
   print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   connect(print, &QAction::triggered, this, &CMainFrame::OnPrint);
+  AddAction(file, ID_PRINT_STUDY, QStringLiteral("打印棋谱(&T)..."));
+  AddAction(file, ID_EXPORT_STUDY, QStringLiteral("导出棋谱 PDF(&D)..."));
   file->addSeparator();
   for (int i = 0; i < RECENT_FILES; ++i) {
     QAction* recent = AddAction(file, ID_FILE_MRU_FIRST + i, QString());

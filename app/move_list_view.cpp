@@ -6,6 +6,8 @@
 #include <QMenu>
 
 #include "app/info_panel.h"
+#include "game/comment_marks.h"
+#include "game/move_symbols.h"
 #include "game/notation.h"
 #include "game/review_note.h"
 
@@ -88,6 +90,7 @@ struct CMoveListView::Layout {
       QTableWidgetItem* item = view->item(row, red ? RED_COLUMN : BLACK_COLUMN);
       QString text = QString::fromStdString(MoveText(board, node->move, notation)).trimmed();
       if (node == start && depth > 0) text.prepend(QLatin1Char('('));
+      text += QString::fromStdString(nags_text(node->nags));
       const QString review = ReviewText(node->comment);
       text += review;
       item->setText(text);
@@ -97,8 +100,9 @@ struct CMoveListView::Layout {
       if (!red) row = -1;
 
       const bool varied = !node->starts_variation() && node->parent->children.size() > 1;
-      // The review's note stands beside the move; only the player's own words get a row.
-      const std::string comment = WithoutReviewNote(node->comment);
+      // The review's note stands beside the move and the drawing on the board; only the player's
+      // own words get a row.
+      const std::string comment = comment_words(node->comment);
       if (!comment.empty() || varied) {
         row = -1;
         if (!comment.empty()) CommentRow(comment, depth);
@@ -134,6 +138,23 @@ CMoveListView::CMoveListView(QWidget* parent) : QTableWidget(0, 3, parent) {
   connect(this, &QTableWidget::itemClicked, this, [this](QTableWidgetItem* item) {
     if (const TreeNode* node = NodeAt(item)) emit NodeChosen(node);
   });
+  connect(this, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* item) {
+    if (const TreeNode* node = NodeAt(item)) emit CommentEditChosen(node);
+  });
+  // Alt+1 to Alt+6 in the order of the symbols' NAGs, Alt+0 to clear.
+  for (const NagChoice& choice : move_symbol_choices()) {
+    auto* key = new QAction(QString::fromUtf8(choice.name), this);
+    key->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + choice.nag)));
+    key->setObjectName(QStringLiteral("symbolKey%1").arg(choice.nag));
+    connect(key, &QAction::triggered, this,
+            [this, nag = choice.nag] { emit SymbolChosen(nullptr, nag); });
+    symbol_keys_.append(key);
+  }
+  auto* clear = new QAction(QStringLiteral("清除着法符号"), this);
+  clear->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
+  clear->setObjectName(QStringLiteral("symbolKey0"));
+  connect(clear, &QAction::triggered, this, [this] { emit SymbolChosen(nullptr, 0); });
+  symbol_keys_.append(clear);
 }
 
 const TreeNode* CMoveListView::NodeAt(const QTableWidgetItem* item) {
@@ -167,9 +188,10 @@ void CMoveListView::Rebuild(const GameRecord& record) {
   setSpan(start, NUMBER_COLUMN, 1, BLACK_COLUMN + 1);
   const TreeNode* root = record.Tree().root();
   QTableWidgetItem* start_item = item(start, NUMBER_COLUMN);
-  start_item->setText(root->comment.empty() ? START_TEXT
-                                            : START_TEXT + QStringLiteral("  ") +
-                                                  QString::fromStdString(root->comment));
+  const std::string words = comment_words(root->comment);
+  start_item->setText(words.empty()
+                          ? START_TEXT
+                          : START_TEXT + QStringLiteral("  ") + QString::fromStdString(words));
   start_item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(root)));
   if (root->main_child() != nullptr) layout.Line(root->main_child(), record.Moves().start(), 0);
   FitMoveColumns();
@@ -237,13 +259,42 @@ QModelIndex CMoveListView::IndexOf(const TreeNode* node) const {
 QList<QAction*> CMoveListView::MenuActions(const QTableWidgetItem* item) {
   const TreeNode* node = NodeAt(item);
   if (node == nullptr) return {};
+  QList<QAction*> actions;
+  auto* edit = new QAction(QStringLiteral("编辑注释"), this);
+  auto* erase = new QAction(QStringLiteral("删除注释"), this);
+  erase->setEnabled(!comment_words(node->comment).empty());
+  connect(edit, &QAction::triggered, this, [this, node] { emit CommentEditChosen(node); });
+  connect(erase, &QAction::triggered, this, [this, node] { emit CommentDeleteChosen(node); });
+  actions << edit << erase;
+  if (node->parent != nullptr) {  // the start has no move to mark
+    for (const std::vector<NagChoice>* group : {&move_symbol_choices(), &position_mark_choices()}) {
+      auto* separator = new QAction(this);
+      separator->setSeparator(true);
+      actions << separator;
+      for (const NagChoice& choice : *group) {
+        auto* symbol = new QAction(QString::fromUtf8(choice.name), this);
+        symbol->setCheckable(true);
+        symbol->setChecked(std::find(node->nags.begin(), node->nags.end(), choice.nag) !=
+                           node->nags.end());
+        if (group == &move_symbol_choices()) {
+          symbol->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + choice.nag)));
+        }
+        connect(symbol, &QAction::triggered, this,
+                [this, node, nag = choice.nag] { emit SymbolChosen(node, nag); });
+        actions << symbol;
+      }
+    }
+  }
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  actions << separator;
   auto* promote = new QAction(QStringLiteral("升为主线"), this);
   auto* remove = new QAction(QStringLiteral("删除变着"), this);
   promote->setEnabled(InVariation(node));
   remove->setEnabled(InVariation(node));
   connect(promote, &QAction::triggered, this, [this, node] { emit PromoteChosen(node); });
   connect(remove, &QAction::triggered, this, [this, node] { emit DeleteChosen(node); });
-  return {promote, remove};
+  return actions << promote << remove;
 }
 
 void CMoveListView::contextMenuEvent(QContextMenuEvent* event) {

@@ -3,8 +3,11 @@
 // number with
 // Red's and Black's moves side by side, the comments of a loaded file under their moves and the
 // variations indented and bracketed under the move they replace. The move of the position shown
-// is highlighted. A click on a move shows its position; the context menu promotes a variation to
-// the main line or deletes it. The list only shows the record; the game control acts.
+// is highlighted, and every move is followed by its symbols (!?, ±). A click on a move shows its
+// position, a double click edits its comment; the context menu sets its symbols, edits or
+// deletes its comment, and promotes a variation to the main line or deletes it. The symbol
+// commands' keys (Alt+1-6 for ! ? !! ?? !? ?!, Alt+0 to clear) act on the shown move. The list
+// only shows the record; the game control acts.
 
 #include <QTableWidget>
 
@@ -26,11 +29,18 @@ class CMoveListView : public QTableWidget {
   static const TreeNode* NodeAt(const QTableWidgetItem* item);
   // The context menu's commands for the move in this cell (empty outside moves).
   QList<QAction*> MenuActions(const QTableWidgetItem* item);
+  // The symbol commands with their keys, for the shown move; the window holds them so that the
+  // keys work wherever the focus is.
+  const QList<QAction*>& SymbolKeys() const { return symbol_keys_; }
 
  signals:
   void NodeChosen(const TreeNode* node);
   void PromoteChosen(const TreeNode* node);
   void DeleteChosen(const TreeNode* node);
+  // `nag` toggled on `node` (nullptr: the shown move); 0 clears the move symbol.
+  void SymbolChosen(const TreeNode* node, int nag);
+  void CommentEditChosen(const TreeNode* node);
+  void CommentDeleteChosen(const TreeNode* node);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -49,4 +59,5 @@ class CMoveListView : public QTableWidget {
   unsigned listed_revision_ = 0;
   QTableWidgetItem* current_item_ = nullptr;
   int move_widths_[2] = {0, 0};  // Red's and Black's column, as the moves need them
+  QList<QAction*> symbol_keys_;
 };

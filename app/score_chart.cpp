@@ -79,9 +79,9 @@ void ScoreChart::ShowRecord(const GameRecord& record) {
   int range = MIN_SCORE_RANGE;
   for (const TreeNode* node = record.Tree().root()->main_child(); node != nullptr;
        node = node->main_child()) {
-    const std::optional<ReviewNote> note = ReadReviewNote(node->comment);
-    if (!note) continue;
-    const int score = std::clamp(note->score, -REVIEW_SCORE_CAP, REVIEW_SCORE_CAP);
+    const std::optional<int> scored = CommentScore(node->comment);
+    if (!scored) continue;
+    const int score = std::clamp(*scored, -REVIEW_SCORE_CAP, REVIEW_SCORE_CAP);
     moves_.push_back(node);
     points.append(QPointF(node->ply, score));
     range = std::max(range, std::abs(score));

@@ -1,6 +1,6 @@
 // The game-file loader on any bytes: it must not crash, and a game it loads must come back the
-// same, with its variations, comments, tags and result, when it is saved and loaded again (the
-// file is written as the desktop program writes it).
+// same, with its variations, comments, symbols, tags and result, when it is saved and loaded
+// again (the file is written as the desktop program writes it).
 
 #include <cstdint>
 #include <cstring>

@@ -294,6 +294,21 @@ void GameRecord::AddComment(const std::string& text) {
   Changed();
 }
 
+void GameRecord::AddNag(int nag) {
+  if (AtStart()) {
+    return;
+  }
+  current_->nags.push_back(nag);
+  tree_.Touch();
+  Changed();
+}
+
+void GameRecord::SetNags(const TreeNode* node, std::vector<int> nags) {
+  const_cast<TreeNode*>(node)->nags = std::move(nags);
+  tree_.Touch();
+  Changed();
+}
+
 GameRecord::Batch::~Batch() {
   if (--record_.batch_depth_ == 0) {
     record_.Changed();

@@ -135,6 +135,11 @@ class GameRecord {
   void AddComment(const std::string& text);
   // Replaces the comment of `node`, a move of this record's tree.
   void SetComment(const TreeNode* node, const std::string& text);
+  // Adds a symbol (NAG) to the shown position's move, as a game file gives it; nothing at the
+  // start, which has no move.
+  void AddNag(int nag);
+  // Replaces the symbols of `node`, a move of this record's tree.
+  void SetNags(const TreeNode* node, std::vector<int> nags);
 
   // Holds the listener's RecordChanged back until the last batch ends (a file being read).
   class Batch {

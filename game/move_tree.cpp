@@ -87,6 +87,15 @@ bool MoveTree::HasVariations() const {
   return false;
 }
 
+bool MoveTree::MainLineHasNags() const {
+  for (const TreeNode* node = root_.main_child(); node != nullptr; node = node->main_child()) {
+    if (!node->nags.empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool MoveTree::Contains(const TreeNode* node) const {
   std::vector<const TreeNode*> pending{&root_};
   while (!pending.empty()) {

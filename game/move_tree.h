@@ -1,7 +1,7 @@
 #pragma once
 // The game as a tree of moves: a position may have several next moves, the first of them being
 // the main line and the others variations. The root stands for the start position and holds no
-// move. Every move may carry the comment a game file gave it.
+// move. Every move may carry a comment and symbols (NAGs).
 
 #include <memory>
 #include <string>
@@ -15,9 +15,10 @@ struct TreeNode {
   TreeNode& operator=(const TreeNode&) = delete;
   ~TreeNode();
 
-  GuiMove move{};       // piece 0 at the root
-  int time = 0;         // hundredths of a second
-  std::string comment;  // UTF-8; at the root the comment before the first move
+  GuiMove move{};         // piece 0 at the root
+  int time = 0;           // hundredths of a second
+  std::string comment;    // UTF-8; at the root the comment before the first move
+  std::vector<int> nags;  // the move's symbols and marks ($1 "!"), in the file's order
   TreeNode* parent = nullptr;
   std::vector<std::unique_ptr<TreeNode>> children;  // children[0] continues the main line
   int ply = 0;                                      // moves from the root
@@ -46,6 +47,8 @@ class MoveTree {
   // Deletes `node` and every move after it; the root cannot be deleted.
   void Remove(const TreeNode* node);
   bool HasVariations() const;
+  // True when a move of the main line carries a symbol (NAG).
+  bool MainLineHasNags() const;
   // Changes with every move added or removed, every promotion and every comment changed, so
   // that a view can tell whether it lists the tree as it is.
   unsigned revision() const { return revision_; }

@@ -1,6 +1,7 @@
 #include "game/pgn_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "engine/board/movegen.h"
 #include "engine/engine.h"
 #include "game/file_bytes.h"
+#include "game/move_symbols.h"
 #include "game/notation.h"
 #include "game/refusal_text.h"
 #include "game/xqf_file.h"
@@ -63,15 +65,29 @@ std::string today() {
          std::to_string(local->tm_mday);
 }
 
-// A comment in braces; braces of its own would end it early.
+// A move's symbols as NAGs: " $1 $14".
+std::string nags_written(const TreeNode& node) {
+  std::string text;
+  for (int nag : node.nags) {
+    text += " $" + std::to_string(nag);
+  }
+  return text;
+}
+
+// A comment in braces; braces of its own would end it early. Without them its ends are trimmed,
+// as the reader trims them, so that the file reads back to the same comment ("a {" is "{a}").
 std::string comment_text(const std::string& comment) {
-  std::string text = "{";
+  std::string text;
   for (char c : comment) {
     if (c != '{' && c != '}') {
       text += c;
     }
   }
-  return text + "}";
+  const size_t first = text.find_first_not_of(" \t\r");
+  text = first == std::string::npos
+             ? ""
+             : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  return "{" + text + "}";
 }
 
 void play_on(GuiBoard& board, GuiMove move) {
@@ -108,7 +124,7 @@ std::string line_text(const TreeNode& start, GuiBoard board, int first_side, Not
     } else if (!numbered) {
       text += std::to_string(place.number) + "... ";
     }
-    text += MoveText(board, node->move, notation);
+    text += MoveText(board, node->move, notation) + nags_written(*node);
     numbered = true;
     if (!node->comment.empty()) {
       text += comment_text(node->comment) + " ";
@@ -260,6 +276,7 @@ enum class ItemKind {
   OPEN,     // a variation begins: another move in place of the last one read
   CLOSE,    // the variation ends; the line around it goes on
   COMMENT,  // the text (without its braces) belongs to the last move read
+  NAG,      // a symbol of the last move read: its number in `text`
 };
 
 struct MoveItem {
@@ -293,6 +310,20 @@ void split_token(std::string_view token, std::vector<MoveItem>& items) {
     items.push_back({std::string(trim(token)), ItemKind::COMMENT});
     return;
   }
+  // "$1", alone or written against its move ("炮二平五$1").
+  const size_t dollar = token.find('$');
+  if (dollar != std::string_view::npos) {
+    if (dollar > 0) {
+      split_token(token.substr(0, dollar), items);
+    }
+    const std::string_view digits = token.substr(dollar + 1);
+    int nag = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), nag);
+    if (error == std::errc() && end == digits.data() + digits.size() && nag > 0 && nag <= MAX_NAG) {
+      items.push_back({std::to_string(nag), ItemKind::NAG});
+    }
+    return;
+  }
   size_t digits = 0;
   while (digits < token.size() && token[digits] >= '0' && token[digits] <= '9') {
     ++digits;
@@ -308,12 +339,25 @@ void split_token(std::string_view token, std::vector<MoveItem>& items) {
     token.remove_prefix(digits + dots);
   }
   std::u32string chars = utf8_to_code_points(token);
+  // A symbol written against the move ("炮二平五!?"), or standing alone after it; the check
+  // signs "+" and "#" say nothing the board does not.
+  std::u32string symbol;
   while (!chars.empty() &&
          std::u32string_view(U"!?+#！？").find(chars.back()) != std::u32string_view::npos) {
+    if (chars.back() != U'+' && chars.back() != U'#') {
+      symbol.insert(symbol.begin(), chars.back());
+    }
     chars.pop_back();
   }
+  const int symbol_nag = nag_of_symbol(symbol);
+  const auto add_symbol = [&] {
+    if (symbol_nag != 0) {
+      items.push_back({std::to_string(symbol_nag), ItemKind::NAG});
+    }
+  };
   if (chars.find_first_not_of(U".…") == std::u32string::npos) {
-    return;  // nothing, or the dots of "1. ... 马８进７"
+    add_symbol();
+    return;  // a symbol alone, nothing, or the dots of "1. ... 马８进７"
   }
   const auto text_of = [](std::u32string_view part) {
     std::string text;
@@ -324,11 +368,12 @@ void split_token(std::string_view token, std::vector<MoveItem>& items) {
   };
   if (chars.size() % 4 != 0) {
     items.push_back({text_of(chars), ItemKind::MOVE});
-    return;
+  } else {
+    for (size_t i = 0; i < chars.size(); i += 4) {
+      items.push_back({text_of(std::u32string_view(chars).substr(i, 4)), ItemKind::MOVE});
+    }
   }
-  for (size_t i = 0; i < chars.size(); i += 4) {
-    items.push_back({text_of(std::u32string_view(chars).substr(i, 4)), ItemKind::MOVE});
-  }
+  add_symbol();
 }
 
 struct ParsedGame {
@@ -602,7 +647,7 @@ std::string GameFileText(const GameRecord& record, const std::string& date, Nota
     } else {
       text += std::to_string(place.number) + "... ";
     }
-    text += MoveText(board, node->move, notation);
+    text += MoveText(board, node->move, notation) + nags_written(*node);
     pair_open = place.red;
     const bool varied = node->parent->children.size() > 1;
     if (!place.red || varied || !node->comment.empty()) {
@@ -773,6 +818,9 @@ LoadResult LoadCollectionGame(GameRecord& record, const GameCollection& collecti
       case ItemKind::COMMENT:
         record.AddComment(item.text);
         continue;
+      case ItemKind::NAG:
+        record.AddNag(std::atoi(item.text.c_str()));
+        continue;
       case ItemKind::NUMBER:
         if (returns.empty() && side == SIDE_BLACK &&
             black_move_missing(item, record.MoveCount(), game.first_side, after_variation)) {
@@ -886,6 +934,7 @@ GameMainLine MainLineReader::Read(std::string_view text) {
       case ItemKind::CLOSE:
         continue;
       case ItemKind::COMMENT:
+      case ItemKind::NAG:
         line.annotated = true;
         continue;
       case ItemKind::NUMBER:

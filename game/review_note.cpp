@@ -4,6 +4,10 @@
 #include <sstream>
 #include <vector>
 
+#include "game/comment_marks.h"
+#include "game/game_record.h"
+#include "game/move_symbols.h"
+
 namespace {
 
 const std::string TAG_OPEN = "[评分 ";
@@ -65,10 +69,29 @@ std::string WithoutReviewNote(const std::string& comment) {
   return rest;
 }
 
-std::string WithReviewNote(const std::string& comment, const ReviewNote& note) {
-  std::string tag = TAG_OPEN + (note.score > 0 ? "+" : "") + std::to_string(note.score);
-  if (note.mark != ReviewMark::NONE) tag += " " + ReviewMarkText(note.mark) + " " + note.better;
-  tag += "]";
-  const std::string own = WithoutReviewNote(comment);
-  return own.empty() ? tag : own + " " + tag;
+void ApplyReviewNote(GameRecord& record, const TreeNode* move, const ReviewNote& note) {
+  const GameRecord::Batch batch(record);
+  record.SetComment(move, with_eval(WithoutReviewNote(move->comment), {note.score, 0}));
+  if (note.mark == ReviewMark::NONE) return;
+  std::vector<int> nags = move->nags;
+  std::erase_if(nags, [](int nag) { return nag >= NAG_GOOD && nag <= NAG_DUBIOUS; });
+  nags.push_back(note.mark == ReviewMark::BLUNDER ? NAG_BLUNDER : NAG_MISTAKE);
+  record.SetNags(move, std::move(nags));
+  if (note.better_move.piece == 0) return;
+  const TreeNode* better = record.AddTreeMove(move->parent, note.better_move);
+  if (better != nullptr && better != move) {
+    record.SetComment(better, with_eval(better->comment, {note.better_score, 0}));
+  }
+}
+
+std::optional<int> CommentScore(const std::string& comment) {
+  const CommentParts parts = split_comment(comment);
+  if (parts.eval) {
+    if (parts.eval->mate != 0)
+      return parts.eval->mate > 0 ? REVIEW_MATE_POINTS : -REVIEW_MATE_POINTS;
+    return parts.eval->centipawns;
+  }
+  const std::optional<ReviewNote> note = ReadReviewNote(comment);
+  if (!note) return std::nullopt;
+  return note->score;
 }

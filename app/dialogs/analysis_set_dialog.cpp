@@ -1,5 +1,6 @@
 #include "app/dialogs/analysis_set_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -27,6 +28,7 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& 
       settings_(settings),
       engine_(new QComboBox(this)),
       lines_(Spin(this, MIN_MULTI_PV, MAX_MULTI_PV, settings.lines, QStringLiteral(" 条"))),
+      arrows_(new QCheckBox(QStringLiteral("在棋盘上用箭头画出每条线路的第一步"), this)),
       depth_(Spin(this, MIN_REVIEW_DEPTH, MAX_REVIEW_DEPTH, settings.review_depth,
                   QStringLiteral(" 层"))),
       seconds_(Spin(this, 0, MAX_REVIEW_SECONDS, settings.review_seconds, QStringLiteral(" 秒"))),
@@ -42,6 +44,9 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("分析模式的引擎:"), engine_);
   form->addRow(QStringLiteral("分析模式的线路数:"), lines_);
+  arrows_->setObjectName(QStringLiteral("analysisArrows"));
+  arrows_->setChecked(settings.arrows);
+  form->addRow(QString(), arrows_);
   form->addRow(QStringLiteral("分析整局每步深度:"), depth_);
   form->addRow(QStringLiteral("分析整局每步时间:"), seconds_);
   form->addRow(QStringLiteral("失误(？)损失超过:"), mistake_);
@@ -57,6 +62,7 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& 
 void CAnalysisSetDlg::accept() {
   settings_.engine = engine_->currentData().toString();
   settings_.lines = lines_->value();
+  settings_.arrows = arrows_->isChecked();
   settings_.review_depth = depth_->value();
   settings_.review_seconds = seconds_->value();
   settings_.mistake = mistake_->value();

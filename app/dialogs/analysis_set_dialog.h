@@ -1,13 +1,14 @@
 #pragma once
 // The dialog "分析设置": the engine of 分析模式 (Tervalo or one of 引擎管理), the number of
-// lines analysis shows, the review's depth or time per
-// position, and the points a move may lose before the review marks it a mistake or a blunder.
+// lines analysis shows, whether their first moves are drawn as arrows, the review's depth or time
+// per position, and the points a move may lose before the review marks it a mistake or a blunder.
 // The settings change on OK only.
 
 #include <QDialog>
 
 #include "app/analysis_settings.h"
 
+class QCheckBox;
 class QComboBox;
 class QSpinBox;
 
@@ -21,6 +22,7 @@ class CAnalysisSetDlg : public QDialog {
 
   QComboBox* Engine() const { return engine_; }
   QSpinBox* Lines() const { return lines_; }
+  QCheckBox* Arrows() const { return arrows_; }
   QSpinBox* Depth() const { return depth_; }
   QSpinBox* Seconds() const { return seconds_; }
   QSpinBox* Mistake() const { return mistake_; }
@@ -30,6 +32,7 @@ class CAnalysisSetDlg : public QDialog {
   AnalysisSettings& settings_;
   QComboBox* engine_;
   QSpinBox* lines_;
+  QCheckBox* arrows_;
   QSpinBox* depth_;
   QSpinBox* seconds_;
   QSpinBox* mistake_;

@@ -458,8 +458,10 @@ int pgn_next_token(PgnReader* reader, int mode) {
     }
     size_t end = reader->line_pos;
     size_t width = 0;
+    // A NAG written against its move ("炮二平五$1") is a token of its own.
     while (end < line.size() && !is_space(line, end, &width) && line[end] != '{' &&
-           line[end] != '(' && line[end] != '}' && line[end] != ')')
+           line[end] != '(' && line[end] != '}' && line[end] != ')' &&
+           (line[end] != '$' || end == reader->line_pos))
       ++end;
     std::string word = line.substr(reader->line_pos, end - reader->line_pos);
     reader->line_pos = end;
@@ -574,6 +576,12 @@ int pgn_read_games(PgnReader* reader, FILE* file) {
     const CodePoints chars(token);
     if (std::all_of(chars.c, chars.c + chars.count,
                     [](char32_t c) { return c == U'.' || c == U'…'; }))
+      continue;
+    // A move symbol standing apart from its move ("炮二平五 !?") belongs to a move already
+    // stored: passed over like a NAG.
+    if (std::all_of(chars.c, chars.c + chars.count, [](char32_t c) {
+          return c == U'!' || c == U'?' || c == U'！' || c == U'？' || c == U'=';
+        }))
       continue;
     if (chars.c[0] < 0x80 && !looks_like_coordinates(token) && !ascii_move) {
       skipping = true;  // the game's move text ends at a word that is no move

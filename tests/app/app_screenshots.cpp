@@ -1,8 +1,8 @@
 // Takes the screenshots of the program for the documentation: the main window in the middle of
 // a game against the computer with the engine page full of principal variations, again with
 // the book page listing the book's moves, a game file with comments and variations on the
-// move list page, the set-up dialog, analysis in three lines, and a reviewed game with its score
-// chart. Not a test: run it on an X display by hand,
+// move list page, the set-up dialog, analysis in three lines, a game being studied (symbols,
+// a comment, arrows and circles, the engine's arrows), and a reviewed game with its score chart. Not a test: run it on an X display by hand,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_screenshots OUTPUT_FOLDER
 // It works in a scratch folder (config.ini, a book built from the test collection).
 
@@ -30,7 +30,7 @@
 #include "app/save_question.h"
 #include "app/setup_board.h"
 #include "engine/engine.h"
-#include "game/review_note.h"
+#include "game/move_symbols.h"
 
 namespace {
 
@@ -67,6 +67,16 @@ const char* const VARIED_GAME =
     "4.  兵七进一    卒７进１\n"
     "5.  车二进六    炮８平９\n"
     "6.  车二平三    炮９退１\n";
+
+// The same game studied: symbols, a comment, and the drawing on Red's sixth move.
+const char* const STUDY_GAME =
+    "[Event \"中炮对屏风马\"]\n[Red \"红方\"]\n[Black \"黑方\"]\n"
+    "1.  炮二平五    马８进７\n"
+    "2.  马二进三    车９平８ $1 {出车抢先}\n"
+    "3.  车一平二    马２进３\n"
+    "4.  兵七进一    卒７进１ !?\n"
+    "5.  车二进六    炮８平９ ?!\n"
+    "6.  车二平三 $1 {[%csl Gg6,Rg7][%cal Gg6g7] 压马，黑方的７路马受攻} 炮９退１\n";
 
 bool Save(QWidget* frame, const QString& path) {
   QTest::qWait(300);  // let the last reports and repaints land
@@ -152,6 +162,19 @@ int main(int argc, char** argv) {
   if (!Save(frame, output.filePath(QStringLiteral("analysis.png")))) return 1;
   app.OnAnalysisMode();
 
+  // Studying a game: symbols and a comment in the list, the move's drawing on the board and
+  // the analysis lines' first moves as arrows.
+  QFile study(QStringLiteral("study.pgn"));
+  if (!study.open(QIODevice::WriteOnly) || study.write(STUDY_GAME) < 0) return 1;
+  study.close();
+  if (!app.OpenGameFile(study.fileName())) return 1;
+  app.ShowRecordNode(line_end(game_record->Tree().root())->parent);
+  app.OnAnalysisMode();
+  frame->InfoPanel()->Tabs()->setCurrentIndex(2);
+  QTest::qWait(ANALYSIS_WAIT_MS);
+  if (!Save(frame, output.filePath(QStringLiteral("study.png")))) return 1;
+  app.OnAnalysisMode();
+
   // A reviewed master game: its chart, and the list at the first move marked.
   if (!app.OpenGameFile(REVIEWED_GAME)) return 1;
   analysis_settings.review_depth = REVIEW_DEPTH;
@@ -161,8 +184,7 @@ int main(int argc, char** argv) {
   }
   for (const TreeNode* node = game_record->Tree().root()->main_child(); node != nullptr;
        node = node->main_child()) {
-    const std::optional<ReviewNote> note = ReadReviewNote(node->comment);
-    if (note && note->mark != ReviewMark::NONE) {
+    if (move_symbol_of(node->nags) != 0) {
       app.ShowRecordNode(node);
       break;
     }

@@ -3,6 +3,7 @@
 // point per move that a click shows, saves its scores with the game and survives a cancel.
 
 #include <QChartView>
+#include <QFile>
 #include <QLineSeries>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -15,10 +16,12 @@
 #include "app/command_ids.h"
 #include "app/game_review.h"
 #include "app/info_panel.h"
+#include "app/ini_file.h"
 #include "app/move_list_view.h"
 #include "app/score_chart.h"
 #include "app/settings.h"
 #include "app_fixture.h"
+#include "game/move_symbols.h"
 #include "game/review_note.h"
 
 using namespace app_fixture;
@@ -51,8 +54,10 @@ class TestAnalysis : public QObject {
 
   void AnalysisFollowsTheShownPositionAndGivesWayToGameCommands();
   void TheSettingsAreKeptInConfigIni();
+  void TheLinesFirstMovesAreArrowsOnTheBoard();
   void ReviewScoresEveryMoveAndTheChartShowsThem();
   void ADroppedRookIsMarkedABlunderWithTheBetterMove();
+  void OlderReviewNotesStillShow();
   void CancellingKeepsTheGameAndTheEarlierScores();
 
  private:
@@ -148,7 +153,7 @@ void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
 }
 
 void TestAnalysis::TheSettingsAreKeptInConfigIni() {
-  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250, QStringLiteral("象棋 引擎")};
+  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250, QStringLiteral("象棋 引擎"), false};
   SaveSettings();
   analysis_settings = AnalysisSettings{};
   LoadSettings();
@@ -158,13 +163,54 @@ void TestAnalysis::TheSettingsAreKeptInConfigIni() {
   QCOMPARE(analysis_settings.mistake, 80);
   QCOMPARE(analysis_settings.blunder, 250);
   QCOMPARE(analysis_settings.engine, QStringLiteral("象棋 引擎"));
+  QVERIFY(!analysis_settings.arrows);
+  // A config.ini of an earlier version has no ARROWS: they are on.
+  analysis_settings.arrows = false;
+  ReadAnalysisSettings(IniFile{});
+  QVERIFY(analysis_settings.arrows);
+}
+
+void TestAnalysis::TheLinesFirstMovesAreArrowsOnTheBoard() {
+  analysis_settings.lines = 3;
+  CHanborelView* view = app_->View();
+  const GuiBoard board = game_record->Board();
+  app_->OnAnalysisMode();
+  QTRY_VERIFY_WITH_TIMEOUT(view->EngineArrows().size() == 3, MOVE_TIMEOUT_MS);
+  QTRY_VERIFY_WITH_TIMEOUT(EnginePage().contains(QStringLiteral("3. 深度")), MOVE_TIMEOUT_MS);
+  const std::vector<EngineArrow> arrows = view->EngineArrows();
+  for (size_t i = 0; i < arrows.size(); ++i) {
+    const EngineArrow& arrow = arrows[i];
+    QVERIFY(board.squares[arrow.from] > 0);  // a Red piece moves
+    const GuiMove move{board.squares[arrow.from], board.squares[arrow.to],
+                       static_cast<int8_t>(arrow.from), static_cast<int8_t>(arrow.to)};
+    QVERIFY(PlayEngine().check_human_move(SIDE_RED, engine_move_of(move)) != MoveVerdict::ILLEGAL);
+    QVERIFY(arrow.tip.startsWith(QString::number(i + 1) + QStringLiteral(". 深度")));
+    if (i > 0) QVERIFY(arrow.width < arrows[i - 1].width);  // the better line, the wider
+  }
+  // The tip under the pointer on the best arrow's target.
+  QCOMPARE(view->EngineArrowTip(view->SquareCentre(arrows[0].to)).left(2), QStringLiteral("1."));
+  QVERIFY(SameBoard(view->DisplayBoard(), board.squares));
+
+  // A move: the old arrows go at once, the new position's come.
+  QVERIFY(Play(LegalMove(SIDE_RED)));
+  QTRY_VERIFY_WITH_TIMEOUT(!view->EngineArrows().empty(), MOVE_TIMEOUT_MS);
+  QVERIFY(game_record->Board().squares[view->EngineArrows()[0].from] < 0);  // Black's now
+
+  // Switched off in the settings, and with analysis.
+  analysis_settings.arrows = false;
+  app_->ShowEngineArrows();
+  QVERIFY(view->EngineArrows().empty());
+  analysis_settings.arrows = true;
+  app_->ShowEngineArrows();
+  app_->OnAnalysisMode();
+  QVERIFY(view->EngineArrows().empty());
 }
 
 void TestAnalysis::ReviewScoresEveryMoveAndTheChartShowsThem() {
   QVERIFY(Review(CCPD_GAME, REVIEW_DEPTH));
   const std::vector<const TreeNode*> moves = MainLine();
   QVERIFY(moves.size() > 50);
-  for (const TreeNode* move : moves) QVERIFY(ReadReviewNote(move->comment).has_value());
+  for (const TreeNode* move : moves) QVERIFY(CommentScore(move->comment).has_value());
   ScoreChart* chart = app_->Chart();
   QVERIFY(chart->isVisible());
   QCOMPARE(chart->Moves().size(), moves.size());
@@ -190,7 +236,7 @@ void TestAnalysis::ReviewScoresEveryMoveAndTheChartShowsThem() {
   QVERIFY(app_->OpenGameFile(path));
   const std::vector<const TreeNode*> read = MainLine();
   QCOMPARE(read.size(), moves.size());
-  for (const TreeNode* move : read) QVERIFY(ReadReviewNote(move->comment).has_value());
+  for (const TreeNode* move : read) QVERIFY(CommentScore(move->comment).has_value());
   QCOMPARE(chart->Points()->count(), static_cast<int>(read.size()));
   QVERIFY(chart->isVisible());
 }
@@ -199,27 +245,45 @@ void TestAnalysis::ADroppedRookIsMarkedABlunderWithTheBetterMove() {
   QVERIFY(Review(ROOK_BLUNDER, 4));
   const std::vector<const TreeNode*> moves = MainLine();
   QCOMPARE(moves.size(), size_t{6});
-  const std::optional<ReviewNote> dropped = ReadReviewNote(moves[2]->comment);
-  QVERIFY(dropped.has_value());
-  QCOMPARE(dropped->mark, ReviewMark::BLUNDER);
-  QVERIFY(!dropped->better.empty());
-  QVERIFY(dropped->score < -300);  // Red is a rook down from here on
+  // The blunder: its symbol, its score and the engine's better move as a variation.
+  QCOMPARE(moves[2]->nags, std::vector<int>{NAG_BLUNDER});
+  QVERIFY(*CommentScore(moves[2]->comment) < -300);  // Red is a rook down from here on
+  QCOMPARE(moves[2]->parent->children.size(), size_t{2});
+  const TreeNode* better = moves[2]->parent->children[1].get();
+  QVERIFY(*CommentScore(better->comment) > -300);
   // Black's capture is the engine's own move.
-  QCOMPARE(ReadReviewNote(moves[3]->comment)->mark, ReviewMark::NONE);
-  // The list shows the mark and the better move beside the move, and no note row.
+  QVERIFY(moves[3]->nags.empty());
+  QCOMPARE(moves[3]->parent->children.size(), size_t{1});
+  // The list shows the symbol beside the move, the better move under it, and no score.
   CMoveListView* list = app_->Frame()->InfoPanel()->MovePage();
   const QModelIndex index = list->IndexOf(moves[2]);
   const QString text = list->item(index.row(), index.column())->text();
-  QVERIFY2(text.endsWith(QStringLiteral("？？(") + QString::fromStdString(dropped->better) +
-                         QLatin1Char(')')),
-           qPrintable(text));
+  QVERIFY2(text.endsWith(QStringLiteral("??")), qPrintable(text));
+  QVERIFY(list->IndexOf(better).isValid());
   // Its column shows the whole of it.
   const QFont font = list->item(index.row(), index.column())->font();
   QVERIFY(list->columnWidth(index.column()) >= QFontMetrics(font).horizontalAdvance(text));
   for (int row = 0; row < list->rowCount(); ++row)
     for (int column = 0; column < list->columnCount(); ++column)
       if (const QTableWidgetItem* item = list->item(row, column))
-        QVERIFY2(!item->text().contains(QStringLiteral("评分")), qPrintable(item->text()));
+        QVERIFY2(!item->text().contains(QStringLiteral("%eval")), qPrintable(item->text()));
+}
+
+// Games reviewed before the standard form: their scores reach the chart and their marks the list.
+void TestAnalysis::OlderReviewNotesStillShow() {
+  const QString path = folder_->filePath(QStringLiteral("older.pgn"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("1. 炮二平五 {[评分 +20]}\n").toUtf8());
+  file.close();
+  QVERIFY(app_->OpenGameFile(path));
+  QCOMPARE(app_->Chart()->Points()->count(), 1);
+  game_record->SetComment(game_record->Current(), "好 [评分 -350 ？？ 马２进３]");
+  CMoveListView* list = app_->Frame()->InfoPanel()->MovePage();
+  const QModelIndex index = list->IndexOf(game_record->Current());
+  QVERIFY(
+      list->item(index.row(), index.column())->text().endsWith(QStringLiteral("？？(马２进３)")));
+  QCOMPARE(app_->Chart()->Points()->at(0).y(), -350.0);
 }
 
 void TestAnalysis::CancellingKeepsTheGameAndTheEarlierScores() {
@@ -245,7 +309,7 @@ void TestAnalysis::CancellingKeepsTheGameAndTheEarlierScores() {
   QCOMPARE(after.size(), moves.size());
   for (size_t i = 0; i < after.size(); ++i) {
     QVERIFY(SameMove(after[i]->move, played[i]));
-    QVERIFY(ReadReviewNote(after[i]->comment).has_value());
+    QVERIFY(CommentScore(after[i]->comment).has_value());
   }
   QCOMPARE(game_record->Current(), shown);
   // The engine holds the shown position again, and the game's limits.

@@ -1,6 +1,6 @@
-// 提示: the engine's move for the side to move is framed on the board and named in the status
-// bar, never played; the game's engine and the game stay as they were, and the hint goes when
-// the position changes. A mate in one is the move to find.
+// 提示: the engine's move for the side to move is drawn as an arrow on the board and named in the
+// status bar, never played; the game's engine and the game stay as they were, and the hint goes
+// when the position changes. A mate in one is the move to find.
 
 #include <QAction>
 #include <QLabel>
@@ -55,7 +55,7 @@ void TestHint::TheHintIsShownNotPlayed() {
   QVERIFY(!app_->Frame()->Action(ID_HINT)->isEnabled());  // one hint at a time
   QVERIFY(found.wait(MOVE_TIMEOUT_MS));
 
-  // The mate: the rook from a1 or b3 to the back rank, framed and named.
+  // The mate: the rook from a1 or b3 to the back rank, drawn and named.
   const GuiMove hint = app_->View()->HintMove();
   QCOMPARE(hint.piece, int8_t(-ROOK));
   QCOMPARE(hint.to % 10, 0);
@@ -66,7 +66,7 @@ void TestHint::TheHintIsShownNotPlayed() {
   QVERIFY(app_->View()->InputEnabled());
   QVERIFY(app_->Frame()->Action(ID_HINT)->isEnabled());
 
-  // The hint is Black's to play or not: a move takes the frames away.
+  // The hint is Black's to play or not: a move takes the arrow away.
   QVERIFY(PlayByClicks(*app_, hint));
   QCOMPARE(app_->View()->HintMove().piece, int8_t(0));
   QTRY_VERIFY(game_record->IsGameOver());

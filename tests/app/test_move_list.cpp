@@ -6,13 +6,16 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTextDocument>
 #include <cstring>
 
 #include "app/clock_ctrl.h"
 #include "app/command_ids.h"
+#include "app/comment_box.h"
 #include "app/info_panel.h"
 #include "app/move_list_view.h"
 #include "app/qt_translations.h"
+#include "app/study_export.h"
 #include "app_fixture.h"
 #include "game/notation.h"
 #include "game/pgn_file.h"
@@ -48,6 +51,17 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The menu command of that caption.
+QAction* Named(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* action : actions) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+const QString PROMOTE = QStringLiteral("升为主线");
+const QString DELETE_VARIATION = QStringLiteral("删除变着");
+
 }  // namespace
 
 class TestMoveList : public QObject {
@@ -65,6 +79,9 @@ class TestMoveList : public QObject {
   void ClocksRestWhileAnEarlierPositionIsShown();
   void VariationsArePromotedDeletedSavedAndLoaded();
   void AFileWithoutVariationsSavesAsItWasRead();
+  void SymbolsAndCommentsAreSetFromTheList();
+  void TheRightButtonDrawsAndNeverMoves();
+  void TheStudyIsPrintedWithItsDiagrams();
   void QtDialogsSpeakChinese();
 
  private:
@@ -331,21 +348,20 @@ void TestMoveList::VariationsArePromotedDeletedSavedAndLoaded() {
 
   // Promote A from its second move's menu: A becomes the main line.
   QList<QAction*> actions = List()->MenuActions(ItemOf(a_second));
-  QCOMPARE(actions.size(), 2);
-  QVERIFY(actions[0]->isEnabled());
-  actions[0]->trigger();
+  QVERIFY(Named(actions, PROMOTE)->isEnabled());
+  Named(actions, PROMOTE)->trigger();
   qDeleteAll(actions);
   QCOMPARE(first->main_child()->move.from, int8_t{19});
   QVERIFY(ItemOf(first->main_child())->text().indexOf(QLatin1Char('(')) < 0);
   // On the main line there is nothing to promote or delete.
   actions = List()->MenuActions(ItemOf(first));
-  QVERIFY(!actions[0]->isEnabled() && !actions[1]->isEnabled());
+  QVERIFY(!Named(actions, PROMOTE)->isEnabled() && !Named(actions, DELETE_VARIATION)->isEnabled());
   qDeleteAll(actions);
 
   // Delete B, which is shown: the position before it is shown.
   const TreeNode* b = game_record->Current();
   actions = List()->MenuActions(ItemOf(b));
-  actions[1]->trigger();
+  Named(actions, DELETE_VARIATION)->trigger();
   qDeleteAll(actions);
   QCOMPARE(first->children.size(), size_t{2});
   QVERIFY(game_record->Current() == first);
@@ -386,6 +402,157 @@ void TestMoveList::AFileWithoutVariationsSavesAsItWasRead() {
   // The Date tag is today's in both.
   QCOMPARE(FileBytes(again), FileBytes(ours));
   QVERIFY(!game_record->Tree().HasVariations());
+}
+
+void TestMoveList::SymbolsAndCommentsAreSetFromTheList() {
+  QVERIFY(Play(MoveOf(72, 42)));  // 1. 炮二平五 马８进７
+  QVERIFY(Play(MoveOf(79, 67)));
+  const TreeNode* first = game_record->Tree().root()->main_child();
+  const TreeNode* second = game_record->Current();
+  CCommentBox* box = app_->Frame()->InfoPanel()->CommentBox();
+
+  // The keys mark the shown move; the menu the move it was opened on.
+  app_->Frame()->findChild<QAction*>(QStringLiteral("symbolKey2"))->trigger();
+  QCOMPARE(second->nags, std::vector<int>{2});
+  QList<QAction*> actions = List()->MenuActions(ItemOf(first));
+  Named(actions, QStringLiteral("妙着 !!"))->trigger();
+  qDeleteAll(actions);
+  actions = List()->MenuActions(ItemOf(first));
+  QVERIFY(Named(actions, QStringLiteral("妙着 !!"))->isChecked());
+  Named(actions, QStringLiteral("红优 ±"))->trigger();
+  qDeleteAll(actions);
+  QCOMPARE(first->nags, (std::vector<int>{3, 16}));
+  QVERIFY(ItemOf(first)->text().endsWith(QStringLiteral("!!±")));
+  QVERIFY(ItemOf(second)->text().endsWith(QLatin1Char('?')));
+  app_->Frame()->findChild<QAction*>(QStringLiteral("symbolKey0"))->trigger();
+  QVERIFY(second->nags.empty());
+
+  // A comment written for the first move while the second is shown; the drawing the comment
+  // carries stays when its words change and when they are deleted.
+  game_record->SetComment(first, "[%cal Gh2e2] 旧话");
+  actions = List()->MenuActions(ItemOf(first));
+  Named(actions, QStringLiteral("编辑注释"))->trigger();
+  qDeleteAll(actions);
+  QVERIFY(box->Edited() == first);
+  QCOMPARE(box->toPlainText(), QStringLiteral("旧话"));
+  box->selectAll();
+  box->insertPlainText(QStringLiteral("中炮"));
+  QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(box->Edited() == nullptr);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2] 中炮"));
+  QCOMPARE(box->toPlainText(), QString());  // the shown move's, which has none
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                    List()->visualItemRect(ItemOf(first)).center());
+  QCOMPARE(box->toPlainText(), QStringLiteral("中炮"));
+
+  // Escape drops the words; moving on keeps them.
+  box->Edit(first);
+  box->insertPlainText(QStringLiteral("！"));
+  QTest::keyClick(box, Qt::Key_Escape);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2] 中炮"));
+  box->Edit(first);
+  box->insertPlainText(QStringLiteral("好"));
+  Trigger(ID_HISTORY_NEXT);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2] 中炮好"));
+  actions = List()->MenuActions(ItemOf(first));
+  Named(actions, QStringLiteral("删除注释"))->trigger();
+  qDeleteAll(actions);
+  QCOMPARE(first->comment, std::string("[%cal Gh2e2]"));
+  // The start's comment is edited the same way.
+  box->Edit(game_record->Tree().root());
+  box->insertPlainText(QStringLiteral("开局前"));
+  box->Keep();
+  QCOMPARE(game_record->Tree().root()->comment, std::string("开局前"));
+}
+
+void TestMoveList::TheRightButtonDrawsAndNeverMoves() {
+  QVERIFY(Play(MoveOf(72, 42)));  // 1. 炮二平五
+  const TreeNode* first = game_record->Current();
+  CHanborelView* view = app_->View();
+  const auto drag = [&](int from, int to, Qt::KeyboardModifiers modifiers) {
+    QTest::mousePress(view, Qt::RightButton, modifiers, view->SquareCentre(from));
+    QTest::mouseRelease(view, Qt::RightButton, modifiers, view->SquareCentre(to));
+  };
+  const GuiBoard board = game_record->Board();
+
+  // Black's knight dragged along a legal move: an arrow, no move.
+  drag(79, 67, {});
+  QCOMPARE(first->comment, std::string("[%cal Gh9g7]"));
+  drag(40, 40, Qt::ShiftModifier);    // a click: a red circle
+  drag(79, 67, Qt::ControlModifier);  // the same arrow in blue
+  QCOMPARE(first->comment, std::string("[%csl Re0][%cal Bh9g7]"));
+  QVERIFY(game_record->Current() == first);
+  QCOMPARE(game_record->MoveCount(), 1);
+  QVERIFY(SameBoard(view->DisplayBoard(), board.squares));
+  QVERIFY(SameBoard(board, PlayEngine().position().board));
+  QVERIFY(!view->Selected());
+  QCOMPARE(view->DrawnArrows().size(), size_t{1});
+  QCOMPARE(view->MarkedSquares().size(), size_t{1});
+
+  // The drawing goes and comes with its move; the words box shows none of it.
+  QCOMPARE(app_->Frame()->InfoPanel()->CommentBox()->toPlainText(), QString());
+  Trigger(ID_HISTORY_FIRST);
+  QVERIFY(view->DrawnArrows().empty() && view->MarkedSquares().empty());
+  Trigger(ID_HISTORY_NEXT);
+  QCOMPARE(view->DrawnArrows().size(), size_t{1});
+
+  // The left button still plays; the new move starts with a clean board.
+  QVERIFY(Play(MoveOf(79, 67)));
+  QVERIFY(view->DrawnArrows().empty());
+  drag(40, 40, Qt::ShiftModifier);
+  drag(40, 40, Qt::ShiftModifier);  // the same circle again takes it away
+  QCOMPARE(game_record->Current()->comment, std::string());
+
+  // Saved and opened again: the drawing is shown with its move.
+  const QString path = QDir::current().filePath(QStringLiteral("drawing.pgn"));
+  QVERIFY(app_->SaveGameFile(path));
+  app_->OnNewGame();
+  QVERIFY(app_->OpenGameFile(path));
+  Trigger(ID_HISTORY_PREVIOUS);
+  QCOMPARE(game_record->Current()->comment, std::string("[%csl Re0][%cal Bh9g7]"));
+  QCOMPARE(view->DrawnArrows(), (std::vector<BoardArrow>{{'B', 79, 67}}));
+  QCOMPARE(view->MarkedSquares(), (std::vector<MarkedSquare>{{'R', 40}}));
+}
+
+void TestMoveList::TheStudyIsPrintedWithItsDiagrams() {
+  const QString path = QDir::current().filePath(QStringLiteral("study.pgn"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("[Event \"中炮\"]\n1. 炮二平五 {中炮} 马８进７ !?\n"
+                            "2. 马二进三 (2. 马八进七 {另一路}) 车９平８ {[%cal Gi9h9]}\n"
+                            "3. 车一平二\n")
+                 .toUtf8());
+  file.close();
+  QVERIFY(app_->OpenGameFile(path));
+  const std::vector<const TreeNode*> line = [] {
+    std::vector<const TreeNode*> nodes;
+    for (const TreeNode* n = game_record->Tree().root()->main_child(); n; n = n->main_child())
+      nodes.push_back(n);
+    return nodes;
+  }();
+
+  // A diagram after each move with words, a symbol or a drawing; the words and symbols in the
+  // text, the commands not.
+  QTextDocument document;
+  const std::vector<const TreeNode*> diagrams = BuildStudyDocument(document, *game_record, {});
+  QCOMPARE(diagrams, (std::vector<const TreeNode*>{line[0], line[1], line[3]}));
+  const QString text = document.toPlainText();
+  for (const QString& part : {QStringLiteral("炮二平五"), QStringLiteral("中炮"),
+                              QStringLiteral("马８进７!?"), QStringLiteral("(2. 马八进七 另一路)")})
+    QVERIFY2(text.contains(part), qPrintable(text));
+  QVERIFY(!text.contains(QStringLiteral("%cal")));
+  // After every move, as chosen.
+  QTextDocument every;
+  QCOMPARE(BuildStudyDocument(every, *game_record, {Notation::WXF, 1}).size(), line.size());
+  QVERIFY(every.toPlainText().contains(QStringLiteral("C2.5")));
+
+  // The PDF; a folder that does not exist is an error and leaves nothing behind.
+  const QString pdf = QDir::current().filePath(QStringLiteral("study.pdf"));
+  QString error;
+  QVERIFY2(ExportStudyPdf(*game_record, {}, pdf, &error), qPrintable(error));
+  QVERIFY(FileBytes(pdf).startsWith("%PDF"));
+  QVERIFY(!ExportStudyPdf(*game_record, {}, QStringLiteral("/nonexistent/study.pdf"), &error));
+  QVERIFY(!error.isEmpty());
 }
 
 void TestMoveList::QtDialogsSpeakChinese() {

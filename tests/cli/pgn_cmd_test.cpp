@@ -51,6 +51,19 @@ TEST_F(PgnCommand, PrintsTagsMovesWithCoordinatesAndTheFinalFen) {
   EXPECT_EQ(again.substr(again.find("\n1. ")), out.substr(out.find("\n1. ")));
 }
 
+// Symbols, drawing and scores in a file leave the printed main line as it is.
+TEST_F(PgnCommand, AnAnnotatedGamePrintsTheSameMainLine) {
+  const std::string plain = write("plain.pgn", "1. 炮二平五 马８进７\n2. 马二进三 车９平８\n");
+  const std::string annotated =
+      write("annotated.pgn",
+            "{[%csl Ge0]} 1. 炮二平五 $1 {[%eval 0.30][%cal Gh2e2] 中炮} 马８进７?!\n"
+            "2. 马二进三 (2. 马八进七 $5) 车９平８ !! $14\n");
+  std::string expected, out, err;
+  ASSERT_EQ(run({"pgn", plain}, &expected, &err), 0) << err;
+  ASSERT_EQ(run({"pgn", annotated}, &out, &err), 0) << err;
+  EXPECT_EQ(out.substr(out.find("\n1. ")), expected.substr(expected.find("\n1. ")));
+}
+
 TEST_F(PgnCommand, BlackFirstGameStartsWithDots) {
   const std::string path = write(
       "black.pgn", "[FEN \"4k4/9/9/2p6/9/9/6P2/9/4A4/3AK4 b\"]\n1... 卒３进１\n2. 兵三进一\n");

@@ -6,33 +6,34 @@
 
 namespace {
 
-TEST(ReviewNote, WrittenNotesReadBack) {
-  const ReviewNote notes[] = {
-      {35, ReviewMark::NONE, ""},
-      {0, ReviewMark::NONE, ""},
-      {-120, ReviewMark::MISTAKE, "车一平二"},
-      {-2000, ReviewMark::BLUNDER, "炮八平五"},
+// Notes as earlier reviews wrote them still read, with the player's words kept apart.
+TEST(ReviewNote, OlderNotesRead) {
+  struct Case {
+    const char* comment;
+    int score;
+    ReviewMark mark;
+    const char* better;
+    const char* own;
   };
-  for (const ReviewNote& note : notes) {
-    for (const std::string own : {"", "好棋", "[棋手] 注释"}) {
-      const std::string comment = WithReviewNote(own, note);
-      const std::optional<ReviewNote> read = ReadReviewNote(comment);
-      ASSERT_TRUE(read.has_value()) << comment;
-      EXPECT_EQ(read->score, note.score) << comment;
-      EXPECT_EQ(read->mark, note.mark) << comment;
-      EXPECT_EQ(read->better, note.better) << comment;
-      EXPECT_EQ(WithoutReviewNote(comment), own) << comment;
-    }
+  const Case cases[] = {
+      {"[评分 +35]", 35, ReviewMark::NONE, "", ""},
+      {"好棋 [评分 0]", 0, ReviewMark::NONE, "", "好棋"},
+      {"[棋手] 注释 [评分 -120 ？ 车一平二]", -120, ReviewMark::MISTAKE, "车一平二", "[棋手] 注释"},
+      {"妙 [评分 -2000 ？？ 炮八平五]", -2000, ReviewMark::BLUNDER, "炮八平五", "妙"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ReviewNote> read = ReadReviewNote(c.comment);
+    ASSERT_TRUE(read.has_value()) << c.comment;
+    EXPECT_EQ(read->score, c.score) << c.comment;
+    EXPECT_EQ(read->mark, c.mark) << c.comment;
+    EXPECT_EQ(read->better, c.better) << c.comment;
+    EXPECT_EQ(WithoutReviewNote(c.comment), c.own) << c.comment;
+    EXPECT_EQ(CommentScore(c.comment), c.score) << c.comment;
   }
-  EXPECT_EQ(WithReviewNote("", {35, ReviewMark::NONE, ""}), "[评分 +35]");
-  EXPECT_EQ(WithReviewNote("妙", {-350, ReviewMark::BLUNDER, "车一平二"}),
-            "妙 [评分 -350 ？？ 车一平二]");
-}
-
-TEST(ReviewNote, ANewNoteReplacesTheOld) {
-  const std::string once = WithReviewNote("开局", {10, ReviewMark::NONE, ""});
-  const std::string twice = WithReviewNote(once, {-400, ReviewMark::BLUNDER, "马二进三"});
-  EXPECT_EQ(twice, "开局 [评分 -400 ？？ 马二进三]");
+  // The standard score comes first; a mate counts as far beyond any other score.
+  EXPECT_EQ(CommentScore("[%eval -1.25] [评分 +35]"), -125);
+  EXPECT_EQ(CommentScore("[%eval #-3]"), -REVIEW_MATE_POINTS);
+  EXPECT_EQ(CommentScore("只有话"), std::nullopt);
 }
 
 TEST(ReviewNote, CommentsWithoutAWellFormedNoteHaveNone) {

@@ -160,6 +160,8 @@ TEST_F(PgnReaderTest, WrittenFormsOfTheSameGameReadAlike) {
       "[Format \"WXF\"]\n1. C2.5 H8+7 2. H2+3\n",
       "1.C2=5! h8+7?! 2.H2+3 1-0\n",  // "=" of a traverse, annotations after WXF moves
       "1. h2e2 H8+7 2. 马二进三\n",   // notations mixed
+      "1. 炮二平五$1 马８进７ $14 2. 马二进三 !?\n",  // NAGs against the move, symbols apart
+      "1. 炮二平五 !! 马８进７ ？ 2. H2+3 $6 *\n",
   };
   for (const char* form : forms) {
     const Stored stored = read_collection(HEADER + form, &reader);
