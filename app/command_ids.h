@@ -74,7 +74,7 @@ enum CommandId : int {
   // 帮助
   ID_APP_ABOUT = 57664,
 
-  ID_HINT = 32960,  // 控制 > 提示
+  ID_HINT = 32980,  // 控制 > 提示
 
   // 文件 > 让子开局: the initial position again, then each preset given by Red, then by Black
   // (HANDICAP_PRESETS' order).
