@@ -276,6 +276,9 @@ void CHanborelApp::ExternalMoveDone(int side, const BestMove& best) {
   const int next = side ^ 1;
   if (engine_->game_status(next) != GameStatus::PLAYING) {
     EndGame();
+  } else if (const GameOutcome repeated = RepetitionOutcome();
+             repeated.result != GameResult::UNFINISHED) {
+    EndGame(repeated);
   } else if (ComputerPlays(next)) {
     StartThinking(false);
   } else {

@@ -35,6 +35,7 @@
 #include "engine/engine.h"
 #include "game/handicap.h"
 #include "game/pgn_file.h"
+#include "game/repetition_rule.h"
 #include "game/xqf_file.h"
 
 namespace {
@@ -416,6 +417,10 @@ void CHanborelApp::OnComputerMoveDone() {
     EndGame();
     return;
   }
+  if (const GameOutcome repeated = RepetitionOutcome(); repeated.result != GameResult::UNFINISHED) {
+    EndGame(repeated);
+    return;
+  }
   if (computer_red_ && computer_black_) {
     view_->DisableInput();
   } else if (!computer_red_ && !computer_black_) {
@@ -449,6 +454,14 @@ void CHanborelApp::OnHumanMove(GuiMove move) {
   if (humans_only && engine_->game_status(next) != GameStatus::PLAYING) {
     // Between two humans no engine is asked; the board still knows a game that has ended.
     EndGame();
+  } else if (const GameOutcome repeated = RepetitionOutcome();
+             repeated.result != GameResult::UNFINISHED) {
+    if (!humans_only) {
+      // The engine's position takes the move its think would have played into it.
+      engine_->stop_searches();
+      engine_->make_game_move(engine_move_of(move), mover);
+    }
+    EndGame(repeated);
   } else if (ComputerPlays(next)) {
     StartThinking(true);  // the think plays the human's move into the engine first
   } else {
@@ -471,6 +484,10 @@ void CHanborelApp::EndGame(const GameOutcome& outcome) {
   const QString text = QString::fromStdString(outcome_text(outcome));
   frame_->StatusPane()->setText(text);
   ShowMessageBox(frame_, text);
+}
+
+GameOutcome CHanborelApp::RepetitionOutcome() const {
+  return repetition_outcome(game_record->Moves(), game_record->FirstSide());
 }
 
 void CHanborelApp::LoseOnTime(int side) {

@@ -290,6 +290,9 @@ class CHanborelApp : public QObject, public GameListener {
   // and a box and the status bar say who won and why.
   void EndGame();
   void EndGame(const GameOutcome& outcome);
+  // How the game ends when its last move completed a repetition that ends it (perpetual check
+  // or chase loses, any other is drawn); UNFINISHED when it goes on.
+  GameOutcome RepetitionOutcome() const;
   // `side`'s time has run out: its think ends and it loses (or draws, outcome_on_time).
   void LoseOnTime(int side);
   void ConnectHistory();

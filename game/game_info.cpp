@@ -81,6 +81,9 @@ constexpr EndName END_NAMES[] = {
     {GameEnd::TIME, "超时"},
     {GameEnd::RESIGNATION, "认输"},
     {GameEnd::ENGINE_FAULT, "引擎犯规"},
+    {GameEnd::PERPETUAL_CHECK, "长将"},
+    {GameEnd::PERPETUAL_CHASE, "长捉"},
+    {GameEnd::REPETITION, "重复局面"},
 };
 
 }  // namespace
@@ -109,6 +112,9 @@ std::string outcome_text(const GameOutcome& outcome) {
                                                                 : "未完";
   if (outcome.end == GameEnd::NONE) return text;
   text += "：";
+  // A perpetual check or chase names the side that lost by it.
+  if (outcome.end == GameEnd::PERPETUAL_CHECK || outcome.end == GameEnd::PERPETUAL_CHASE)
+    text += outcome.result == GameResult::RED_WINS ? "黑方" : "红方";
   text += end_words(outcome.end);
   if (outcome.result == GameResult::DRAW && outcome.end == GameEnd::TIME)
     text += "，对方无过河子力";

@@ -26,7 +26,18 @@ enum class GameResult { UNFINISHED, RED_WINS, BLACK_WINS, DRAW };
 // How a game ended. Kept as a record of its own so that the way it ended can stand beside the
 // result.
 // Why a game ended (NONE: the file did not say, or the game goes on).
-enum class GameEnd { NONE, MATE, STALEMATE, NO_CAPTURE, TIME, RESIGNATION, ENGINE_FAULT };
+enum class GameEnd {
+  NONE,
+  MATE,
+  STALEMATE,
+  NO_CAPTURE,
+  TIME,
+  RESIGNATION,
+  ENGINE_FAULT,
+  PERPETUAL_CHECK,  // the loser repeated the position by checking
+  PERPETUAL_CHASE,  // the loser repeated the position by chasing a piece
+  REPETITION,       // a repetition neither side is to blame for: a draw
+};
 
 struct GameOutcome {
   GameResult result = GameResult::UNFINISHED;
@@ -44,12 +55,13 @@ bool read_result_token(std::string_view text, GameResult* result);
 const char* result_words(GameResult result);
 
 // The reason in words, as the game's Termination tag keeps it: "将死", "困毙", "六十回合无吃子",
-// "超时", "认输", "引擎犯规"; "" for NONE.
+// "超时", "认输", "引擎犯规", "长将", "长捉", "重复局面"; "" for NONE.
 const char* end_words(GameEnd end);
 // Reads end_words' text; false (and NONE) for any other.
 bool read_end_words(std::string_view text, GameEnd* end);
 // The message of a game's end, naming the winner and the reason: "红方胜：将死",
-// "黑方胜：超时", "和棋：六十回合无吃子"; a draw on time says the winner had nothing to win with.
+// "黑方胜：超时", "和棋：六十回合无吃子", "红方胜：黑方长将"; a draw on time says the winner had
+// nothing to win with.
 std::string outcome_text(const GameOutcome& outcome);
 
 // The end the engine's game status tells, `side_to_move` being the side that has to move and

@@ -5,14 +5,7 @@
 #include "engine/board/attacks.h"
 #include "engine/board/legal_moves.h"
 #include "engine/board/make_move.h"
-#include "engine/board/repetition.h"
 #include "engine/board/start_position.h"
-
-namespace {
-
-constexpr int OCCURRENCES_TO_RULE = 3;  // a repetition ends the game on the third occurrence
-
-}  // namespace
 
 const char* result_text(MatchResult result) {
   switch (result) {
@@ -46,8 +39,7 @@ bool MatchReferee::Start(const FenPosition& start, std::string* reason) {
   side_ = start.side;
   set_up_position(pos_.get(), start.board);
   moves_.clear();
-  keys_.assign(1, pos_->hash_key);
-  ruling_ = 0;
+  repetitions_.Start(*pos_);
   return true;
 }
 
@@ -62,20 +54,17 @@ Move MatchReferee::LegalMove(const std::string& iccs) const {
 
 MatchVerdict MatchReferee::Play(Move move) {
   const int mover = side_;
-  const bool capture = move_is_capture(move);
   moves_.push_back(move);
   make_game_move(pos_.get(), move, mover);
   side_ ^= 1;
-  if (capture) keys_.clear();
-  keys_.push_back(pos_->hash_key);
-  ruling_ = Occurrences() > 1 ? RuleRepetition(move) : 0;
+  repetitions_.Played(*pos_, side_, move);
 
   MatchVerdict verdict;
   if (!HasLegalMove()) {
     verdict.result = loss_of(side_);
     verdict.ending = side_in_check(pos_.get(), side_) ? Ending::CHECKMATE : Ending::STALEMATE;
-  } else if (ruling_ != 0 && Occurrences() >= OCCURRENCES_TO_RULE) {
-    verdict = RepetitionVerdict(ruling_);
+  } else if (repetitions_.Ends()) {
+    verdict = RepetitionVerdict();
   } else if (pos_->reversible_count >= NO_CAPTURE_LIMIT) {
     verdict = {MatchResult::DRAW, Ending::NO_CAPTURE};
   } else if (RiverCannotBeCrossed()) {
@@ -93,8 +82,8 @@ MatchVerdict MatchReferee::ClaimDraw() const {
     verdict = {MatchResult::DRAW, Ending::NO_CAPTURE};
   } else if (RiverCannotBeCrossed()) {
     verdict = {MatchResult::DRAW, Ending::NO_ATTACKERS};
-  } else if (ruling_ != 0) {
-    verdict = RepetitionVerdict(ruling_);
+  } else if (repetitions_.Ruling() != 0) {
+    verdict = RepetitionVerdict();
   } else {
     return verdict;
   }
@@ -115,31 +104,13 @@ bool MatchReferee::RiverCannotBeCrossed() const {
   return true;
 }
 
-int MatchReferee::Occurrences() const {
-  // The same side is to move every second entry.
-  int count = 0;
-  for (int i = static_cast<int>(keys_.size()) - 1; i >= 0; i -= 2)
-    count += keys_[static_cast<size_t>(i)] == keys_.back();
-  return count;
-}
-
-int MatchReferee::RuleRepetition(Move move) {
-  // The ruling takes the last three moves back from the position on the board.
-  const size_t count = moves_.size();
-  return rule_repetition(pos_.get(), side_, move, count >= 2 ? moves_[count - 2] : NO_MOVE,
-                         count >= 3 ? moves_[count - 3] : NO_MOVE);
-}
-
-MatchVerdict MatchReferee::RepetitionVerdict(int ruling) const {
-  switch (ruling) {
-    case RULING_SIDE_CHECKS:
-      return {loss_of(side_), Ending::PERPETUAL_CHECK};
-    case RULING_OPPONENT_CHECKS:
-      return {loss_of(side_ ^ 1), Ending::PERPETUAL_CHECK};
-    case RULING_SIDE_CHASES:
-      return {loss_of(side_), Ending::PERPETUAL_CHASE};
-    case RULING_OPPONENT_CHASES:
-      return {loss_of(side_ ^ 1), Ending::PERPETUAL_CHASE};
+MatchVerdict MatchReferee::RepetitionVerdict() const {
+  const RepetitionEnd end = repetition_end(repetitions_.Ruling(), side_);
+  switch (end.kind) {
+    case RepetitionKind::PERPETUAL_CHECK:
+      return {loss_of(end.loser), Ending::PERPETUAL_CHECK};
+    case RepetitionKind::PERPETUAL_CHASE:
+      return {loss_of(end.loser), Ending::PERPETUAL_CHASE};
     default:
       return {MatchResult::DRAW, Ending::REPETITION};
   }

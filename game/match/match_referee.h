@@ -14,6 +14,7 @@
 #include "engine/board/fen.h"
 #include "engine/board/position.h"
 #include "game/match/engine_fault.h"
+#include "game/repetition_rule.h"
 
 enum class MatchResult { NONE, RED_WINS, BLACK_WINS, DRAW };
 
@@ -76,15 +77,12 @@ class MatchReferee {
  private:
   bool HasLegalMove() const;
   bool RiverCannotBeCrossed() const;
-  int Occurrences() const;  // how often the current position stood on the board
-  int RuleRepetition(Move move);
-  MatchVerdict RepetitionVerdict(int ruling) const;
+  MatchVerdict RepetitionVerdict() const;
 
   std::unique_ptr<Position> pos_;
   FenPosition start_{};
   std::vector<Move> moves_;
-  std::vector<uint64_t> keys_;  // the positions since the last capture, the current one last
+  RepetitionWatch repetitions_;
   int side_ = SIDE_RED;
-  int ruling_ = 0;  // the repetition ruling of the current position, 0 when it is new
   int max_plies_;
 };

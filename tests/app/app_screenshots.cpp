@@ -2,7 +2,8 @@
 // a game against the computer with the engine page full of principal variations, again with
 // the book page listing the book's moves, a game file with comments and variations on the
 // move list page, the set-up dialog, analysis in three lines, a game being studied (symbols,
-// a comment, arrows and circles, the engine's arrows), and a reviewed game with its score chart. Not a test: run it on an X display by hand,
+// a comment, arrows and circles, the engine's arrows), a reviewed game with its score chart, and
+// the end of a timed game with its message box. Not a test: run it on an X display by hand,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_screenshots OUTPUT_FOLDER
 // It works in a scratch folder (config.ini, a book built from the test collection).
 
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/analysis_mode.h"
@@ -29,6 +31,7 @@
 #include "app/qt_translations.h"
 #include "app/save_question.h"
 #include "app/setup_board.h"
+#include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/move_symbols.h"
 
@@ -87,6 +90,7 @@ bool Save(QWidget* frame, const QString& path) {
 }
 
 bool SaveSetupDialog(QWidget* frame, const QString& path);
+bool SaveGameEnd(CHanborelApp& app, const QString& path);
 
 }  // namespace
 
@@ -194,6 +198,7 @@ int main(int argc, char** argv) {
     return 1;  // config.ini keeps no trace of the pictures
 
   if (!SaveSetupDialog(frame, output.filePath(QStringLiteral("setup.png")))) return 1;
+  if (!SaveGameEnd(app, output.filePath(QStringLiteral("game-end.png")))) return 1;
   app.ExitInstance();
   return 0;
 }
@@ -222,6 +227,43 @@ bool SaveSetupDialog(QWidget* frame, const QString& path) {
     QApplication::sendEvent(board, &event);
   }
   return Save(&setup, path);
+}
+
+// The end of a five-minute game: Black mates whatever Red plays, and the box says so over the
+// board.
+bool SaveGameEnd(CHanborelApp& app, const QString& path) {
+  FenPosition position;
+  if (parse_fen("3k5/9/9/8P/9/9/1r7/9/r8/4K4 w", &position) != nullptr) return false;
+  GuiBoard board;
+  std::copy(std::begin(position.board), std::end(position.board), std::begin(board.squares));
+  app.SetTimeSettings(TimeControlSettings{TIME_STYLE_TOTAL, 300, 0, 0, 0, 0, 0, 300, 0});
+  if (!app.SetUpPosition(board, SIDE_RED)) return false;
+  if (app.ComputerPlaysRed()) app.OnComputerSide(SIDE_RED);
+  if (!app.ComputerPlaysBlack()) app.OnComputerSide(SIDE_BLACK);
+  QTest::qWait(2000);  // some time on Red's clock
+
+  // The real box this time: it is photographed and closed from inside its own event loop.
+  SetMessageBoxHook(nullptr);
+  bool saved = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr) return;
+    watch.stop();
+    QTest::qWait(300);
+    const QRect area = app.Frame()->frameGeometry();
+    // The screen, not the window alone: the box stands over it.
+    const QPixmap shot =
+        app.Frame()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    saved = shot.save(path);
+    if (!saved) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    box->close();
+  });
+  watch.start(100);
+  if (!Click(app, 86, 87)) return false;  // the pawn steps on; 车 b3-b0 mates
+  return QTest::qWaitFor([&] { return game_record->IsGameOver() && !watch.isActive(); },
+                         MOVE_WAIT_MS) &&
+         saved;
 }
 
 }  // namespace

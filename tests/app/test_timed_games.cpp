@@ -54,6 +54,8 @@ class TestTimedGames : public QObject {
   void TheComputerJoiningALoadedGameIsChargedItsOwnTime();
   void TakeBackAfterAJoinShowsTheSavedClocks();
   void AMateStopsBothClocksAndTakeBackReopensTheGame();
+  void ARepeatedPositionEndsTheGame_data();
+  void ARepeatedPositionEndsTheGame();
   void AGameFileOnTheCommandLineIsOpened();
   void TheClocksShowTheSettingAtOnceAndTheIncrement();
   void AHumanWhoseTimeRunsOutLoses_data();
@@ -221,6 +223,56 @@ void TestTimedGames::AMateStopsBothClocksAndTakeBackReopensTheGame() {
   app_->OnComputerSide(SIDE_RED);
   QVERIFY(app_->ComputerPlaysRed());
   QVERIFY(app_->ThinkThreadExists());
+}
+
+void TestTimedGames::ARepeatedPositionEndsTheGame_data() {
+  QTest::addColumn<QString>("fen");
+  QTest::addColumn<QList<int>>("cycle");  // from and to squares of four plies, played twice
+  QTest::addColumn<int>("result");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("termination");
+  // Red's rook checks from h8/h9 while the king steps between d9 and d8.
+  QTest::newRow("perpetual check")
+      << "3k5/7R1/9/9/9/9/9/9/9/4K4 w" << QList<int>{78, 79, 39, 38, 79, 78, 38, 39}
+      << static_cast<int>(GameResult::BLACK_WINS) << QStringLiteral("黑方胜：红方长将")
+      << QStringLiteral("长将");
+  // Red's rook attacks the unprotected knight after each of its moves; the knight runs.
+  QTest::newRow("perpetual chase")
+      << "4k4/9/7R1/9/1n7/9/9/9/9/3K5 w" << QList<int>{77, 75, 15, 27, 75, 77, 27, 15}
+      << static_cast<int>(GameResult::BLACK_WINS) << QStringLiteral("黑方胜：红方长捉")
+      << QStringLiteral("长捉");
+  // The kings walk.
+  QTest::newRow("repetition") << "4k4/9/9/p8/9/9/P8/9/9/3K5 w"
+                              << QList<int>{30, 31, 49, 48, 31, 30, 48, 49}
+                              << static_cast<int>(GameResult::DRAW)
+                              << QStringLiteral("和棋：重复局面") << QStringLiteral("重复局面");
+}
+
+// Between two people: the eighth ply brings the start position back for the third time.
+void TestTimedGames::ARepeatedPositionEndsTheGame() {
+  QFETCH(QString, fen);
+  QFETCH(QList<int>, cycle);
+  QFETCH(int, result);
+  QFETCH(QString, message);
+  QFETCH(QString, termination);
+  FenPosition position;
+  QVERIFY(parse_fen(fen.toStdString(), &position) == nullptr);
+  PlayEngine().set_game_start_position(position.board);
+  app_->OnNewGame();
+  for (int ply = 0; ply < 8; ++ply) {
+    QVERIFY2(!game_record->IsGameOver(), qPrintable(QString::number(ply)));
+    const int from = cycle[(ply % 4) * 2];
+    const int to = cycle[(ply % 4) * 2 + 1];
+    QVERIFY(Play(GuiMove{game_record->Board().squares[from], 0, static_cast<int8_t>(from),
+                         static_cast<int8_t>(to)}));
+  }
+  QVERIFY(game_record->IsGameOver());
+  QCOMPARE(messages, QStringList{message});
+  QCOMPARE(app_->Frame()->StatusPane()->text(), message);
+  QCOMPARE(static_cast<int>(game_record->Outcome().result), result);
+  const std::string saved = GameFileText(*game_record, "2026.1.1");
+  QVERIFY2(saved.find("[Termination \"" + termination.toStdString() + "\"]") != std::string::npos,
+           saved.c_str());
 }
 
 void TestTimedGames::AGameFileOnTheCommandLineIsOpened() {

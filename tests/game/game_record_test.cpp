@@ -201,6 +201,10 @@ TEST_F(GameRecordTest, OutcomeOfTheEnginesStatusAndItsMessage) {
   EXPECT_EQ(outcome_text({GameResult::BLACK_WINS, GameEnd::TIME}), "黑方胜：超时");
   EXPECT_EQ(outcome_text({GameResult::DRAW, GameEnd::TIME}), "和棋：超时，对方无过河子力");
   EXPECT_EQ(outcome_text({GameResult::RED_WINS, GameEnd::RESIGNATION}), "红方胜：认输");
+  // A perpetual check or chase names the side that lost by it.
+  EXPECT_EQ(outcome_text({GameResult::RED_WINS, GameEnd::PERPETUAL_CHECK}), "红方胜：黑方长将");
+  EXPECT_EQ(outcome_text({GameResult::BLACK_WINS, GameEnd::PERPETUAL_CHASE}), "黑方胜：红方长捉");
+  EXPECT_EQ(outcome_text({GameResult::DRAW, GameEnd::REPETITION}), "和棋：重复局面");
 }
 
 TEST_F(GameRecordTest, TagsKeepTheirOrderAndNamesAreTags) {

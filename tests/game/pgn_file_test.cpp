@@ -256,7 +256,8 @@ TEST_F(PgnFileTest, WritesEachNotationWithTheGamesTags) {
 // is kept as it stands.
 TEST_F(PgnFileTest, TheReasonAGameEndedIsSavedAsItsTermination) {
   for (GameEnd end : {GameEnd::MATE, GameEnd::STALEMATE, GameEnd::NO_CAPTURE, GameEnd::TIME,
-                      GameEnd::RESIGNATION, GameEnd::ENGINE_FAULT}) {
+                      GameEnd::RESIGNATION, GameEnd::ENGINE_FAULT, GameEnd::PERPETUAL_CHECK,
+                      GameEnd::PERPETUAL_CHASE, GameEnd::REPETITION}) {
     ASSERT_TRUE(LoadGameText(record, "1. 炮二平五 马８进７\n").loaded);
     record.SetOutcome({GameResult::BLACK_WINS, end});
     const std::string text = GameFileText(record, "2024.3.7");
