@@ -17,6 +17,7 @@
 #include "app/engine_list.h"
 #include "app/qt_process_host.h"
 #include "child_processes.h"
+#include "driver_reports.h"
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "engine_fault_cases.h"
@@ -43,23 +44,8 @@ EngineTimeouts ShortTimeouts() {
   return timeouts;
 }
 
-// What the driver reported.
-struct Reports {
-  int ready = 0;
-  std::vector<BestMove> moves;
-  std::vector<SearchInfo> infos;
-  std::optional<EngineFailure> failure;
-  bool gone = false;
-
-  EngineDriver::Handlers Handlers() {
-    EngineDriver::Handlers h;
-    h.ready = [this] { ++ready; };
-    h.move = [this](const BestMove& best) { moves.push_back(best); };
-    h.info = [this](const SearchInfo& info) { infos.push_back(info); };
-    h.failed = [this](const EngineFailure& why) { failure = why; };
-    h.gone = [this] { gone = true; };
-    return h;
-  }
+// What the driver reported, and its failure in the program's words.
+struct Reports : DriverReports {
   QString Failure() const {
     return failure ? QString::fromStdString(failure_text(*failure, Wording::CHINESE)) : QString();
   }
@@ -120,7 +106,7 @@ void TestExternalEngine::TervaloGreetsAndPlaysInEachProtocol() {
   QFETCH(int, protocol);
   EngineDriver engine(host_);
   Reports reports;
-  engine.SetHandlers(reports.Handlers());
+  engine.SetHandlers(reports.handlers());
   // Without the book it searches, and reports its lines.
   EngineConfig config = Tervalo("tervalo", static_cast<ProtocolChoice>(choice));
   config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
@@ -177,7 +163,7 @@ void TestExternalEngine::AFailedHandshakeSaysWhy() {
   QFETCH(QString, reason);
   EngineDriver engine(host_, ShortTimeouts());
   Reports reports;
-  engine.SetHandlers(reports.Handlers());
+  engine.SetHandlers(reports.handlers());
   engine.Start(
       SetupOf(TestEngine(QString(), program, arguments, static_cast<ProtocolChoice>(choice))));
   QTRY_VERIFY_WITH_TIMEOUT(reports.failure.has_value(), WAIT_MS);
@@ -190,7 +176,7 @@ void TestExternalEngine::EachFaultIsNamedAndTheProgramKilled() {
   for (const DriverFaultCase& c : DRIVER_FAULT_CASES) {
     EngineDriver engine(host_, ShortTimeouts());
     Reports reports;
-    engine.SetHandlers(reports.Handlers());
+    engine.SetHandlers(reports.handlers());
     engine.Start(SetupOf(Fake(c.mode)));
     QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0 || reports.failure, WAIT_MS);
     if (!reports.failure) {
@@ -216,7 +202,7 @@ void TestExternalEngine::TheUsersOptionValuesReachTheEngine() {
     if (!book) config.values.insert(QStringLiteral("usebook"), QStringLiteral("false"));
     EngineDriver engine(host_);
     Reports reports;
-    engine.SetHandlers(reports.Handlers());
+    engine.SetHandlers(reports.handlers());
     engine.Start(SetupOf(config));
     QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0, WAIT_MS);
     MoveLimits limits;
@@ -241,7 +227,7 @@ void TestExternalEngine::PonderingEndsInAHitOrInANewSearch() {
   QFETCH(bool, hit);
   EngineDriver engine(host_);
   Reports reports;
-  engine.SetHandlers(reports.Handlers());
+  engine.SetHandlers(reports.handlers());
   engine.Start(SetupOf(Tervalo("tervalo", static_cast<ProtocolChoice>(choice))));
   QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0, WAIT_MS);
   QVERIFY(engine.CanPonder());
@@ -284,7 +270,7 @@ void TestExternalEngine::AnEndlessSearchGivesWayWithoutItsMove() {
   QFETCH(int, choice);
   EngineDriver engine(host_);
   Reports reports;
-  engine.SetHandlers(reports.Handlers());
+  engine.SetHandlers(reports.handlers());
   engine.Start(SetupOf(Tervalo("tervalo", static_cast<ProtocolChoice>(choice))));
   QTRY_VERIFY_WITH_TIMEOUT(reports.ready > 0, WAIT_MS);
   const EngineOption* multi_pv = engine.FindOption("MULTIPV");
