@@ -526,7 +526,7 @@ void CHanborelApp::EnableInputFor(int side) {
 
 // ---- Modes ----------------------------------------------------------------------------------
 
-void CHanborelApp::StartSideTurn(int side) {
+void CHanborelApp::StartSideTurn() {
   view_->DisableInput();
   StartThinking(false);
 }
@@ -561,7 +561,7 @@ void CHanborelApp::OnComputerSide(int side) {
     if (!plays) {
       plays = true;
       if (!clock_.Running()) RestartClocks();
-      if (to_move == side && !think_exists_) StartSideTurn(side);
+      if (to_move == side && !think_exists_) StartSideTurn();
     } else if (other_plays) {
       plays = false;
     } else {
@@ -576,7 +576,7 @@ void CHanborelApp::OnComputerSide(int side) {
     plays = true;
     RestartClocks();
     if (to_move == side) {
-      StartSideTurn(side);
+      StartSideTurn();
     } else {
       EnableInputFor(to_move);
     }
@@ -678,7 +678,7 @@ void CHanborelApp::OnTakeBack() {
   RestartClocks();  // each side gets what its clock held at that position
   const int next = game_record->SideToMove();
   if (ComputerPlays(next)) {
-    StartSideTurn(next);
+    StartSideTurn();
   } else {
     EnableInputFor(next);
   }

@@ -259,7 +259,8 @@ class CHanborelApp : public QObject, public GameListener {
   void OfferLeftGame();
   void ScheduleAutosave();
   bool ComputerPlays(int side) const { return side == SIDE_RED ? computer_red_ : computer_black_; }
-  void StartSideTurn(int side);
+  // The computer's turn: the board takes no input, and the engine thinks for the side to move.
+  void StartSideTurn();
   // A think of the side that the user has just handed back to the human: stop it now; its move
   // still comes (ThinkEnded), and the human's turn follows.
   void StopThinkOrEnableInput(int side_to_move);

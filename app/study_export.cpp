@@ -42,8 +42,8 @@ bool Annotated(const TreeNode& node) {
 }
 
 struct Writer {
-  Writer(QTextDocument& document, const GameRecord& record, const StudyOptions& options)
-      : document(document), record(record), options(options) {}
+  Writer(QTextDocument& target, const GameRecord& game, const StudyOptions& chosen)
+      : document(target), record(game), options(chosen) {}
 
   QTextDocument& document;
   const GameRecord& record;
