@@ -15,6 +15,7 @@ void ReadAnalysisSettings(const IniFile& ini) {
   const AnalysisSettings defaults;
   AnalysisSettings& s = analysis_settings;
   s.engine = ini.ReadString(SECTION, "ENGINE");
+  s.second_engine = ini.ReadString(SECTION, "SECOND_ENGINE");
   s.lines = ini.ReadInt(SECTION, "LINES", MIN_MULTI_PV, MAX_MULTI_PV, defaults.lines);
   s.review_depth = ini.ReadInt(SECTION, "REVIEW_DEPTH", MIN_REVIEW_DEPTH, MAX_REVIEW_DEPTH,
                                defaults.review_depth);
@@ -31,6 +32,7 @@ void ReadAnalysisSettings(const IniFile& ini) {
 void WriteAnalysisSettings(IniFile& ini) {
   const AnalysisSettings& s = analysis_settings;
   ini.WriteString(SECTION, "ENGINE", s.engine);
+  ini.WriteString(SECTION, "SECOND_ENGINE", s.second_engine);
   ini.WriteInt(SECTION, "LINES", s.lines);
   ini.WriteInt(SECTION, "REVIEW_DEPTH", s.review_depth);
   ini.WriteInt(SECTION, "REVIEW_SECONDS", s.review_seconds);

@@ -1,8 +1,8 @@
 #pragma once
 // The settings of the 分析 menu, kept in config.ini's [ANALYSIS] section: the engine that
-// analyses, how many lines analysis shows, how deep or how long the game review searches each
-// position, how many points a move may lose against the engine's best before it is marked, and
-// whether the lines' first moves are drawn on the board as arrows.
+// analyses and the one that may analyse beside it, how many lines analysis shows, how deep or how
+// long the game review searches each position, how many points a move may lose against the engine's
+// best before it is marked, and whether the lines' first moves are drawn on the board as arrows.
 
 #include <QString>
 
@@ -18,6 +18,7 @@ struct AnalysisSettings {
   int blunder = 300;       // points lost for ？？
   QString engine;          // 分析模式's engine: a name in engines.ini, empty for Tervalo
   bool arrows = true;      // each line's first move drawn on the board
+  QString second_engine;   // an engine of engines.ini analysing beside `engine`, empty for none
 };
 extern AnalysisSettings analysis_settings;
 

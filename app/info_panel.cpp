@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -53,6 +54,16 @@ void SetBackground(QTextEdit* page) {
   page->setPalette(palette);
 }
 
+void SetUpEnginePage(QTextEdit* page, const QString& name) {
+  page->setObjectName(name);
+  page->setReadOnly(true);
+  // A long line wraps at the page's edge: a scroll bar would hide its end.
+  page->setLineWrapMode(QTextEdit::WidgetWidth);
+  page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  SetBackground(page);
+}
+
 }  // namespace
 
 QFont PanelFont() {
@@ -68,6 +79,7 @@ CInfoPanel::CInfoPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("棋局信息框"), parent),
       tabs_(new QTabWidget(this)),
       engine_page_(new QTextEdit(tabs_)),
+      second_engine_page_(new QTextEdit(tabs_)),
       book_page_(new QTableWidget(0, 3, tabs_)),
       move_page_(new CMoveListView(tabs_)),
       comment_box_(new CCommentBox(tabs_)),
@@ -77,13 +89,13 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
 
-  engine_page_->setObjectName(QStringLiteral("engineInfo"));
-  engine_page_->setReadOnly(true);
-  // A long line wraps at the page's edge: a scroll bar would hide its end.
-  engine_page_->setLineWrapMode(QTextEdit::WidgetWidth);
-  engine_page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  engine_page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  SetBackground(engine_page_);
+  SetUpEnginePage(engine_page_, QStringLiteral("engineInfo"));
+  SetUpEnginePage(second_engine_page_, QStringLiteral("engineInfo2"));
+  auto* engine_tab = new QSplitter(Qt::Horizontal, tabs_);
+  engine_tab->setChildrenCollapsible(false);
+  engine_tab->addWidget(engine_page_);
+  engine_tab->addWidget(second_engine_page_);
+  second_engine_page_->hide();
 
   book_page_->setObjectName(QStringLiteral("bookInfo"));
   book_page_->setHorizontalHeaderLabels(
@@ -127,11 +139,12 @@ CInfoPanel::CInfoPanel(QWidget* parent)
   game_layout->addWidget(move_page_, 1);
   game_layout->addWidget(comment_box_);
 
-  tabs_->addTab(engine_page_, QStringLiteral("引擎信息"));
+  tabs_->addTab(engine_tab, QStringLiteral("引擎信息"));
   tabs_->addTab(book_tab, QStringLiteral("开局库信息"));
   tabs_->addTab(game_tab, QStringLiteral("棋谱"));
   const QFont font = PanelFont();
   for (QWidget* widget : {static_cast<QWidget*>(tabs_), static_cast<QWidget*>(engine_page_),
+                          static_cast<QWidget*>(second_engine_page_),
                           static_cast<QWidget*>(book_page_), static_cast<QWidget*>(book_file_),
                           static_cast<QWidget*>(game_info_), static_cast<QWidget*>(comment_box_)}) {
     widget->setFont(font);
@@ -156,6 +169,16 @@ void CInfoPanel::AppendEngineText(const QString& text) {
 void CInfoPanel::ClearEngineText() {
   SetBackground(engine_page_);
   engine_page_->clear();
+}
+
+void CInfoPanel::ShowSecondEngineText(const QString& text) {
+  second_engine_page_->show();
+  if (second_engine_page_->toPlainText() != text) second_engine_page_->setPlainText(text);
+}
+
+void CInfoPanel::HideSecondEnginePage() {
+  second_engine_page_->hide();
+  second_engine_page_->clear();
 }
 
 void CInfoPanel::SetGameInfo(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // The dockable info panel "棋局信息框" ("infoPanel"): a tab strip with the engine page
-// "引擎信息" ("engineInfo", the principal variations, long lines wrapped), the book page
+// "引擎信息" ("engineInfo", the principal variations, long lines wrapped; while two engines
+// analyse, the second one's lines in a column of their own beside it, "engineInfo2"), the book page
 // "开局库信息" ("bookInfo", the book's moves for the position on the board with 走法, 分数 and
 // 优劣, under a line naming the book file they come from) and the game's move list "棋谱"
 // ("MoveList", under a line with the players, event, date and result, "gameInfo", and over the
@@ -23,6 +24,7 @@ class CInfoPanel : public QDockWidget {
   explicit CInfoPanel(QWidget* parent = nullptr);
 
   QTextEdit* EnginePage() const { return engine_page_; }
+  QTextEdit* SecondEnginePage() const { return second_engine_page_; }
   QTableWidget* BookPage() const { return book_page_; }
   QLabel* BookFileLine() const { return book_file_; }
   QTabWidget* Tabs() const { return tabs_; }
@@ -34,6 +36,10 @@ class CInfoPanel : public QDockWidget {
   void AppendEngineText(const QString& text);
   // Empties the engine page and gives it its background again.
   void ClearEngineText();
+  // Shows the second engine's column with `text` in it.
+  void ShowSecondEngineText(const QString& text);
+  // Empties the second engine's column and hides it.
+  void HideSecondEnginePage();
   // Shows these book moves in place of the ones shown, in their order.
   void ShowBookRows(const BookList& list);
   void SetGameInfo(const QString& text);
@@ -51,6 +57,7 @@ class CInfoPanel : public QDockWidget {
  private:
   QTabWidget* tabs_;
   QTextEdit* engine_page_;
+  QTextEdit* second_engine_page_;
   QTableWidget* book_page_;
   CMoveListView* move_page_;
   CCommentBox* comment_box_;

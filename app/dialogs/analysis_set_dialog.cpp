@@ -27,6 +27,7 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& 
     : QDialog(parent),
       settings_(settings),
       engine_(new QComboBox(this)),
+      second_engine_(new QComboBox(this)),
       lines_(Spin(this, MIN_MULTI_PV, MAX_MULTI_PV, settings.lines, QStringLiteral(" 条"))),
       arrows_(new QCheckBox(QStringLiteral("在棋盘上用箭头画出每条线路的第一步"), this)),
       depth_(Spin(this, MIN_REVIEW_DEPTH, MAX_REVIEW_DEPTH, settings.review_depth,
@@ -41,8 +42,15 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& 
   engine_->addItem(QStringLiteral("Tervalo（内置）"), QString());
   for (const QString& name : engines) engine_->addItem(name, name);
   engine_->setCurrentIndex(std::max(0, engine_->findData(settings.engine)));
+  second_engine_->setObjectName(QStringLiteral("secondEngine"));
+  second_engine_->setToolTip(
+      QStringLiteral("与分析模式的引擎同时分析：它的线路在引擎信息页的右栏，箭头另用一种颜色"));
+  second_engine_->addItem(QStringLiteral("（无）"), QString());
+  for (const QString& name : engines) second_engine_->addItem(name, name);
+  second_engine_->setCurrentIndex(std::max(0, second_engine_->findData(settings.second_engine)));
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("分析模式的引擎:"), engine_);
+  form->addRow(QStringLiteral("对比引擎:"), second_engine_);
   form->addRow(QStringLiteral("分析模式的线路数:"), lines_);
   arrows_->setObjectName(QStringLiteral("analysisArrows"));
   arrows_->setChecked(settings.arrows);
@@ -61,6 +69,7 @@ CAnalysisSetDlg::CAnalysisSetDlg(AnalysisSettings& settings, const QStringList& 
 
 void CAnalysisSetDlg::accept() {
   settings_.engine = engine_->currentData().toString();
+  settings_.second_engine = second_engine_->currentData().toString();
   settings_.lines = lines_->value();
   settings_.arrows = arrows_->isChecked();
   settings_.review_depth = depth_->value();

@@ -1,5 +1,6 @@
 #pragma once
-// The dialog "分析设置": the engine of 分析模式 (Tervalo or one of 引擎管理), the number of
+// The dialog "分析设置": the engine of 分析模式 (Tervalo or one of 引擎管理) and the one of
+// 引擎管理 that may analyse beside it (对比引擎), the number of
 // lines analysis shows, whether their first moves are drawn as arrows, the review's depth or time
 // per position, and the points a move may lose before the review marks it a mistake or a blunder.
 // The settings change on OK only.
@@ -21,6 +22,7 @@ class CAnalysisSetDlg : public QDialog {
   void accept() override;
 
   QComboBox* Engine() const { return engine_; }
+  QComboBox* SecondEngine() const { return second_engine_; }
   QSpinBox* Lines() const { return lines_; }
   QCheckBox* Arrows() const { return arrows_; }
   QSpinBox* Depth() const { return depth_; }
@@ -31,6 +33,7 @@ class CAnalysisSetDlg : public QDialog {
  private:
   AnalysisSettings& settings_;
   QComboBox* engine_;
+  QComboBox* second_engine_;
   QSpinBox* lines_;
   QCheckBox* arrows_;
   QSpinBox* depth_;

@@ -2,8 +2,9 @@
 // a game against the computer with the engine page full of principal variations, again with
 // the book page listing the book's moves, a game file with comments and variations on the
 // move list page, the set-up dialog, analysis in three lines, a game being studied (symbols,
-// a comment, arrows and circles, the engine's arrows), a reviewed game with its score chart, and
-// the end of a timed game with its message box. Not a test: run it on an X display by hand,
+// a comment, arrows and circles, two engines' arrows, and their lines side by side), a reviewed
+// game with its score chart, and the end of a timed game with its message box. Not a test: run it
+// on an X display by hand,
 //   xvfb-run -a -s "-screen 0 1280x1024x24" hanborel_screenshots OUTPUT_FOLDER
 // It works in a scratch folder (config.ini, a book built from the test collection).
 
@@ -34,6 +35,7 @@
 #include "engine/board/fen.h"
 #include "engine/engine.h"
 #include "game/move_symbols.h"
+#include "test_engines.h"
 
 namespace {
 
@@ -110,6 +112,15 @@ int main(int argc, char** argv) {
   // The game played for one picture makes way for the next one's without a question.
   SetSaveQuestionHook([](QWidget*) { return SaveAnswer::DISCARD; });
 
+  // The engine that analyses beside the built-in one in the study pictures: Tervalo again, as
+  // another program.
+  EngineList engines;
+  EngineConfig second = Tervalo("Tervalo UCI", ProtocolChoice::UCI);
+  second.values.insert(QStringLiteral("OwnBook"), QStringLiteral("false"));
+  engines.Put(second);
+  QString error;
+  if (!engines.Save(EngineList::DefaultPath(), &error)) return 1;
+
   CHanborelApp app;
   if (!app.InitInstance()) return 1;
   CMainFrame* frame = app.Frame();
@@ -167,17 +178,22 @@ int main(int argc, char** argv) {
   app.OnAnalysisMode();
 
   // Studying a game: symbols and a comment in the list, the move's drawing on the board and
-  // the analysis lines' first moves as arrows.
+  // two engines' first moves as arrows, in a colour each; then their lines side by side.
   QFile study(QStringLiteral("study.pgn"));
   if (!study.open(QIODevice::WriteOnly) || study.write(STUDY_GAME) < 0) return 1;
   study.close();
   if (!app.OpenGameFile(study.fileName())) return 1;
   app.ShowRecordNode(line_end(game_record->Tree().root())->parent);
+  analysis_settings.lines = 2;
+  analysis_settings.second_engine = second.name;
   app.OnAnalysisMode();
   frame->InfoPanel()->Tabs()->setCurrentIndex(2);
   QTest::qWait(ANALYSIS_WAIT_MS);
   if (!Save(frame, output.filePath(QStringLiteral("study.png")))) return 1;
+  frame->InfoPanel()->Tabs()->setCurrentIndex(0);
+  if (!Save(frame, output.filePath(QStringLiteral("study-engines.png")))) return 1;
   app.OnAnalysisMode();
+  analysis_settings.second_engine.clear();
 
   // A reviewed master game: its chart, and the list at the first move marked.
   if (!app.OpenGameFile(REVIEWED_GAME)) return 1;

@@ -153,7 +153,8 @@ void TestAnalysis::AnalysisFollowsTheShownPositionAndGivesWayToGameCommands() {
 }
 
 void TestAnalysis::TheSettingsAreKeptInConfigIni() {
-  analysis_settings = AnalysisSettings{4, 6, 2, 80, 250, QStringLiteral("象棋 引擎"), false};
+  analysis_settings = AnalysisSettings{
+      4, 6, 2, 80, 250, QStringLiteral("象棋 引擎"), false, QStringLiteral("对比")};
   SaveSettings();
   analysis_settings = AnalysisSettings{};
   LoadSettings();
@@ -164,6 +165,7 @@ void TestAnalysis::TheSettingsAreKeptInConfigIni() {
   QCOMPARE(analysis_settings.blunder, 250);
   QCOMPARE(analysis_settings.engine, QStringLiteral("象棋 引擎"));
   QVERIFY(!analysis_settings.arrows);
+  QCOMPARE(analysis_settings.second_engine, QStringLiteral("对比"));
   // A config.ini of an earlier version has no ARROWS: they are on.
   analysis_settings.arrows = false;
   ReadAnalysisSettings(IniFile{});

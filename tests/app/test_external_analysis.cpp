@@ -1,13 +1,15 @@
 // 分析模式 with an engine of 引擎管理: tervalo in both protocols shows its three best lines and
-// follows the board without a line of the old position; an engine without MultiPV shows one
-// line and says so; an engine that fails ends analysis with the reason and leaves the game as it
-// was; and no engine process outlives analysis.
+// follows the board without a line of the old position; two engines analyse side by side, each
+// in its column and with its arrows; an engine without MultiPV shows one line and says so; an
+// engine that fails ends analysis with the reason and leaves the game as it was, or leaves it to
+// the engine beside it; and no engine process outlives analysis.
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTextEdit>
+#include <map>
 #include <set>
 
 #include "app/analysis_mode.h"
@@ -75,6 +77,10 @@ class TestExternalAnalysis : public QObject {
 
   void TervaloShowsThreeLinesAndFollowsTheBoard_data();
   void TervaloShowsThreeLinesAndFollowsTheBoard();
+  void TwoEnginesAnalyseSideBySide_data();
+  void TwoEnginesAnalyseSideBySide();
+  void WhenOneOfTwoEnginesFailsTheOtherGoesOn_data();
+  void WhenOneOfTwoEnginesFailsTheOtherGoesOn();
   void AnEngineWithoutMultiPvShowsOneLineAndSaysSo();
   void ARemovedEngineLeavesAnalysisToTervalo();
   void TheSettingsDialogOffersTheEngines();
@@ -83,6 +89,7 @@ class TestExternalAnalysis : public QObject {
 
  private:
   QString EnginePage() { return app_->Frame()->InfoPanel()->EnginePage()->toPlainText(); }
+  QTextEdit* SecondPage() { return app_->Frame()->InfoPanel()->SecondEnginePage(); }
   void StartAnalysis(const QString& engine, int lines);
 
   std::unique_ptr<QTemporaryDir> folder_;
@@ -115,9 +122,11 @@ void TestExternalAnalysis::initTestCase() {
 }
 
 void TestExternalAnalysis::cleanupTestCase() {
-  // Closing the program while another engine analyses leaves no process behind.
+  // Closing the program while two other engines analyse leaves no process behind.
+  analysis_settings.second_engine = QStringLiteral("ucci");
   StartAnalysis(QStringLiteral("uci"), LINES);
   QTRY_VERIFY_WITH_TIMEOUT(!PageLines(EnginePage()).isEmpty(), MOVE_TIMEOUT_MS);
+  QCOMPARE(RunningChildren(), 2);
   app_->ExitInstance();
   QCOMPARE(RunningChildren(), 0);
   app_.reset();
@@ -191,6 +200,110 @@ void TestExternalAnalysis::TervaloShowsThreeLinesAndFollowsTheBoard() {
   QVERIFY(messages.isEmpty());
 }
 
+void TestExternalAnalysis::TwoEnginesAnalyseSideBySide_data() {
+  QTest::addColumn<QString>("engine");  // empty for Tervalo
+  QTest::addColumn<QString>("second");
+  QTest::addColumn<int>("processes");
+  QTest::newRow("Tervalo and another") << QString() << QStringLiteral("uci") << 1;
+  QTest::newRow("two others") << QStringLiteral("ucci") << QStringLiteral("uci") << 2;
+}
+
+void TestExternalAnalysis::TwoEnginesAnalyseSideBySide() {
+  QFETCH(QString, engine);
+  QFETCH(QString, second);
+  QFETCH(int, processes);
+  analysis_settings.engine = engine;
+  analysis_settings.second_engine = second;
+  analysis_settings.lines = LINES;
+  app_->OnAnalysisMode();
+  AnalysisMode* analysis = app_->Analysis();
+  const QString first = engine.isEmpty() ? QStringLiteral("Tervalo") : engine;
+  QCOMPARE(analysis->EngineNames(), QStringList({first, second}));
+  QVERIFY(!app_->ThinkThreadExists());
+  // Each column under its engine's name, with three different lines of Red's.
+  QVERIFY(SecondPage()->isVisibleTo(app_->Frame()->InfoPanel()));
+  QTRY_COMPARE_WITH_TIMEOUT(DistinctFirstMoves(EnginePage()), LINES, MOVE_TIMEOUT_MS);
+  QTRY_COMPARE_WITH_TIMEOUT(DistinctFirstMoves(SecondPage()->toPlainText()), LINES,
+                            MOVE_TIMEOUT_MS);
+  QVERIFY(EnginePage().startsWith(QStringLiteral("【%1】").arg(first)));
+  QVERIFY(SecondPage()->toPlainText().startsWith(QStringLiteral("【%1】").arg(second)));
+  const std::set<QString> red_moves = LegalMoveTexts(SIDE_RED);
+  for (const QString& line : PageLines(EnginePage() + '\n' + SecondPage()->toPlainText()))
+    QVERIFY2(red_moves.count(FirstMove(line)) == 1, qPrintable(line));
+  // Each engine's arrows in a colour of its own, their tips naming it.
+  std::map<QRgb, QString> owners;
+  for (const EngineArrow& arrow : analysis->Arrows()) {
+    const QString owner = arrow.tip.section(QStringLiteral("："), 0, 0);
+    QVERIFY2(owner == first || owner == second, qPrintable(arrow.tip));
+    QVERIFY(owners.emplace(arrow.colour.rgba(), owner).first->second == owner);
+  }
+  QCOMPARE(int(owners.size()), 2);
+  QCOMPARE(RunningChildren(), processes);
+
+  // Both follow the board.
+  QVERIFY(PlayByClicks(*app_, LegalMove(SIDE_RED)));
+  QTRY_COMPARE(analysis->Side(), SIDE_BLACK);
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(SecondPage()->toPlainText()).size(), LINES, MOVE_TIMEOUT_MS);
+  const std::set<QString> black_moves = LegalMoveTexts(SIDE_BLACK);
+  for (const QString& line : PageLines(EnginePage() + '\n' + SecondPage()->toPlainText()))
+    QVERIFY2(black_moves.count(FirstMove(line)) == 1, qPrintable(line));
+  QCOMPARE(RunningChildren(), processes);  // the same engines go on
+
+  // Switching off ends both, and the second column goes.
+  app_->OnAnalysisMode();
+  QVERIFY(!analysis->Searching());
+  QVERIFY(PageLines(EnginePage()).isEmpty());
+  QVERIFY(!SecondPage()->isVisibleTo(app_->Frame()->InfoPanel()));
+  QVERIFY(analysis->Arrows().empty());
+  QTRY_COMPARE_WITH_TIMEOUT(RunningChildren(), 0, MOVE_TIMEOUT_MS);
+  QVERIFY(messages.isEmpty());
+}
+
+void TestExternalAnalysis::WhenOneOfTwoEnginesFailsTheOtherGoesOn_data() {
+  QTest::addColumn<QString>("engine");  // empty for Tervalo
+  QTest::addColumn<QString>("second");
+  QTest::addColumn<QString>("failing");
+  QTest::addColumn<QString>("reason");
+  QTest::addColumn<QString>("survivor");
+  QTest::addColumn<int>("processes");
+  QTest::newRow("the second crashes")
+      << QString() << QStringLiteral("crash") << QStringLiteral("crash")
+      << QStringLiteral("程序意外退出") << QStringLiteral("Tervalo") << 0;
+  QTest::newRow("the first crashes")
+      << QStringLiteral("crash") << QStringLiteral("uci") << QStringLiteral("crash")
+      << QStringLiteral("程序意外退出") << QStringLiteral("uci") << 1;
+  QTest::newRow("the second does not start")
+      << QStringLiteral("ucci") << QStringLiteral("missing") << QStringLiteral("missing")
+      << QStringLiteral("无法启动") << QStringLiteral("ucci") << 1;
+}
+
+void TestExternalAnalysis::WhenOneOfTwoEnginesFailsTheOtherGoesOn() {
+  QFETCH(QString, engine);
+  QFETCH(QString, second);
+  QFETCH(QString, failing);
+  QFETCH(QString, reason);
+  QFETCH(QString, survivor);
+  QFETCH(int, processes);
+  analysis_settings.engine = engine;
+  analysis_settings.second_engine = second;
+  analysis_settings.lines = LINES;
+  app_->OnAnalysisMode();
+  QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, MOVE_TIMEOUT_MS);
+  QVERIFY2(messages[0].contains(failing) && messages[0].contains(reason), qPrintable(messages[0]));
+  AnalysisMode* analysis = app_->Analysis();
+  QVERIFY(analysis->On());
+  QCOMPARE(analysis->EngineNames(), QStringList{survivor});
+  QVERIFY(!SecondPage()->isVisibleTo(app_->Frame()->InfoPanel()));
+  // The other engine's lines go on in the one column, without a name over them.
+  QTRY_COMPARE_WITH_TIMEOUT(DistinctFirstMoves(EnginePage()), LINES, MOVE_TIMEOUT_MS);
+  QVERIFY(!EnginePage().startsWith(QStringLiteral("【")));
+  QTRY_COMPARE_WITH_TIMEOUT(RunningChildren(), processes, MOVE_TIMEOUT_MS);
+  QVERIFY(PlayByClicks(*app_, LegalMove(SIDE_RED)));
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  QCOMPARE(messages.size(), 1);
+}
+
 void TestExternalAnalysis::AnEngineWithoutMultiPvShowsOneLineAndSaysSo() {
   StartAnalysis(QStringLiteral("oneline"), LINES);
   QTRY_VERIFY_WITH_TIMEOUT(EnginePage().contains(QStringLiteral("1. 深度")), MOVE_TIMEOUT_MS);
@@ -216,6 +329,16 @@ void TestExternalAnalysis::ARemovedEngineLeavesAnalysisToTervalo() {
   QVERIFY(EnginePage().startsWith(QStringLiteral("引擎 gone 已不在引擎列表中")));
   QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
   QCOMPARE(RunningChildren(), 0);
+
+  // A 对比引擎 no longer in the list is named in the note; Tervalo analyses alone.
+  app_->OnAnalysisMode();
+  analysis_settings.engine.clear();
+  analysis_settings.second_engine = QStringLiteral("gone too");
+  app_->OnAnalysisMode();
+  QCOMPARE(app_->Analysis()->EngineNames(), QStringList{QStringLiteral("Tervalo")});
+  QVERIFY(EnginePage().startsWith(QStringLiteral("对比引擎 gone too 已不在引擎列表中")));
+  QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
+  QCOMPARE(RunningChildren(), 0);
 }
 
 void TestExternalAnalysis::TheSettingsDialogOffersTheEngines() {
@@ -227,8 +350,13 @@ void TestExternalAnalysis::TheSettingsDialogOffersTheEngines() {
   QCOMPARE(engine->count(), 3);  // Tervalo first
   QCOMPARE(engine->currentText(), QStringLiteral("uci"));
   engine->setCurrentIndex(0);
+  QComboBox* second = dialog.SecondEngine();
+  QCOMPARE(second->count(), 3);  // none first
+  QCOMPARE(second->currentIndex(), 0);
+  second->setCurrentIndex(second->findText(QStringLiteral("ucci")));
   dialog.accept();
   QVERIFY(settings.engine.isEmpty());
+  QCOMPARE(settings.second_engine, QStringLiteral("ucci"));
   // A name no longer in the list is offered as Tervalo, which analyses for it.
   settings.engine = QStringLiteral("gone");
   CAnalysisSetDlg again(settings, names);
