@@ -65,6 +65,15 @@ std::set<QString> LegalMoveTexts(int side) {
   return texts;
 }
 
+// The first of the page's lines that does not begin with a legal move of `side` in the engine's
+// game position; empty when every line does.
+QString IllegalLine(const QString& page, int side) {
+  const std::set<QString> legal = LegalMoveTexts(side);
+  for (const QString& line : PageLines(page))
+    if (legal.count(FirstMove(line)) == 0) return line;
+  return QString();
+}
+
 }  // namespace
 
 class TestExternalAnalysis : public QObject {
@@ -168,9 +177,7 @@ void TestExternalAnalysis::TervaloShowsThreeLinesAndFollowsTheBoard() {
   QVERIFY(!app_->ThinkThreadExists());  // the built-in engine does not search
   // Three different lines.
   QTRY_COMPARE_WITH_TIMEOUT(DistinctFirstMoves(EnginePage()), LINES, MOVE_TIMEOUT_MS);
-  const std::set<QString> red_moves = LegalMoveTexts(SIDE_RED);
-  for (const QString& line : PageLines(EnginePage()))
-    QVERIFY2(red_moves.count(FirstMove(line)) == 1, qPrintable(line));
+  QVERIFY2(IllegalLine(EnginePage(), SIDE_RED).isEmpty(), qPrintable(EnginePage()));
   QCOMPARE(RunningChildren(), 1);
 
   // Every page shown once Black is to move holds Black's lines only.
@@ -184,11 +191,9 @@ void TestExternalAnalysis::TervaloShowsThreeLinesAndFollowsTheBoard() {
   QVERIFY(analysis->Searching());
   QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
   disconnect(watch);
-  const std::set<QString> black_moves = LegalMoveTexts(SIDE_BLACK);
   QVERIFY(!black_pages.isEmpty());
   for (const QString& text : black_pages)
-    for (const QString& line : PageLines(text))
-      QVERIFY2(black_moves.count(FirstMove(line)) == 1, qPrintable(line));
+    QVERIFY2(IllegalLine(text, SIDE_BLACK).isEmpty(), qPrintable(text));
   QCOMPARE(RunningChildren(), 1);  // the same engine goes on
 
   // Switching off ends the engine.
@@ -227,9 +232,8 @@ void TestExternalAnalysis::TwoEnginesAnalyseSideBySide() {
                             MOVE_TIMEOUT_MS);
   QVERIFY(EnginePage().startsWith(QStringLiteral("【%1】").arg(first)));
   QVERIFY(SecondPage()->toPlainText().startsWith(QStringLiteral("【%1】").arg(second)));
-  const std::set<QString> red_moves = LegalMoveTexts(SIDE_RED);
-  for (const QString& line : PageLines(EnginePage() + '\n' + SecondPage()->toPlainText()))
-    QVERIFY2(red_moves.count(FirstMove(line)) == 1, qPrintable(line));
+  const QString both = EnginePage() + '\n' + SecondPage()->toPlainText();
+  QVERIFY2(IllegalLine(both, SIDE_RED).isEmpty(), qPrintable(both));
   // Each engine's arrows in a colour of its own, their tips naming it.
   std::map<QRgb, QString> owners;
   for (const EngineArrow& arrow : analysis->Arrows()) {
@@ -245,9 +249,8 @@ void TestExternalAnalysis::TwoEnginesAnalyseSideBySide() {
   QTRY_COMPARE(analysis->Side(), SIDE_BLACK);
   QTRY_COMPARE_WITH_TIMEOUT(PageLines(EnginePage()).size(), LINES, MOVE_TIMEOUT_MS);
   QTRY_COMPARE_WITH_TIMEOUT(PageLines(SecondPage()->toPlainText()).size(), LINES, MOVE_TIMEOUT_MS);
-  const std::set<QString> black_moves = LegalMoveTexts(SIDE_BLACK);
-  for (const QString& line : PageLines(EnginePage() + '\n' + SecondPage()->toPlainText()))
-    QVERIFY2(black_moves.count(FirstMove(line)) == 1, qPrintable(line));
+  const QString both_black = EnginePage() + '\n' + SecondPage()->toPlainText();
+  QVERIFY2(IllegalLine(both_black, SIDE_BLACK).isEmpty(), qPrintable(both_black));
   QCOMPARE(RunningChildren(), processes);  // the same engines go on
 
   // Switching off ends both, and the second column goes.
