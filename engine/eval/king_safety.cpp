@@ -2,6 +2,7 @@
 
 #include "engine/board/attacks.h"
 #include "engine/eval/board_questions.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/line_counts.h"
 #include "engine/eval/square_names.h"
 
@@ -24,7 +25,8 @@ class Palace {
  public:
   static constexpr int attacker = Defender ^ 1;
 
-  Palace(const Position* pos, const StructureEntry& entry) : pos_(pos) {
+  Palace(const Position* pos, const EvalWeights& w, const StructureEntry& entry)
+      : pos_(pos), w_(w) {
     king_ = king_of(pos, Defender);
     key_ = own(king_);
     advisors_ = Defender == SIDE_BLACK ? entry.black_advisors : entry.red_advisors;
@@ -42,12 +44,12 @@ class Palace {
   int defender_penalties() const {
     int score = 0;
     if (advisors_ == 1) {
-      if (!Endgame && rooks_over_ == 2) score -= 80;
-      if (rooks_over_ >= 1 && attacker_pawn_in(palace_area)) score -= 60;
+      if (!Endgame && rooks_over_ == 2) score += w_.one_advisor_rooks_over;
+      if (rooks_over_ >= 1 && attacker_pawn_in(palace_area)) score += w_.one_advisor_pawn_in;
     } else if (advisors_ == 0 && rooks_over_ >= 1) {
-      if (!Endgame && rooks_over_ == 2) score -= 300;
-      if (any_at_rank(knight_, 7)) score -= 150;
-      if (attacker_pawn_in(palace_area)) score -= 250;
+      if (!Endgame && rooks_over_ == 2) score += w_.no_advisor_rooks_over;
+      if (any_at_rank(knight_, 7)) score += w_.no_advisor_knight;
+      if (attacker_pawn_in(palace_area)) score += w_.no_advisor_pawn_in;
     }
     return score;
   }
@@ -193,19 +195,20 @@ class Palace {
     }
     return false;
   }
-  // What a cannon facing the king costs; `knight_value` more when an attacking knight has
-  // crossed the river.
+  // What a cannon facing the king costs; `knight_value` (negative) more when an attacking
+  // knight has crossed the river.
   int facing_penalty(int knight_value) const {
     const bool knight_over =
         across_river[attacker][knight_[0]] || across_river[attacker][knight_[1]];
-    return (rooks_over_ ? -300 : -200) - (knight_over ? knight_value : 0);
+    return (rooks_over_ ? w_.cannon_facing_rook_over : w_.cannon_facing) +
+           (knight_over ? knight_value : 0);
   }
   int cannon_facing(int knight_value) const {
     return cannon_faces_king() ? facing_penalty(knight_value) : 0;
   }
   int end_cannon_facing() const {
     if (!cannon_faces_king()) return 0;
-    return rooks_over_ ? -150 : -100;
+    return rooks_over_ ? w_.end_cannon_facing_rook_over : w_.end_cannon_facing;
   }
   bool occupied(int black_square) const { return pos_->board[own(black_square)] != 0; }
 
@@ -278,7 +281,7 @@ class Palace {
         }
       }
     }
-    if (knight_reach(pos_, own(E9), attacker)) score += cannon_facing(80);
+    if (knight_reach(pos_, own(E9), attacker)) score += cannon_facing(w_.corner_facing_knight);
     return score;
   }
 
@@ -299,7 +302,7 @@ class Palace {
         }
       }
     }
-    return score + cannon_facing(120);
+    return score + cannon_facing(w_.centre_facing_knight);
   }
 
   int middle_centre() const {
@@ -307,7 +310,7 @@ class Palace {
     for (int wing : {LEFT, RIGHT}) {
       if (wing_cannon(wing) && rooks_over_ && wing_knight(wing)) score -= 420;
     }
-    return score + cannon_facing(120);
+    return score + cannon_facing(w_.centre_facing_knight);
   }
 
   // `bottom`: the list position of the cannon on the wing's back corner (see bottom_cannon).
@@ -360,7 +363,8 @@ class Palace {
     if (!cannon_faces_king()) return score;
     // Asked only now: a cannon seldom faces the king.
     const bool knight_near = knight_on(C7) || knight_on(G7) || knight_on(D6) || knight_on(F6);
-    return score + facing_penalty(advisors_ == 2 && knight_near ? 250 : 120);
+    return score + facing_penalty(advisors_ == 2 && knight_near ? w_.home_facing_knight_near
+                                                                : w_.home_facing_knight);
   }
 
   int knights_term(int wing) const {
@@ -436,6 +440,7 @@ class Palace {
   }
 
   const Position* pos_;
+  const EvalWeights& w_;
   int king_;
   int key_;  // the king's square in Black's terms
   int advisors_;
@@ -446,23 +451,19 @@ class Palace {
   int rooks_over_ = 0;
 };
 
-// Cannon-facing knight values on the side-file points D7, D8, F7, F8 (Red's: D2, D1, F2, F1).
-constexpr int black_side_file_knight_value[4] = {120, 120, 80, 120};
-constexpr int red_side_file_knight_value[4] = {80, 80, 80, 80};
-
 }  // namespace
 
-int king_safety(const Position* pos, const StructureEntry& structure) {
-  const Palace<SIDE_RED> red(pos, structure);
-  const Palace<SIDE_BLACK> black(pos, structure);
-  return red.defender_penalties<false>() + red.middle_patterns(red_side_file_knight_value) -
-         black.defender_penalties<false>() - black.middle_patterns(black_side_file_knight_value);
+int king_safety(const Position* pos, const StructureEntry& structure, const EvalWeights& w) {
+  const Palace<SIDE_RED> red(pos, w, structure);
+  const Palace<SIDE_BLACK> black(pos, w, structure);
+  return red.defender_penalties<false>() + red.middle_patterns(w.red_side_file_facing_knight) -
+         black.defender_penalties<false>() - black.middle_patterns(w.black_side_file_facing_knight);
 }
 
-int king_safety_end(const Position* pos, const StructureEntry& structure) {
-  if (pos->major_weight[0] > 3 || pos->major_weight[1] > 3) return king_safety(pos, structure);
-  const Palace<SIDE_RED> red(pos, structure);
-  const Palace<SIDE_BLACK> black(pos, structure);
+int king_safety_end(const Position* pos, const StructureEntry& structure, const EvalWeights& w) {
+  if (pos->major_weight[0] > 3 || pos->major_weight[1] > 3) return king_safety(pos, structure, w);
+  const Palace<SIDE_RED> red(pos, w, structure);
+  const Palace<SIDE_BLACK> black(pos, w, structure);
   return red.defender_penalties<true>() + red.endgame_patterns() -
          black.defender_penalties<true>() - black.endgame_patterns();
 }
