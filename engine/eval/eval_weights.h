@@ -8,9 +8,7 @@
 // Every weight is added to the score of the side it describes (penalties are negative; the
 // knight's leg table, which holds what a knight loses, is subtracted), and a table holds a side's
 // own values by square; Black's tables are written out in full rather than derived from Red's,
-// since a few of their squares differ. The king-safety attack patterns chosen by the king's
-// square keep their points in king_safety.cpp: the set has king safety's advisor and facing-
-// cannon terms only.
+// since a few of their squares differ.
 //
 // One list (EVAL_WEIGHT_FIELDS) names the fields: it declares the struct and drives the writer,
 // the reader and the tuner, so a field is named once.
@@ -168,7 +166,66 @@
   X(corner_facing_knight)                                                                       \
   X(centre_facing_knight)                                                                       \
   X(home_facing_knight_near)                                                                    \
-  X(home_facing_knight)
+  X(home_facing_knight)                                                                         \
+  /* king safety: the attack patterns chosen by the square of the king (side file, back corner, \
+     front point, centre, home), in the middle game and in the endgame */                       \
+  X(king_at_side_front_knight)                                                                  \
+  X(king_at_side_knight)                                                                        \
+  X(king_at_side_two_rooks)                                                                     \
+  X(king_at_side_rook_pawn)                                                                     \
+  X(king_at_side_rook_knight_near)                                                              \
+  X(king_at_side_rook_knight_pawn)                                                              \
+  X(king_at_side_rook_knight)                                                                   \
+  X(king_at_side_rook_cannon_knight_near)                                                       \
+  X(king_at_side_rook_cannon_knight)                                                            \
+  X(king_at_side_rook_cannon_pawn)                                                              \
+  X(king_at_side_two_cannons_guarded)                                                           \
+  X(king_at_side_two_cannons)                                                                   \
+  X(king_at_corner_far_knight)                                                                  \
+  X(king_at_corner_near_knight)                                                                 \
+  X(king_at_corner_two_rooks)                                                                   \
+  X(king_at_corner_rook_knight)                                                                 \
+  X(king_at_corner_rook_pawn)                                                                   \
+  X(king_at_corner_two_cannons_guarded)                                                         \
+  X(king_at_corner_two_cannons)                                                                 \
+  X(king_at_front_knight)                                                                       \
+  X(king_at_front_knight_cannon)                                                                \
+  X(king_at_front_knight_near)                                                                  \
+  X(king_at_centre_knight)                                                                      \
+  X(king_at_centre_knight_cannon)                                                               \
+  X(king_at_home_cannon)                                                                        \
+  X(king_at_home_two_rooks)                                                                     \
+  X(king_at_home_rook_knight)                                                                   \
+  X(king_at_home_two_cannons_guarded)                                                           \
+  X(king_at_home_two_cannons)                                                                   \
+  X(king_at_home_rook_pawn)                                                                     \
+  X(king_at_home_rook_centre_taken)                                                             \
+  X(king_at_home_rook_screen)                                                                   \
+  X(king_at_home_rooks_apart)                                                                   \
+  X(king_at_home_rooks_one_wing)                                                                \
+  X(king_at_home_rook_beside)                                                                   \
+  X(king_at_home_one_elephant)                                                                  \
+  X(king_at_home_one_advisor)                                                                   \
+  X(end_king_at_front_knight)                                                                   \
+  X(end_king_at_centre_knight)                                                                  \
+  X(end_wing_knights)                                                                           \
+  X(end_king_at_side_knight)                                                                    \
+  X(end_king_at_side_cannon_pawn)                                                               \
+  X(end_king_at_side_knight_near)                                                               \
+  X(end_king_at_side_knight_pawn)                                                               \
+  X(end_king_at_side_rook_knight)                                                               \
+  X(end_king_at_side_rook_pawn)                                                                 \
+  X(end_king_at_corner_far_knight)                                                              \
+  X(end_king_at_corner_near_knight)                                                             \
+  X(end_king_at_corner_rook)                                                                    \
+  X(end_king_at_corner_knight)                                                                  \
+  X(end_king_at_home_knight_pawn_less)                                                          \
+  X(end_king_at_home_knight_pawn)                                                               \
+  X(end_king_at_home_rook_pawn)                                                                 \
+  X(end_king_at_home_rook_centre_taken)                                                         \
+  X(end_king_at_home_knight_cannons)                                                            \
+  X(end_king_at_home_one_elephant)                                                              \
+  X(end_king_at_home_one_advisor)
 
 struct EvalWeights {
 #define EVAL_WEIGHT_ONE(name) int name;

@@ -61,14 +61,16 @@ class Palace {
   int middle_patterns(const int side_file_knight_value[4]) const {
     switch (key_) {
       case D7:
-        return middle_side_file(LEFT, C6, 100, B7, C8, C8, side_file_knight_value[0]);
+        return middle_side_file(LEFT, C6, w_.king_at_side_front_knight, B7, C8, C8,
+                                side_file_knight_value[0]);
       case D8:
-        return middle_side_file(LEFT, B8, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+        return middle_side_file(LEFT, B8, w_.king_at_side_knight, NO_SQUARE, NO_SQUARE, NO_SQUARE,
                                 side_file_knight_value[1]);
       case F7:
-        return middle_side_file(RIGHT, G6, 100, G8, H7, G8, side_file_knight_value[2]);
+        return middle_side_file(RIGHT, G6, w_.king_at_side_front_knight, G8, H7, G8,
+                                side_file_knight_value[2]);
       case F8:
-        return middle_side_file(RIGHT, H8, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+        return middle_side_file(RIGHT, H8, w_.king_at_side_knight, NO_SQUARE, NO_SQUARE, NO_SQUARE,
                                 side_file_knight_value[3]);
       case D9:
         return middle_back_corner(LEFT, F7, A9, B9);
@@ -100,9 +102,11 @@ class Palace {
       case F9:
         return end_back_corner(RIGHT, D7, I9, H9);
       case E7:
-        return (knight_on(D6) || knight_on(F6) ? -50 : 0) + end_cannon_facing();
+        return (knight_on(D6) || knight_on(F6) ? w_.end_king_at_front_knight : 0) +
+               end_cannon_facing();
       case E8:
-        return (knight_on(C8) || knight_on(G8) ? -25 : 0) + end_cannon_facing();
+        return (knight_on(C8) || knight_on(G8) ? w_.end_king_at_centre_knight : 0) +
+               end_cannon_facing();
       case E9:
         return end_home();
     }
@@ -229,30 +233,33 @@ class Palace {
 
   int middle_side_file(int wing, int k_square, int k_value, int x1, int x2, int y,
                        int knight_value) const {
-    int score = knight_on(k_square) ? -k_value : 0;
+    int score = knight_on(k_square) ? k_value : 0;
     const int reaching = rooks_reaching(wing, REACH_7);
     if (reaching == 2) {
-      score -= 550;
+      score += w_.king_at_side_two_rooks;
     } else if (reaching == 1) {
       const bool knight = wing_knight(wing);
       if (!wing_cannon(wing)) {
         if (!knight) {
-          if (pawn_in_corner(wing)) score -= 300;
+          if (pawn_in_corner(wing)) score += w_.king_at_side_rook_pawn;
         } else {
           if ((x1 != NO_SQUARE && knight_on(x1)) || (x2 != NO_SQUARE && knight_on(x2))) {
-            score -= 50;
+            score += w_.king_at_side_rook_knight_near;
           }
-          score -= pawn_in_corner(wing) ? 400 : 250;
+          score +=
+              pawn_in_corner(wing) ? w_.king_at_side_rook_knight_pawn : w_.king_at_side_rook_knight;
         }
       } else if (knight) {
-        score -= y != NO_SQUARE && knight_on(y) ? 540 : 420;
+        score += y != NO_SQUARE && knight_on(y) ? w_.king_at_side_rook_cannon_knight_near
+                                                : w_.king_at_side_rook_cannon_knight;
       } else {
         const bool both =
             single_on_wing(cannon_[0], wing, 7) && single_on_wing(cannon_[1], wing, 7);
         if (!both) {
-          if (pawn_in_corner(wing)) score -= 400;
+          if (pawn_in_corner(wing)) score += w_.king_at_side_rook_cannon_pawn;
         } else if (rank_of[cannon_[0]] == rank_of[king_] || rank_of[cannon_[1]] == rank_of[king_]) {
-          score -= guarding_rook(wing) ? 160 : 400;
+          score += guarding_rook(wing) ? w_.king_at_side_two_cannons_guarded
+                                       : w_.king_at_side_two_cannons;
         }
       }
     }
@@ -262,22 +269,23 @@ class Palace {
   int middle_back_corner(int wing, int far_knight, int corner_a, int corner_b) const {
     int score = 0;
     if (knight_on(far_knight)) {
-      score -= 100;
+      score += w_.king_at_corner_far_knight;
     } else if (knight_on(C8) || knight_on(G8)) {
-      score -= 50;
+      score += w_.king_at_corner_near_knight;
     }
     const int bottom = bottom_cannon(corner_a, corner_b);
     if (bottom >= 0) {
       const int reaching = rooks_reaching(wing, REACH_8);
       if (reaching == 2) {
-        score -= 550;
+        score += w_.king_at_corner_two_rooks;
       } else if (reaching == 1) {
         if (wing_knight(wing)) {
-          score -= 420;
+          score += w_.king_at_corner_rook_knight;
         } else if (!single_on_wing(cannon_[bottom ^ 1], wing, 7)) {
-          if (pawn_in_corner(wing)) score -= 400;
+          if (pawn_in_corner(wing)) score += w_.king_at_corner_rook_pawn;
         } else {
-          score -= guarding_rook(wing) ? 160 : 400;
+          score += guarding_rook(wing) ? w_.king_at_corner_two_cannons_guarded
+                                       : w_.king_at_corner_two_cannons;
         }
       }
     }
@@ -286,19 +294,19 @@ class Palace {
   }
 
   int middle_front_centre() const {
-    int score = knight_on(D6) || knight_on(F6) ? -50 : 0;
+    int score = knight_on(D6) || knight_on(F6) ? w_.king_at_front_knight : 0;
     if (rooks_over_) {
       if (wing_knight(LEFT)) {
         if (wing_cannon(LEFT)) {
-          score -= 420;
+          score += w_.king_at_front_knight_cannon;
         } else if (knight_on(D6)) {
-          score -= 200;
+          score += w_.king_at_front_knight_near;
         }
       } else if (wing_knight(RIGHT)) {
         if (wing_cannon(RIGHT)) {
-          score -= 420;
+          score += w_.king_at_front_knight_cannon;
         } else if (knight_on(F6)) {
-          score -= 200;
+          score += w_.king_at_front_knight_near;
         }
       }
     }
@@ -306,9 +314,10 @@ class Palace {
   }
 
   int middle_centre() const {
-    int score = knight_on(G8) || knight_on(C8) ? -50 : 0;
+    int score = knight_on(G8) || knight_on(C8) ? w_.king_at_centre_knight : 0;
     for (int wing : {LEFT, RIGHT}) {
-      if (wing_cannon(wing) && rooks_over_ && wing_knight(wing)) score -= 420;
+      if (wing_cannon(wing) && rooks_over_ && wing_knight(wing))
+        score += w_.king_at_centre_knight_cannon;
     }
     return score + cannon_facing(w_.centre_facing_knight);
   }
@@ -321,32 +330,34 @@ class Palace {
     if (along_rank(cannon, wing, 0) == king_) {
       const int reaching = rooks_reaching(wing, REACH_8);
       if (reaching == 0) {
-        score -= 30;
+        score += w_.king_at_home_cannon;
       } else if (reaching == 2) {
-        score -= 580;
+        score += w_.king_at_home_two_rooks;
       } else if (wing_knight(wing)) {
-        score -= 450;
+        score += w_.king_at_home_rook_knight;
       } else if (single_on_wing(cannon_[bottom ^ 1], wing, 7)) {
-        score -= guarding_rook(wing) ? 190 : 430;
+        score +=
+            guarding_rook(wing) ? w_.king_at_home_two_cannons_guarded : w_.king_at_home_two_cannons;
       } else if (pawn_in_corner(wing)) {
-        score -= 430;
+        score += w_.king_at_home_rook_pawn;
       } else if (occupied(E8)) {
-        score -= 330;
+        score += w_.king_at_home_rook_centre_taken;
       }
     } else if (along_rank(cannon, wing, 2) == king_) {
       if (piece_on(pos_, along_rank(cannon, wing, 0)) == code_of(ROOK, attacker)) {
-        score -= 340;
+        score += w_.king_at_home_rook_screen;
       } else {
         if (pos_->board[own(advisor_square)] == code_of(ADVISOR, Defender) &&
             rook_[0] != NO_SQUARE && rook_[1] != NO_SQUARE && rank(rook_[0]) == 8 &&
             rank(rook_[1]) == 8) {
           const int a = wing_of(file_of[rook_[0]]);
           const int b = wing_of(file_of[rook_[1]]);
-          if (a >= 0 && b >= 0) score -= a != b ? 200 : 100;
+          if (a >= 0 && b >= 0)
+            score += a != b ? w_.king_at_home_rooks_apart : w_.king_at_home_rooks_one_wing;
         }
-        if (rook_on(rook_square)) score -= 40;
-        if (elephants_ == 1 && wing_rook(wing)) score -= 80;
-        if (advisors_ == 1 && rook_on_file(file)) score -= 80;
+        if (rook_on(rook_square)) score += w_.king_at_home_rook_beside;
+        if (elephants_ == 1 && wing_rook(wing)) score += w_.king_at_home_one_elephant;
+        if (advisors_ == 1 && rook_on_file(file)) score += w_.king_at_home_one_advisor;
       }
     }
     return score;
@@ -368,19 +379,22 @@ class Palace {
   }
 
   int knights_term(int wing) const {
-    return single_on_wing(knight_[0], wing, 5) && single_on_wing(knight_[1], wing, 5) ? -50 : 0;
+    return single_on_wing(knight_[0], wing, 5) && single_on_wing(knight_[1], wing, 5)
+               ? w_.end_wing_knights
+               : 0;
   }
 
   int end_side_file(int wing, int k_square, int x_square, int front_square) const {
-    int score = k_square != NO_SQUARE && knight_on(k_square) ? -50 : 0;
+    int score = k_square != NO_SQUARE && knight_on(k_square) ? w_.end_king_at_side_knight : 0;
     if (rooks_reaching(wing, REACH_7) >= 1) {
       if (wing_cannon(wing)) {
-        if (pawn_in_corner(wing)) score -= 200;
+        if (pawn_in_corner(wing)) score += w_.end_king_at_side_cannon_pawn;
       } else if (wing_knight(wing)) {
-        if (x_square != NO_SQUARE && knight_on(x_square)) score -= 25;
-        score -= pawn_in_corner(wing) ? 200 : 100;
+        if (x_square != NO_SQUARE && knight_on(x_square)) score += w_.end_king_at_side_knight_near;
+        score += pawn_in_corner(wing) ? w_.end_king_at_side_knight_pawn
+                                      : w_.end_king_at_side_rook_knight;
       } else if (pawn_in_corner(wing)) {
-        score -= 100;
+        score += w_.end_king_at_side_rook_pawn;
       }
     }
     if (occupied(front_square)) score += end_cannon_facing();
@@ -390,16 +404,16 @@ class Palace {
   int end_back_corner(int wing, int far_knight, int corner_a, int corner_b) const {
     int score = 0;
     if (knight_on(far_knight)) {
-      score -= 50;
+      score += w_.end_king_at_corner_far_knight;
     } else if (knight_on(C8) || knight_on(G8)) {
-      score -= 25;
+      score += w_.end_king_at_corner_near_knight;
     }
     const int a = own(corner_a);
     const int b = own(corner_b);
     const int looked_at = cannon_[0] == a || cannon_[0] == b ? cannon_[0] : cannon_[1];
     if ((looked_at == a || looked_at == b) && pawn_in_corner(wing)) {
-      if (rooks_reaching(wing, REACH_8) >= 1) score -= 150;
-      if (wing_knight(wing)) score -= 150;
+      if (rooks_reaching(wing, REACH_8) >= 1) score += w_.end_king_at_corner_rook;
+      if (wing_knight(wing)) score += w_.end_king_at_corner_knight;
     }
     return score + knights_term(wing);
   }
@@ -414,22 +428,25 @@ class Palace {
       // whether or not a rook reaches the back rank. Red's right-hand first cannon counts a pawn
       // in the corner for less.
       const bool knight_part_always = Defender == SIDE_BLACK && wing == RIGHT && bottom == 1;
-      const int pawn_value = Defender == SIDE_RED && wing == RIGHT && bottom == 0 ? 50 : 150;
+      const int pawn_value = Defender == SIDE_RED && wing == RIGHT && bottom == 0
+                                 ? w_.end_king_at_home_knight_pawn_less
+                                 : w_.end_king_at_home_knight_pawn;
       const bool rook_reaching = rooks_reaching(wing, REACH_8) >= 1;
       if (rook_reaching) {
         if (pawn_in_corner(wing)) {
-          score -= 150;
+          score += w_.end_king_at_home_rook_pawn;
         } else if (occupied(E8)) {
-          score -= 100;
+          score += w_.end_king_at_home_rook_centre_taken;
         }
       }
       if ((!rook_reaching || knight_part_always) && wing_knight(wing)) {
-        if (single_on_wing(cannon_[bottom ^ 1], wing, 5)) score -= 150;
-        if (pawn_in_corner(wing)) score -= pawn_value;
+        if (single_on_wing(cannon_[bottom ^ 1], wing, 5))
+          score += w_.end_king_at_home_knight_cannons;
+        if (pawn_in_corner(wing)) score += pawn_value;
       }
     } else if (along_rank(cannon, wing, 2) == king_) {
-      if (elephants_ == 1 && wing_rook(wing)) score -= 50;
-      if (advisors_ == 1 && rook_on_file(file)) score -= 50;
+      if (elephants_ == 1 && wing_rook(wing)) score += w_.end_king_at_home_one_elephant;
+      if (advisors_ == 1 && rook_on_file(file)) score += w_.end_king_at_home_one_advisor;
     }
     return score;
   }
