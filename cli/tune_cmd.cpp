@@ -18,7 +18,9 @@ namespace {
 constexpr const char* USAGE =
     "usage: tervalo tune PGNFILE|- [--games N] [--positions N] [--skip-plies N]\n"
     "                    [--held-out-every N] [--passes N] [--steps N] [--rate POINTS]\n"
-    "                    [--regularize L] [--out FILE]\n";
+    "                    [--regularize L] [--threads N] [--out FILE]\n";
+
+constexpr int MAX_THREADS = 64;
 
 struct TuneOptions {
   std::string input;
@@ -27,6 +29,7 @@ struct TuneOptions {
   int steps = 50;     // gradient steps per pass
   double rate = 1.0;  // the largest step of a weight, in points
   double regularization = 0;
+  int threads = 1;  // for counting each position's share of the weights
   std::string out;
 };
 
@@ -71,6 +74,8 @@ std::string parse_options(int argc, char** argv, TuneOptions* options) {
       options->positions.held_out_every = static_cast<int>(number);
     } else if (word == "--passes" && integer(0, 1000)) {
       options->passes = static_cast<int>(number);
+    } else if (word == "--threads" && integer(1, MAX_THREADS)) {
+      options->threads = static_cast<int>(number);
     } else if (word == "--steps" && integer(1, 100000)) {
       options->steps = static_cast<int>(number);
     } else if (word == "--rate" && parse_decimal(value, 1e-6, 1000, &options->rate)) {
@@ -157,7 +162,7 @@ int run_tune(int argc, char** argv) {
   }
 
   TexelTuner tuner;
-  if (!tuner.prepare(BUILTIN_EVAL_WEIGHTS, positions)) {
+  if (!tuner.prepare(BUILTIN_EVAL_WEIGHTS, positions, options.threads)) {
     std::fprintf(stderr, "tervalo tune: not enough memory for the evaluation's tables\n");
     return 1;
   }

@@ -1,7 +1,9 @@
 #include "engine/tune/texel_tuner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/board/position.h"
 #include "engine/eval/evaluate.h"
@@ -135,9 +137,56 @@ double fit_logistic_scale(const std::vector<double>& evaluations,
 TexelTuner::TexelTuner() = default;
 TexelTuner::~TexelTuner() = default;
 
-bool TexelTuner::prepare(const EvalWeights& start, const std::vector<QuietPosition>& positions) {
+bool TexelTuner::count(const EvalWeights& start, const QuietPosition* first,
+                       const QuietPosition* last, Counted* out) const {
   auto table = std::make_unique<StructureTable>();
   if (!table->allocate()) return false;
+  // The evaluator reads `work`, whose values are raised one parameter at a time.
+  auto work = std::make_unique<EvalWeights>(start);
+  std::vector<int*> slots;
+  for_each_weight_field(*work, [&slots](const EvalWeightField& field) {
+    for (int i = 0; i < field.count; ++i) slots.push_back(field.values + i);
+  });
+  auto eval = std::make_unique<Evaluator>(work.get());
+  eval->table = table.get();
+  auto pos = std::make_unique<Position>();
+
+  for (const QuietPosition* quiet = first; quiet != last; ++quiet) {
+    set_up_position(pos.get(), quiet->board);
+    const int base = evaluate_afresh(eval.get(), pos.get(), SIDE_RED);
+    Sample sample{0.0f, static_cast<uint32_t>(out->features.size()), 0, quiet->red_score,
+                  quiet->held_out};
+    double linear = 0;
+    bool kept = true;
+    for (size_t p = 0; p < parameters_.size(); ++p) {
+      const TuneParameter& parameter = parameters_[p];
+      if (!parameter.squares.empty()) {
+        bool read = false;
+        for (int square : parameter.squares) read = read || quiet->board[square] != 0;
+        if (!read) continue;
+      }
+      for (int offset : parameter.offsets) ++*slots[offset];
+      const int raised = evaluate_afresh(eval.get(), pos.get(), SIDE_RED);
+      for (int offset : parameter.offsets) --*slots[offset];
+      const int count = raised - base;
+      if (count == 0) continue;
+      out->features.push_back({static_cast<uint32_t>(p), static_cast<float>(count)});
+      linear += count * values_[p];
+      if (++sample.count == UINT16_MAX) kept = false;
+    }
+    if (!kept) {
+      out->features.resize(sample.first);
+      continue;
+    }
+    sample.constant = static_cast<float>(base - linear);
+    out->samples.push_back(sample);
+    out->positions.push_back(*quiet);
+  }
+  return true;
+}
+
+bool TexelTuner::prepare(const EvalWeights& start, const std::vector<QuietPosition>& positions,
+                         int threads) {
   parameters_ = tune_parameters();
   start_values_ = weight_values(start);
   values_.clear();
@@ -152,47 +201,30 @@ bool TexelTuner::prepare(const EvalWeights& start, const std::vector<QuietPositi
   positions_.clear();
   training_ = held_out_ = 0;
 
-  // The evaluator reads `work`, whose values are raised one parameter at a time.
-  auto work = std::make_unique<EvalWeights>(start);
-  std::vector<int*> slots;
-  for_each_weight_field(*work, [&slots](const EvalWeightField& field) {
-    for (int i = 0; i < field.count; ++i) slots.push_back(field.values + i);
-  });
-  auto eval = std::make_unique<Evaluator>(work.get());
-  eval->table = table.get();
-  auto pos = std::make_unique<Position>();
-
-  for (const QuietPosition& quiet : positions) {
-    set_up_position(pos.get(), quiet.board);
-    const int base = evaluate_afresh(eval.get(), pos.get(), SIDE_RED);
-    Sample sample{0.0f, static_cast<uint32_t>(features_.size()), 0, quiet.red_score,
-                  quiet.held_out};
-    double linear = 0;
-    bool kept = true;
-    for (size_t p = 0; p < parameters_.size(); ++p) {
-      const TuneParameter& parameter = parameters_[p];
-      if (!parameter.squares.empty()) {
-        bool read = false;
-        for (int square : parameter.squares) read = read || quiet.board[square] != 0;
-        if (!read) continue;
-      }
-      for (int offset : parameter.offsets) ++*slots[offset];
-      const int raised = evaluate_afresh(eval.get(), pos.get(), SIDE_RED);
-      for (int offset : parameter.offsets) --*slots[offset];
-      const int count = raised - base;
-      if (count == 0) continue;
-      features_.push_back({static_cast<uint32_t>(p), static_cast<float>(count)});
-      linear += count * values_[p];
-      if (++sample.count == UINT16_MAX) kept = false;
+  // Each thread counts one run of the positions; the runs are joined in order.
+  threads = std::max(1, std::min<int>(threads, static_cast<int>(positions.size())));
+  std::vector<Counted> parts(threads);
+  std::vector<char> counted(threads, 0);
+  std::vector<std::thread> helpers;
+  const auto run = [&](int i) {
+    const size_t begin = positions.size() * i / threads;
+    const size_t end = positions.size() * (i + 1) / threads;
+    counted[i] = count(start, positions.data() + begin, positions.data() + end, &parts[i]);
+  };
+  for (int i = 1; i < threads; ++i) helpers.emplace_back(run, i);
+  run(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (int i = 0; i < threads; ++i) {
+    if (!counted[i]) return false;
+    const uint32_t shift = static_cast<uint32_t>(features_.size());
+    for (Sample sample : parts[i].samples) {
+      sample.first += shift;
+      samples_.push_back(sample);
+      ++(sample.held_out ? held_out_ : training_);
     }
-    if (!kept) {
-      features_.resize(sample.first);
-      continue;
-    }
-    sample.constant = static_cast<float>(base - linear);
-    samples_.push_back(sample);
-    positions_.push_back(quiet);
-    ++(quiet.held_out ? held_out_ : training_);
+    features_.insert(features_.end(), parts[i].features.begin(), parts[i].features.end());
+    positions_.insert(positions_.end(), parts[i].positions.begin(), parts[i].positions.end());
+    parts[i] = Counted{};
   }
   return true;
 }

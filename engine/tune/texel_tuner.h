@@ -48,9 +48,10 @@ class TexelTuner {
   TexelTuner();
   ~TexelTuner();
 
-  // Learns each position's counts at `start`; false when the evaluation's tables could not be
-  // had. Positions whose counts cannot be kept (a count beyond 16 bits) are left out.
-  bool prepare(const EvalWeights& start, const std::vector<QuietPosition>& positions);
+  // Learns each position's counts at `start`, on `threads` threads; false when the evaluation's
+  // tables could not be had. A position with more counts than a sample holds is left out.
+  bool prepare(const EvalWeights& start, const std::vector<QuietPosition>& positions,
+               int threads = 1);
 
   // The loss at the current weights rounded to whole points (what a written set holds).
   TuneLosses losses() const;
@@ -83,6 +84,15 @@ class TexelTuner {
     uint32_t parameter;
     float count;
   };
+  struct Counted {
+    std::vector<Sample> samples;
+    std::vector<Feature> features;
+    std::vector<QuietPosition> positions;
+  };
+  // The counts of the positions [first, last) into *out; false without the memory for the
+  // evaluation's tables.
+  bool count(const EvalWeights& start, const QuietPosition* first, const QuietPosition* last,
+             Counted* out) const;
   double evaluation_of(const Sample& sample, const std::vector<double>& values) const;
   double loss_at(const std::vector<double>& values, double k, bool held_out) const;
   std::vector<double> rounded() const;

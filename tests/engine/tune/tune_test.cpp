@@ -171,6 +171,19 @@ TEST_F(TexelTunerTest, LinearModelIsTheEvaluation) {
   }
 }
 
+TEST_F(TexelTunerTest, ThreadsCountTheSame) {
+  TexelTuner threaded;
+  ASSERT_TRUE(threaded.prepare(BUILTIN_EVAL_WEIGHTS, positions, 3));
+  EXPECT_EQ(threaded.training_count(), tuner.training_count());
+  const double k = tuner.fit_scale();
+  EXPECT_EQ(threaded.fit_scale(), k);
+  tuner.run_pass(10, 2.0, 0);
+  threaded.run_pass(10, 2.0, 0);
+  EXPECT_EQ(threaded.losses().training, tuner.losses().training);
+  EXPECT_EQ(threaded.losses().held_out, tuner.losses().held_out);
+  EXPECT_EQ(weight_values(threaded.weights()), weight_values(tuner.weights()));
+}
+
 TEST_F(TexelTunerTest, PassesLowerTheTrainingLossAndKeepTiedSquaresTogether) {
   EXPECT_EQ(weight_values(tuner.weights()), weight_values(BUILTIN_EVAL_WEIGHTS));
   const double k = tuner.fit_scale();
