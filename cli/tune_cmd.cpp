@@ -166,6 +166,7 @@ int run_tune(int argc, char** argv) {
     std::fprintf(stderr, "tervalo tune: not enough memory for the evaluation's tables\n");
     return 1;
   }
+  std::vector<QuietPosition>().swap(positions);  // the tuner keeps its own copy
   if (tuner.training_count() == 0) {
     std::fprintf(stderr, "tervalo tune: no training positions (all games held out)\n");
     return 1;
