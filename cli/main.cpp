@@ -12,6 +12,7 @@
 #include "cli/match_cmd.h"
 #include "cli/perft.h"
 #include "cli/pgn_cmd.h"
+#include "cli/tune_cmd.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ const Command commands[] = {
      "                                 [--book BIN --plies P] [--sprt elo0=E elo1=E] [--pgn OUT]"},
     {"perft", run_perft, "perft DEPTH [FEN] [--divide]   count the leaves of the move tree"},
     {"pgn", run_pgn, "pgn FILE [--save OUT]          print a game file; --save: write it back"},
+    {"tune", run_tune,
+     "tune PGNFILE|- [--games N] [--positions N] [--passes N] [--out FILE] [...]\n"
+     "                                 fit the evaluation's weights to the games' results"},
     {"ucci", run_engine_protocol, "ucci                           the UCCI engine protocol"},
     {"uci", run_engine_protocol, "uci                            the UCI engine protocol"},
 };

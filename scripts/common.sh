@@ -51,7 +51,7 @@ sanitizer_tree() {
 
 # The test programs of the libraries that build without Qt.
 HANBOREL_LIBRARY_TESTS=(test_engine test_engine_board test_engine_search test_engine_eval test_engine_book
-  test_game test_library test_cli)
+  test_engine_tune test_game test_library test_cli)
 
 # The libFuzzer targets of fuzz/.
 HANBOREL_FUZZ_TARGETS=(game_file_fuzz collection_fuzz move_text_fuzz fen_fuzz book_probe_fuzz

@@ -3,7 +3,7 @@
 
 Inside the engine a folder may include its own folder and the ones below it:
     engine/board, engine/text  <-  engine/eval  <-  engine/search  <-  engine/book
-    <-  the engine's top (engine/*.h, engine/*.cpp)
+    <-  engine/tune (the evaluation's tuner), the engine's top (engine/*.h, engine/*.cpp)
 Above the engine:  engine  <-  game  <-  library  <-  app, cli  (app and cli never include
 each other). Nothing in engine/, game/ or library/ includes Qt.
 
@@ -19,7 +19,7 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 # Rank of each layer: a file may include a layer of its own rank or lower. app and cli share a
 # rank but are kept apart by PEERS.
-ENGINE_RANKS = {"board": 0, "text": 0, "eval": 1, "search": 2, "book": 3}
+ENGINE_RANKS = {"board": 0, "text": 0, "eval": 1, "search": 2, "book": 3, "tune": 4}
 ENGINE_TOP = 4
 GAME = 5
 LIBRARY = 6

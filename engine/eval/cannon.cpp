@@ -1,43 +1,13 @@
 #include "engine/eval/cannon.h"
 
 #include "engine/eval/board_questions.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/line_counts.h"
 #include "engine/eval/square_names.h"
-#include "engine/eval/square_tables.h"
 
 namespace {
 
 using namespace squares;
-
-constexpr SquareTable red_middle_table = from_printed({{
-    {80, 80, 70, 55, 40, 55, 70, 80, 80},
-    {65, 75, 50, 50, 40, 50, 50, 75, 65},
-    {65, 80, 60, 50, 50, 50, 60, 80, 65},
-    {65, 80, 80, 80, 80, 80, 80, 80, 65},
-    {70, 80, 75, 80, 80, 80, 75, 80, 70},
-    {65, 85, 95, 85, 90, 85, 95, 85, 65},
-    {70, 90, 90, 95, 100, 95, 90, 90, 70},
-    {80, 80, 100, 105, 105, 105, 100, 80, 80},
-    {80, 90, 110, 95, 90, 95, 110, 90, 80},
-    {30, 85, 105, 100, 85, 100, 105, 85, 30},
-}});
-constexpr SquareTable black_middle_table = mirrored(red_middle_table, {{I2, 60}});
-
-// In the endgame a cannon deep in the enemy camp has fewer screens to work with.
-constexpr SquareTable red_end_table = [] {
-  constexpr int deep_ranks[4][FILES] = {
-      {55, 55, 50, 50, 40, 50, 50, 55, 55},  // rank 9
-      {55, 60, 50, 50, 40, 50, 50, 60, 55},  // rank 8
-      {60, 65, 55, 50, 50, 50, 55, 65, 60},  // rank 7
-      {65, 70, 70, 70, 70, 70, 70, 70, 65},  // rank 6
-  };
-  SquareTable table = red_middle_table;
-  for (int row = 0; row < 4; ++row) {
-    for (int file = 0; file < FILES; ++file) table[file * 10 + 9 - row] = deep_ranks[row][file];
-  }
-  return table;
-}();
-constexpr SquareTable black_end_table = mirrored(red_end_table);
 
 // The rules are written for the attacking side's cannons against the other king. Squares are
 // named as for Red attacking; a Black attacker uses their mirror images.
@@ -104,7 +74,8 @@ KnightLines knight_lines(const Position* pos) {
 
 // The gain of `Attacker` from its cannons' threats (its point of view).
 template <int Attacker, bool Endgame>
-int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines knights) {
+int cannon_threats(const Position* pos, const EvalWeights& w, const StructureEntry& entry,
+                   KnightLines knights) {
   using V = View<Attacker>;
   const int king = king_of(pos, Attacker ^ 1);
   const int corner = Attacker == SIDE_RED ? entry.black_open_corner : entry.red_open_corner;
@@ -113,7 +84,7 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
   // A rook behind the open palace corner.
   bool rook_at_corner = false;
   if (corner != 0 && V::back_code(pos, corner, 0) == V::mine(ROOK)) {
-    gain += 8;
+    gain += w.rook_at_open_corner;
     rook_at_corner = true;
   }
 
@@ -132,28 +103,30 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
     // The central cannon through two screens.
     const int m1 = V::back_code(pos, king, 0);
     const int m2 = V::back_code(pos, king, 1);
-    if (m2 == V::mine(ROOK)) gain += 320;
-    if (m2 == V::theirs(ROOK)) gain += 150;
-    if (m2 == V::theirs(KNIGHT)) gain += 100;
-    if (m2 == V::theirs(CANNON)) gain += 50;
+    if (m2 == V::mine(ROOK)) gain += w.central_screen_own_rook;
+    if (m2 == V::theirs(ROOK)) gain += w.central_screen_their_rook;
+    if (m2 == V::theirs(KNIGHT)) gain += w.central_screen_their_knight;
+    if (m2 == V::theirs(CANNON)) gain += w.central_screen_their_cannon;
     const int centre = V::own(E8);
-    if (m1 == V::theirs(KNIGHT) && pos->board[centre] != V::theirs(KNIGHT)) gain += 100;
+    if (m1 == V::theirs(KNIGHT) && pos->board[centre] != V::theirs(KNIGHT))
+      gain += w.central_first_their_knight;
     if (pos->board[centre] == 0) {
-      gain += 25;
+      gain += w.central_centre_empty;
     } else {
-      gain += 45;
+      gain += w.central_centre_taken;
       if (corner != 0) {
         const int corner_file = file_of[corner];
         const int wing = wing_of_file(corner_file);
         if (rook_at_corner) {
-          gain += 80;
+          gain += w.corner_rook;
           const int rook1 = square_of<Attacker>(pos, BLACK_ROOK_INDEX, 0);
           const int rook2 = square_of<Attacker>(pos, BLACK_ROOK_INDEX, 1);
           if (rook1 != NO_SQUARE && rook2 != NO_SQUARE && file_of[rook1] == corner_file &&
               file_of[rook2] == corner_file) {
-            gain += Attacker == SIDE_RED && corner == D9 ? 150 : 120;
+            gain +=
+                Attacker == SIDE_RED && corner == D9 ? w.corner_two_rooks_left : w.corner_two_rooks;
           }
-          if (file_of[king_of(pos, Attacker)] == corner_file) gain += 80;
+          if (file_of[king_of(pos, Attacker)] == corner_file) gain += w.corner_own_king_file;
           for (int i = 0; i < 2; ++i) {
             const int knight = square_of<Attacker>(pos, BLACK_KNIGHT_INDEX, i);
             if (knight == NO_SQUARE || V::rank(knight) < 5) continue;
@@ -161,9 +134,9 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
             if (knight_wing == wing) {
               const bool best = corner_file == 3 ? knight == V::own(B8) || knight == V::own(C7)
                                                  : knight == V::own(G7) || knight == V::own(H8);
-              gain += best ? 100 : 60;
+              gain += best ? w.corner_knight_best : w.corner_knight_wing;
             } else if (knight_wing != 0) {
-              gain += 40;
+              gain += w.corner_knight_other_wing;
             }
           }
         } else {
@@ -182,18 +155,18 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
           }
           const bool rook_behind = V::back_code(pos, corner, 1) == V::mine(ROOK);
           if (Endgame) {
-            if (rook_behind || wing_rook) gain += 40;
+            if (rook_behind || wing_rook) gain += w.corner_end_rook;
           } else if (wing_rook) {
             // A pawn of ours in the enemy corner area of that wing.
             const bool pawn_in_corner = square_sets_meet(
                 pos->pawns[Attacker], enemy_corner_area[Attacker][wing < 0 ? 0 : 1]);
             if (wing_knight) {
-              gain += pawn_in_corner ? 200 : 150;
+              gain += pawn_in_corner ? w.corner_wing_knight_pawn : w.corner_wing_knight;
             } else {
-              gain += pawn_in_corner ? 100 : 40;
+              gain += pawn_in_corner ? w.corner_wing_rook_pawn : w.corner_wing_rook;
             }
           } else if (rook_behind) {
-            gain += 40;
+            gain += w.corner_rook_behind;
           }
         }
       }
@@ -201,10 +174,10 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
   } else if (cannon_behind_two) {
     // A cannon behind two screens on the king's side file.
     const int m2 = V::back_code(pos, king, 1);
-    if (m2 == V::mine(ROOK) && pos->board[V::back_step(king)] != 0) gain += 320;
-    if (m2 == V::theirs(ROOK)) gain += 150;
-    if (m2 == V::theirs(KNIGHT) || m2 == V::theirs(CANNON)) gain += 100;
-    if (V::back_code(pos, king, 0) == V::theirs(KNIGHT)) gain += 100;
+    if (m2 == V::mine(ROOK) && pos->board[V::back_step(king)] != 0) gain += w.side_screen_own_rook;
+    if (m2 == V::theirs(ROOK)) gain += w.side_screen_their_rook;
+    if (m2 == V::theirs(KNIGHT) || m2 == V::theirs(CANNON)) gain += w.side_screen_minor;
+    if (V::back_code(pos, king, 0) == V::theirs(KNIGHT)) gain += w.side_first_their_knight;
   }
 
   // Cannons along the king's back rank.
@@ -214,10 +187,10 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
         return direction == 0 ? left_code(pos, king, n) : right_code(pos, king, n);
       };
       if (along(2) != V::mine(CANNON)) continue;
-      if (along(0) == V::theirs(KNIGHT)) gain += 100;
+      if (along(0) == V::theirs(KNIGHT)) gain += w.back_rank_first_knight;
       const int second = along(1);
-      if (second == V::theirs(ROOK)) gain += 60;
-      if (second == V::theirs(CANNON) || second == V::theirs(KNIGHT)) gain += 100;
+      if (second == V::theirs(ROOK)) gain += w.back_rank_their_rook;
+      if (second == V::theirs(CANNON) || second == V::theirs(KNIGHT)) gain += w.back_rank_minor;
     }
   }
 
@@ -228,23 +201,24 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
     if (knights.ranks >> rank_of[cannon] & 1) {
       for (int direction = 0; direction < 2; ++direction) {
         const int code = direction == 0 ? left_code(pos, cannon, 1) : right_code(pos, cannon, 1);
-        if (code == V::mine(KNIGHT)) gain += 32;
+        if (code == V::mine(KNIGHT)) gain += w.cannon_rank_own_knight;
         if (code == V::theirs(KNIGHT)) {
           const int beyond =
               direction == 0 ? left_code(pos, cannon, 2) : right_code(pos, cannon, 2);
-          if (beyond == V::theirs(ROOK)) gain += 160;
+          if (beyond == V::theirs(ROOK)) gain += w.cannon_rank_knight_rook;
         }
       }
     }
     if (knights.files >> file_of[cannon] & 1) {
       const int ahead = V::ahead_code(pos, cannon, 1);
-      if (ahead == V::mine(KNIGHT)) gain += 15;
+      if (ahead == V::mine(KNIGHT)) gain += w.cannon_file_own_knight;
       if (ahead == V::theirs(KNIGHT)) {
-        gain += V::ahead_code(pos, cannon, 2) == V::theirs(ROOK) ? 135 : 15;
+        gain += V::ahead_code(pos, cannon, 2) == V::theirs(ROOK) ? w.cannon_file_knight_rook
+                                                                 : w.cannon_file_their_knight;
       }
       if (V::back_code(pos, cannon, 1) == V::theirs(KNIGHT) &&
           V::back_code(pos, cannon, 2) == V::theirs(ROOK)) {
-        gain += 120;
+        gain += w.cannon_file_behind_knight_rook;
       }
     }
   }
@@ -252,8 +226,8 @@ int cannon_threats(const Position* pos, const StructureEntry& entry, KnightLines
 }
 
 template <bool Endgame>
-int cannons(const Position* pos, const StructureEntry& structure, const SquareTable& red_table,
-            const SquareTable& black_table) {
+int cannons(const Position* pos, const EvalWeights& w, const StructureEntry& structure,
+            const SquareTable& red_table, const SquareTable& black_table) {
   int score = 0;
   for (int i = 0; i < 2; ++i) {
     const int red = square_of<SIDE_RED>(pos, BLACK_CANNON_INDEX, i);
@@ -262,15 +236,16 @@ int cannons(const Position* pos, const StructureEntry& structure, const SquareTa
     if (black != NO_SQUARE) score -= black_table[black];
   }
   const KnightLines knights = knight_lines(pos);
-  return score + cannon_threats<SIDE_RED, Endgame>(pos, structure, knights) -
-         cannon_threats<SIDE_BLACK, Endgame>(pos, structure, knights);
+  return score + cannon_threats<SIDE_RED, Endgame>(pos, w, structure, knights) -
+         cannon_threats<SIDE_BLACK, Endgame>(pos, w, structure, knights);
 }
 
 }  // namespace
 
-int evaluate_cannons(const Position* pos, const StructureEntry& structure) {
-  return cannons<false>(pos, structure, red_middle_table, black_middle_table);
+int evaluate_cannons(const Position* pos, const StructureEntry& structure, const EvalWeights& w) {
+  return cannons<false>(pos, w, structure, w.red_cannon_middle, w.black_cannon_middle);
 }
-int evaluate_cannons_end(const Position* pos, const StructureEntry& structure) {
-  return cannons<true>(pos, structure, red_end_table, black_end_table);
+int evaluate_cannons_end(const Position* pos, const StructureEntry& structure,
+                         const EvalWeights& w) {
+  return cannons<true>(pos, w, structure, w.red_cannon_end, w.black_cannon_end);
 }

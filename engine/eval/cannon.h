@@ -4,7 +4,10 @@
 // corner, and cannons in line with knights. Red minus Black.
 
 #include "engine/board/position.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/structure_table.h"
 
-int evaluate_cannons(const Position* pos, const StructureEntry& structure);
-int evaluate_cannons_end(const Position* pos, const StructureEntry& structure);
+int evaluate_cannons(const Position* pos, const StructureEntry& structure,
+                     const EvalWeights& w = BUILTIN_EVAL_WEIGHTS);
+int evaluate_cannons_end(const Position* pos, const StructureEntry& structure,
+                         const EvalWeights& w = BUILTIN_EVAL_WEIGHTS);

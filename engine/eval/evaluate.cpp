@@ -13,21 +13,6 @@
 
 namespace {
 
-// Points per pawn, advisor and elephant: pawns gain and defenders lose worth as pieces leave.
-struct StageWeights {
-  int pawn;
-  int advisor;
-  int elephant;
-};
-constexpr StageWeights stage_weights[5] = {
-    {0, 0, 0},                                                        // no stage 0
-    {40, 170, 160}, {60, 160, 150}, {80, 150, 140}, {110, 130, 120},  // the endgame set
-};
-
-constexpr int BALANCE_CORRECTION = 120;
-constexpr int ELEPHANT_EYE_BONUS = 20;
-constexpr int VERDICT_SHIFT = 300;
-
 int count_pair(const Position* pos, int black_index, int side) {
   const int index = side_index(black_index, side);
   return present(pos, index) + present(pos, index + 1);
@@ -35,35 +20,46 @@ int count_pair(const Position* pos, int black_index, int side) {
 
 // With equal major-piece weight: a rook is worth more than the minor pieces that make up its
 // weight, and two knights or two cannons alone work worse than one of each.
-int balance_corrections(const Position* pos) {
+int balance_corrections(const Position* pos, int correction) {
   const int red_rooks = count_pair(pos, BLACK_ROOK_INDEX, SIDE_RED);
   const int black_rooks = count_pair(pos, BLACK_ROOK_INDEX, SIDE_BLACK);
   int score = 0;
-  if (red_rooks > 0 && black_rooks == 0) score += BALANCE_CORRECTION;
-  if (red_rooks == 0 && black_rooks > 0) score -= BALANCE_CORRECTION;
+  if (red_rooks > 0 && black_rooks == 0) score += correction;
+  if (red_rooks == 0 && black_rooks > 0) score -= correction;
   const int red_knights = count_pair(pos, BLACK_KNIGHT_INDEX, SIDE_RED);
   const int red_cannons = count_pair(pos, BLACK_CANNON_INDEX, SIDE_RED);
   if ((red_knights == 2 && red_cannons == 0) || (red_knights == 0 && red_cannons == 2)) {
-    score -= BALANCE_CORRECTION;
+    score -= correction;
   }
   const int black_knights = count_pair(pos, BLACK_KNIGHT_INDEX, SIDE_BLACK);
   const int black_cannons = count_pair(pos, BLACK_CANNON_INDEX, SIDE_BLACK);
   if ((black_knights == 2 && black_cannons == 0) || (black_knights == 0 && black_cannons == 2)) {
-    score += BALANCE_CORRECTION;
+    score += correction;
   }
   return score;
 }
 
 // Elephants whose eye is free guard each other.
-int elephant_eye_correction(const Position* pos, const StructureEntry& entry) {
+int elephant_eye_correction(const Position* pos, const StructureEntry& entry, int bonus) {
   int score = 0;
-  if (entry.red_eye != 0 && pos->board[entry.red_eye] == 0) score += ELEPHANT_EYE_BONUS;
-  if (entry.black_eye != 0 && pos->board[entry.black_eye] == 0) score -= ELEPHANT_EYE_BONUS;
+  if (entry.red_eye != 0 && pos->board[entry.red_eye] == 0) score += bonus;
+  if (entry.black_eye != 0 && pos->board[entry.black_eye] == 0) score -= bonus;
   return score;
 }
 
 int weight_sum(const Position* pos) {
   return pos->major_weight[0] + pos->major_weight[1];
+}
+
+// Red's rooks, knights and cannons minus Black's at the given values; the position keeps the
+// sum at the built-in values as it makes moves.
+int heavy_material(const Position* pos, const EvalWeights& w) {
+  const auto difference = [pos](int black_index) {
+    return count_pair(pos, black_index, SIDE_RED) - count_pair(pos, black_index, SIDE_BLACK);
+  };
+  return difference(BLACK_ROOK_INDEX) * w.rook_value +
+         difference(BLACK_KNIGHT_INDEX) * w.knight_value +
+         difference(BLACK_CANNON_INDEX) * w.cannon_value;
 }
 
 }  // namespace
@@ -82,12 +78,16 @@ int structure_group(Evaluator* eval, const Position* pos, int endgame) {
   return endgame ? evaluate_structure_end(eval, pos) : evaluate_structure(eval, pos);
 }
 
-int material_group(const Position* pos, const StructureEntry& entry, int endgame) {
-  const StageWeights& weights = stage_weights[endgame ? 4 : stage_by_weight[weight_sum(pos)]];
-  int score = pos->material + (entry.red_pawns - entry.black_pawns) * weights.pawn +
-              (entry.red_elephants - entry.black_elephants) * weights.elephant +
-              (entry.red_advisors - entry.black_advisors) * weights.advisor;
-  if (pos->major_weight[0] == pos->major_weight[1]) score += balance_corrections(pos);
+int material_group(const Position* pos, const StructureEntry& entry, int endgame,
+                   const EvalWeights& w) {
+  const int stage = endgame ? 4 : stage_by_weight[weight_sum(pos)];
+  // The kings' values cancel.
+  const int heavy = &w == &BUILTIN_EVAL_WEIGHTS ? pos->material : heavy_material(pos, w);
+  int score = heavy + (entry.red_pawns - entry.black_pawns) * w.pawn_by_stage[stage] +
+              (entry.red_elephants - entry.black_elephants) * w.elephant_by_stage[stage] +
+              (entry.red_advisors - entry.black_advisors) * w.advisor_by_stage[stage];
+  if (pos->major_weight[0] == pos->major_weight[1])
+    score += balance_corrections(pos, w.balance_correction);
   return score;
 }
 
@@ -96,31 +96,31 @@ namespace {
 // Every group but the structure, written to `p`; returns their sum. They depend on the pieces'
 // places alone (the structure's score may come from its table, filled in another stage). Forced
 // inline into both evaluations, where GCC would otherwise call it.
-[[gnu::always_inline]] inline int piece_groups(const Position* pos, const StructureEntry& s,
-                                               EvalBreakdown& p) {
-  p.material = material_group(pos, s, p.endgame);
+[[gnu::always_inline]] inline int piece_groups(const Position* pos, const EvalWeights& w,
+                                               const StructureEntry& s, EvalBreakdown& p) {
+  p.material = material_group(pos, s, p.endgame, w);
   if (!p.endgame) {
-    p.knights = evaluate_knights(pos, s);
-    p.cannons = evaluate_cannons(pos, s);
-    p.rooks = evaluate_rooks(pos);
-    p.elephant_eye = elephant_eye_correction(pos, s);
-    p.king_safety = king_safety(pos, s);
+    p.knights = evaluate_knights(pos, s, w);
+    p.cannons = evaluate_cannons(pos, s, w);
+    p.rooks = evaluate_rooks(pos, w);
+    p.elephant_eye = elephant_eye_correction(pos, s, w.elephant_eye_bonus);
+    p.king_safety = king_safety(pos, s, w);
   } else {
-    p.knights = evaluate_knights_end(pos, s);
-    p.cannons = evaluate_cannons_end(pos, s);
-    p.rooks = evaluate_rooks(pos);
-    p.elephant_eye = elephant_eye_correction(pos, s);
+    p.knights = evaluate_knights_end(pos, s, w);
+    p.cannons = evaluate_cannons_end(pos, s, w);
+    p.rooks = evaluate_rooks(pos, w);
+    p.elephant_eye = elephant_eye_correction(pos, s, w.elephant_eye_bonus);
     if (pos->major_weight[0] == 0 || pos->major_weight[1] == 0) {
       p.verdict_code = endgame_verdict(pos, s);
       if (p.verdict_code == VERDICT_DRAWN) {
         p.verdict = -(p.knights + p.cannons + p.rooks + p.elephant_eye);
       } else if (p.verdict_code == VERDICT_RED_BETTER) {
-        p.verdict = VERDICT_SHIFT;
+        p.verdict = w.verdict_shift;
       } else if (p.verdict_code == VERDICT_BLACK_BETTER) {
-        p.verdict = -VERDICT_SHIFT;
+        p.verdict = -w.verdict_shift;
       }
     }
-    p.king_safety = king_safety_end(pos, s);
+    p.king_safety = king_safety_end(pos, s, w);
   }
   return p.material + p.knights + p.cannons + p.rooks + p.elephant_eye + p.verdict + p.king_safety;
 }
@@ -159,7 +159,7 @@ int evaluate_breakdown(Evaluator* eval, const Position* pos, int side, EvalBreak
   p.stage = stage_by_weight[sum];
   // The structure runs first: material reads the counts it leaves in the structure entry.
   p.structure = structure_group(eval, pos, p.endgame);
-  p.total = p.structure + piece_groups(pos, eval->structure, p);
+  p.total = p.structure + piece_groups(pos, *eval->weights, eval->structure, p);
   *parts = p;
   return side == SIDE_RED ? p.total : -p.total;
 }
@@ -183,10 +183,16 @@ int evaluate_cached(Evaluator* eval, const Position* pos, int side) {
   } else {
     EvalBreakdown p{};
     p.endgame = endgame;
-    pieces = piece_groups(pos, eval->structure, p);
+    pieces = piece_groups(pos, *eval->weights, eval->structure, p);
     if (pieces > -CACHE_OFFSET && pieces < CACHE_OFFSET)
       entry = (key & ~CACHE_MASK) | static_cast<uint64_t>(pieces + CACHE_OFFSET);
   }
   const int total = structure + pieces;
   return side == SIDE_RED ? total : -total;
+}
+
+int evaluate_afresh(Evaluator* eval, const Position* pos, int side) {
+  eval->structure = StructureEntry{};
+  eval->table->forget(pos->structure_key);
+  return evaluate(eval, pos, side);
 }

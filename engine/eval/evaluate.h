@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/board/position.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/structure_table.h"
 
 // Builds the evaluation's own line tables; called once, with the other start-up tables.
@@ -20,10 +21,16 @@ void eval_initialize();
 // wait longer for each.
 constexpr int PIECE_CACHE_BITS = 14;
 
-// One search thread's evaluation state: the structure result of the last position evaluated
-// (which the other groups read), the engine's structure table it probes and fills, its own cache
-// of the piece groups, and counts.
+// One search thread's evaluation state: the weights it evaluates with, the structure result of
+// the last position evaluated (which the other groups read), the engine's structure table it
+// probes and fills, its own cache of the piece groups, and counts. The caches hold results of
+// these weights only: an evaluator with other weights needs its own structure table (or
+// evaluate_afresh).
 struct Evaluator {
+  Evaluator() = default;
+  explicit Evaluator(const EvalWeights* set) : weights(set) {}
+
+  const EvalWeights* weights = &BUILTIN_EVAL_WEIGHTS;
   StructureEntry structure{};
   StructureTable* table = nullptr;
   uint64_t piece_cache[1 << PIECE_CACHE_BITS] = {};
@@ -35,6 +42,10 @@ int evaluate(Evaluator* eval, const Position* pos, int side);
 // The same value, with the groups other than the structure looked up in the piece cache first;
 // for the search.
 int evaluate_cached(Evaluator* eval, const Position* pos, int side);
+// The same value, using nothing kept from earlier evaluations: for a tuner that changes the
+// weights between calls. The evaluator's structure table must not be shared with another
+// evaluator.
+int evaluate_afresh(Evaluator* eval, const Position* pos, int side);
 
 // Middle-game stage by the sum of both major-piece weights (0-16): 1 with most pieces on the
 // board, 4 in the endgame.
@@ -62,4 +73,5 @@ int evaluate_breakdown(Evaluator* eval, const Position* pos, int side, EvalBreak
 
 // The two core groups on their own (the benchmark compares them with the full evaluation).
 int structure_group(Evaluator* eval, const Position* pos, int endgame);
-int material_group(const Position* pos, const StructureEntry& structure, int endgame);
+int material_group(const Position* pos, const StructureEntry& structure, int endgame,
+                   const EvalWeights& w = BUILTIN_EVAL_WEIGHTS);

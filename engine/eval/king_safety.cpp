@@ -2,6 +2,7 @@
 
 #include "engine/board/attacks.h"
 #include "engine/eval/board_questions.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/line_counts.h"
 #include "engine/eval/square_names.h"
 
@@ -24,7 +25,8 @@ class Palace {
  public:
   static constexpr int attacker = Defender ^ 1;
 
-  Palace(const Position* pos, const StructureEntry& entry) : pos_(pos) {
+  Palace(const Position* pos, const EvalWeights& w, const StructureEntry& entry)
+      : pos_(pos), w_(w) {
     king_ = king_of(pos, Defender);
     key_ = own(king_);
     advisors_ = Defender == SIDE_BLACK ? entry.black_advisors : entry.red_advisors;
@@ -42,12 +44,12 @@ class Palace {
   int defender_penalties() const {
     int score = 0;
     if (advisors_ == 1) {
-      if (!Endgame && rooks_over_ == 2) score -= 80;
-      if (rooks_over_ >= 1 && attacker_pawn_in(palace_area)) score -= 60;
+      if (!Endgame && rooks_over_ == 2) score += w_.one_advisor_rooks_over;
+      if (rooks_over_ >= 1 && attacker_pawn_in(palace_area)) score += w_.one_advisor_pawn_in;
     } else if (advisors_ == 0 && rooks_over_ >= 1) {
-      if (!Endgame && rooks_over_ == 2) score -= 300;
-      if (any_at_rank(knight_, 7)) score -= 150;
-      if (attacker_pawn_in(palace_area)) score -= 250;
+      if (!Endgame && rooks_over_ == 2) score += w_.no_advisor_rooks_over;
+      if (any_at_rank(knight_, 7)) score += w_.no_advisor_knight;
+      if (attacker_pawn_in(palace_area)) score += w_.no_advisor_pawn_in;
     }
     return score;
   }
@@ -59,14 +61,16 @@ class Palace {
   int middle_patterns(const int side_file_knight_value[4]) const {
     switch (key_) {
       case D7:
-        return middle_side_file(LEFT, C6, 100, B7, C8, C8, side_file_knight_value[0]);
+        return middle_side_file(LEFT, C6, w_.king_at_side_front_knight, B7, C8, C8,
+                                side_file_knight_value[0]);
       case D8:
-        return middle_side_file(LEFT, B8, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+        return middle_side_file(LEFT, B8, w_.king_at_side_knight, NO_SQUARE, NO_SQUARE, NO_SQUARE,
                                 side_file_knight_value[1]);
       case F7:
-        return middle_side_file(RIGHT, G6, 100, G8, H7, G8, side_file_knight_value[2]);
+        return middle_side_file(RIGHT, G6, w_.king_at_side_front_knight, G8, H7, G8,
+                                side_file_knight_value[2]);
       case F8:
-        return middle_side_file(RIGHT, H8, 50, NO_SQUARE, NO_SQUARE, NO_SQUARE,
+        return middle_side_file(RIGHT, H8, w_.king_at_side_knight, NO_SQUARE, NO_SQUARE, NO_SQUARE,
                                 side_file_knight_value[3]);
       case D9:
         return middle_back_corner(LEFT, F7, A9, B9);
@@ -98,9 +102,11 @@ class Palace {
       case F9:
         return end_back_corner(RIGHT, D7, I9, H9);
       case E7:
-        return (knight_on(D6) || knight_on(F6) ? -50 : 0) + end_cannon_facing();
+        return (knight_on(D6) || knight_on(F6) ? w_.end_king_at_front_knight : 0) +
+               end_cannon_facing();
       case E8:
-        return (knight_on(C8) || knight_on(G8) ? -25 : 0) + end_cannon_facing();
+        return (knight_on(C8) || knight_on(G8) ? w_.end_king_at_centre_knight : 0) +
+               end_cannon_facing();
       case E9:
         return end_home();
     }
@@ -193,19 +199,20 @@ class Palace {
     }
     return false;
   }
-  // What a cannon facing the king costs; `knight_value` more when an attacking knight has
-  // crossed the river.
+  // What a cannon facing the king costs; `knight_value` (negative) more when an attacking
+  // knight has crossed the river.
   int facing_penalty(int knight_value) const {
     const bool knight_over =
         across_river[attacker][knight_[0]] || across_river[attacker][knight_[1]];
-    return (rooks_over_ ? -300 : -200) - (knight_over ? knight_value : 0);
+    return (rooks_over_ ? w_.cannon_facing_rook_over : w_.cannon_facing) +
+           (knight_over ? knight_value : 0);
   }
   int cannon_facing(int knight_value) const {
     return cannon_faces_king() ? facing_penalty(knight_value) : 0;
   }
   int end_cannon_facing() const {
     if (!cannon_faces_king()) return 0;
-    return rooks_over_ ? -150 : -100;
+    return rooks_over_ ? w_.end_cannon_facing_rook_over : w_.end_cannon_facing;
   }
   bool occupied(int black_square) const { return pos_->board[own(black_square)] != 0; }
 
@@ -226,30 +233,33 @@ class Palace {
 
   int middle_side_file(int wing, int k_square, int k_value, int x1, int x2, int y,
                        int knight_value) const {
-    int score = knight_on(k_square) ? -k_value : 0;
+    int score = knight_on(k_square) ? k_value : 0;
     const int reaching = rooks_reaching(wing, REACH_7);
     if (reaching == 2) {
-      score -= 550;
+      score += w_.king_at_side_two_rooks;
     } else if (reaching == 1) {
       const bool knight = wing_knight(wing);
       if (!wing_cannon(wing)) {
         if (!knight) {
-          if (pawn_in_corner(wing)) score -= 300;
+          if (pawn_in_corner(wing)) score += w_.king_at_side_rook_pawn;
         } else {
           if ((x1 != NO_SQUARE && knight_on(x1)) || (x2 != NO_SQUARE && knight_on(x2))) {
-            score -= 50;
+            score += w_.king_at_side_rook_knight_near;
           }
-          score -= pawn_in_corner(wing) ? 400 : 250;
+          score +=
+              pawn_in_corner(wing) ? w_.king_at_side_rook_knight_pawn : w_.king_at_side_rook_knight;
         }
       } else if (knight) {
-        score -= y != NO_SQUARE && knight_on(y) ? 540 : 420;
+        score += y != NO_SQUARE && knight_on(y) ? w_.king_at_side_rook_cannon_knight_near
+                                                : w_.king_at_side_rook_cannon_knight;
       } else {
         const bool both =
             single_on_wing(cannon_[0], wing, 7) && single_on_wing(cannon_[1], wing, 7);
         if (!both) {
-          if (pawn_in_corner(wing)) score -= 400;
+          if (pawn_in_corner(wing)) score += w_.king_at_side_rook_cannon_pawn;
         } else if (rank_of[cannon_[0]] == rank_of[king_] || rank_of[cannon_[1]] == rank_of[king_]) {
-          score -= guarding_rook(wing) ? 160 : 400;
+          score += guarding_rook(wing) ? w_.king_at_side_two_cannons_guarded
+                                       : w_.king_at_side_two_cannons;
         }
       }
     }
@@ -259,55 +269,57 @@ class Palace {
   int middle_back_corner(int wing, int far_knight, int corner_a, int corner_b) const {
     int score = 0;
     if (knight_on(far_knight)) {
-      score -= 100;
+      score += w_.king_at_corner_far_knight;
     } else if (knight_on(C8) || knight_on(G8)) {
-      score -= 50;
+      score += w_.king_at_corner_near_knight;
     }
     const int bottom = bottom_cannon(corner_a, corner_b);
     if (bottom >= 0) {
       const int reaching = rooks_reaching(wing, REACH_8);
       if (reaching == 2) {
-        score -= 550;
+        score += w_.king_at_corner_two_rooks;
       } else if (reaching == 1) {
         if (wing_knight(wing)) {
-          score -= 420;
+          score += w_.king_at_corner_rook_knight;
         } else if (!single_on_wing(cannon_[bottom ^ 1], wing, 7)) {
-          if (pawn_in_corner(wing)) score -= 400;
+          if (pawn_in_corner(wing)) score += w_.king_at_corner_rook_pawn;
         } else {
-          score -= guarding_rook(wing) ? 160 : 400;
+          score += guarding_rook(wing) ? w_.king_at_corner_two_cannons_guarded
+                                       : w_.king_at_corner_two_cannons;
         }
       }
     }
-    if (knight_reach(pos_, own(E9), attacker)) score += cannon_facing(80);
+    if (knight_reach(pos_, own(E9), attacker)) score += cannon_facing(w_.corner_facing_knight);
     return score;
   }
 
   int middle_front_centre() const {
-    int score = knight_on(D6) || knight_on(F6) ? -50 : 0;
+    int score = knight_on(D6) || knight_on(F6) ? w_.king_at_front_knight : 0;
     if (rooks_over_) {
       if (wing_knight(LEFT)) {
         if (wing_cannon(LEFT)) {
-          score -= 420;
+          score += w_.king_at_front_knight_cannon;
         } else if (knight_on(D6)) {
-          score -= 200;
+          score += w_.king_at_front_knight_near;
         }
       } else if (wing_knight(RIGHT)) {
         if (wing_cannon(RIGHT)) {
-          score -= 420;
+          score += w_.king_at_front_knight_cannon;
         } else if (knight_on(F6)) {
-          score -= 200;
+          score += w_.king_at_front_knight_near;
         }
       }
     }
-    return score + cannon_facing(120);
+    return score + cannon_facing(w_.centre_facing_knight);
   }
 
   int middle_centre() const {
-    int score = knight_on(G8) || knight_on(C8) ? -50 : 0;
+    int score = knight_on(G8) || knight_on(C8) ? w_.king_at_centre_knight : 0;
     for (int wing : {LEFT, RIGHT}) {
-      if (wing_cannon(wing) && rooks_over_ && wing_knight(wing)) score -= 420;
+      if (wing_cannon(wing) && rooks_over_ && wing_knight(wing))
+        score += w_.king_at_centre_knight_cannon;
     }
-    return score + cannon_facing(120);
+    return score + cannon_facing(w_.centre_facing_knight);
   }
 
   // `bottom`: the list position of the cannon on the wing's back corner (see bottom_cannon).
@@ -318,32 +330,34 @@ class Palace {
     if (along_rank(cannon, wing, 0) == king_) {
       const int reaching = rooks_reaching(wing, REACH_8);
       if (reaching == 0) {
-        score -= 30;
+        score += w_.king_at_home_cannon;
       } else if (reaching == 2) {
-        score -= 580;
+        score += w_.king_at_home_two_rooks;
       } else if (wing_knight(wing)) {
-        score -= 450;
+        score += w_.king_at_home_rook_knight;
       } else if (single_on_wing(cannon_[bottom ^ 1], wing, 7)) {
-        score -= guarding_rook(wing) ? 190 : 430;
+        score +=
+            guarding_rook(wing) ? w_.king_at_home_two_cannons_guarded : w_.king_at_home_two_cannons;
       } else if (pawn_in_corner(wing)) {
-        score -= 430;
+        score += w_.king_at_home_rook_pawn;
       } else if (occupied(E8)) {
-        score -= 330;
+        score += w_.king_at_home_rook_centre_taken;
       }
     } else if (along_rank(cannon, wing, 2) == king_) {
       if (piece_on(pos_, along_rank(cannon, wing, 0)) == code_of(ROOK, attacker)) {
-        score -= 340;
+        score += w_.king_at_home_rook_screen;
       } else {
         if (pos_->board[own(advisor_square)] == code_of(ADVISOR, Defender) &&
             rook_[0] != NO_SQUARE && rook_[1] != NO_SQUARE && rank(rook_[0]) == 8 &&
             rank(rook_[1]) == 8) {
           const int a = wing_of(file_of[rook_[0]]);
           const int b = wing_of(file_of[rook_[1]]);
-          if (a >= 0 && b >= 0) score -= a != b ? 200 : 100;
+          if (a >= 0 && b >= 0)
+            score += a != b ? w_.king_at_home_rooks_apart : w_.king_at_home_rooks_one_wing;
         }
-        if (rook_on(rook_square)) score -= 40;
-        if (elephants_ == 1 && wing_rook(wing)) score -= 80;
-        if (advisors_ == 1 && rook_on_file(file)) score -= 80;
+        if (rook_on(rook_square)) score += w_.king_at_home_rook_beside;
+        if (elephants_ == 1 && wing_rook(wing)) score += w_.king_at_home_one_elephant;
+        if (advisors_ == 1 && rook_on_file(file)) score += w_.king_at_home_one_advisor;
       }
     }
     return score;
@@ -360,23 +374,27 @@ class Palace {
     if (!cannon_faces_king()) return score;
     // Asked only now: a cannon seldom faces the king.
     const bool knight_near = knight_on(C7) || knight_on(G7) || knight_on(D6) || knight_on(F6);
-    return score + facing_penalty(advisors_ == 2 && knight_near ? 250 : 120);
+    return score + facing_penalty(advisors_ == 2 && knight_near ? w_.home_facing_knight_near
+                                                                : w_.home_facing_knight);
   }
 
   int knights_term(int wing) const {
-    return single_on_wing(knight_[0], wing, 5) && single_on_wing(knight_[1], wing, 5) ? -50 : 0;
+    return single_on_wing(knight_[0], wing, 5) && single_on_wing(knight_[1], wing, 5)
+               ? w_.end_wing_knights
+               : 0;
   }
 
   int end_side_file(int wing, int k_square, int x_square, int front_square) const {
-    int score = k_square != NO_SQUARE && knight_on(k_square) ? -50 : 0;
+    int score = k_square != NO_SQUARE && knight_on(k_square) ? w_.end_king_at_side_knight : 0;
     if (rooks_reaching(wing, REACH_7) >= 1) {
       if (wing_cannon(wing)) {
-        if (pawn_in_corner(wing)) score -= 200;
+        if (pawn_in_corner(wing)) score += w_.end_king_at_side_cannon_pawn;
       } else if (wing_knight(wing)) {
-        if (x_square != NO_SQUARE && knight_on(x_square)) score -= 25;
-        score -= pawn_in_corner(wing) ? 200 : 100;
+        if (x_square != NO_SQUARE && knight_on(x_square)) score += w_.end_king_at_side_knight_near;
+        score += pawn_in_corner(wing) ? w_.end_king_at_side_knight_pawn
+                                      : w_.end_king_at_side_rook_knight;
       } else if (pawn_in_corner(wing)) {
-        score -= 100;
+        score += w_.end_king_at_side_rook_pawn;
       }
     }
     if (occupied(front_square)) score += end_cannon_facing();
@@ -386,16 +404,16 @@ class Palace {
   int end_back_corner(int wing, int far_knight, int corner_a, int corner_b) const {
     int score = 0;
     if (knight_on(far_knight)) {
-      score -= 50;
+      score += w_.end_king_at_corner_far_knight;
     } else if (knight_on(C8) || knight_on(G8)) {
-      score -= 25;
+      score += w_.end_king_at_corner_near_knight;
     }
     const int a = own(corner_a);
     const int b = own(corner_b);
     const int looked_at = cannon_[0] == a || cannon_[0] == b ? cannon_[0] : cannon_[1];
     if ((looked_at == a || looked_at == b) && pawn_in_corner(wing)) {
-      if (rooks_reaching(wing, REACH_8) >= 1) score -= 150;
-      if (wing_knight(wing)) score -= 150;
+      if (rooks_reaching(wing, REACH_8) >= 1) score += w_.end_king_at_corner_rook;
+      if (wing_knight(wing)) score += w_.end_king_at_corner_knight;
     }
     return score + knights_term(wing);
   }
@@ -410,22 +428,25 @@ class Palace {
       // whether or not a rook reaches the back rank. Red's right-hand first cannon counts a pawn
       // in the corner for less.
       const bool knight_part_always = Defender == SIDE_BLACK && wing == RIGHT && bottom == 1;
-      const int pawn_value = Defender == SIDE_RED && wing == RIGHT && bottom == 0 ? 50 : 150;
+      const int pawn_value = Defender == SIDE_RED && wing == RIGHT && bottom == 0
+                                 ? w_.end_king_at_home_knight_pawn_less
+                                 : w_.end_king_at_home_knight_pawn;
       const bool rook_reaching = rooks_reaching(wing, REACH_8) >= 1;
       if (rook_reaching) {
         if (pawn_in_corner(wing)) {
-          score -= 150;
+          score += w_.end_king_at_home_rook_pawn;
         } else if (occupied(E8)) {
-          score -= 100;
+          score += w_.end_king_at_home_rook_centre_taken;
         }
       }
       if ((!rook_reaching || knight_part_always) && wing_knight(wing)) {
-        if (single_on_wing(cannon_[bottom ^ 1], wing, 5)) score -= 150;
-        if (pawn_in_corner(wing)) score -= pawn_value;
+        if (single_on_wing(cannon_[bottom ^ 1], wing, 5))
+          score += w_.end_king_at_home_knight_cannons;
+        if (pawn_in_corner(wing)) score += pawn_value;
       }
     } else if (along_rank(cannon, wing, 2) == king_) {
-      if (elephants_ == 1 && wing_rook(wing)) score -= 50;
-      if (advisors_ == 1 && rook_on_file(file)) score -= 50;
+      if (elephants_ == 1 && wing_rook(wing)) score += w_.end_king_at_home_one_elephant;
+      if (advisors_ == 1 && rook_on_file(file)) score += w_.end_king_at_home_one_advisor;
     }
     return score;
   }
@@ -436,6 +457,7 @@ class Palace {
   }
 
   const Position* pos_;
+  const EvalWeights& w_;
   int king_;
   int key_;  // the king's square in Black's terms
   int advisors_;
@@ -446,23 +468,19 @@ class Palace {
   int rooks_over_ = 0;
 };
 
-// Cannon-facing knight values on the side-file points D7, D8, F7, F8 (Red's: D2, D1, F2, F1).
-constexpr int black_side_file_knight_value[4] = {120, 120, 80, 120};
-constexpr int red_side_file_knight_value[4] = {80, 80, 80, 80};
-
 }  // namespace
 
-int king_safety(const Position* pos, const StructureEntry& structure) {
-  const Palace<SIDE_RED> red(pos, structure);
-  const Palace<SIDE_BLACK> black(pos, structure);
-  return red.defender_penalties<false>() + red.middle_patterns(red_side_file_knight_value) -
-         black.defender_penalties<false>() - black.middle_patterns(black_side_file_knight_value);
+int king_safety(const Position* pos, const StructureEntry& structure, const EvalWeights& w) {
+  const Palace<SIDE_RED> red(pos, w, structure);
+  const Palace<SIDE_BLACK> black(pos, w, structure);
+  return red.defender_penalties<false>() + red.middle_patterns(w.red_side_file_facing_knight) -
+         black.defender_penalties<false>() - black.middle_patterns(w.black_side_file_facing_knight);
 }
 
-int king_safety_end(const Position* pos, const StructureEntry& structure) {
-  if (pos->major_weight[0] > 3 || pos->major_weight[1] > 3) return king_safety(pos, structure);
-  const Palace<SIDE_RED> red(pos, structure);
-  const Palace<SIDE_BLACK> black(pos, structure);
+int king_safety_end(const Position* pos, const StructureEntry& structure, const EvalWeights& w) {
+  if (pos->major_weight[0] > 3 || pos->major_weight[1] > 3) return king_safety(pos, structure, w);
+  const Palace<SIDE_RED> red(pos, w, structure);
+  const Palace<SIDE_BLACK> black(pos, w, structure);
   return red.defender_penalties<true>() + red.endgame_patterns() -
          black.defender_penalties<true>() - black.endgame_patterns();
 }

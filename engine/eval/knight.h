@@ -4,7 +4,10 @@
 // each other and a knight pinned on the central file in front of its king. Red minus Black.
 
 #include "engine/board/position.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/structure_table.h"
 
-int evaluate_knights(const Position* pos, const StructureEntry& structure);
-int evaluate_knights_end(const Position* pos, const StructureEntry& structure);
+int evaluate_knights(const Position* pos, const StructureEntry& structure,
+                     const EvalWeights& w = BUILTIN_EVAL_WEIGHTS);
+int evaluate_knights_end(const Position* pos, const StructureEntry& structure,
+                         const EvalWeights& w = BUILTIN_EVAL_WEIGHTS);

@@ -4,5 +4,6 @@
 // middle game and the endgame. Red minus Black.
 
 #include "engine/board/position.h"
+#include "engine/eval/eval_weights.h"
 
-int evaluate_rooks(const Position* pos);
+int evaluate_rooks(const Position* pos, const EvalWeights& w = BUILTIN_EVAL_WEIGHTS);

@@ -4,82 +4,27 @@
 #include <cstdlib>
 
 #include "engine/eval/board_questions.h"
+#include "engine/eval/eval_weights.h"
 #include "engine/eval/square_names.h"
-#include "engine/eval/square_tables.h"
 
 namespace {
 
 using namespace squares;
 
-constexpr SquareTable red_king_table = from_printed({{
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, -120, -160, -120, 0, 0, 0},
-    {0, 0, 0, -50, -60, -50, 0, 0, 0},
-    {0, 0, 0, -25, 0, -25, 0, 0, 0},
-}});
-// Black's king is hurt less on its third rank than Red's.
-constexpr SquareTable black_king_table =
-    mirrored(red_king_table, {{D7, -100}, {E7, -120}, {F7, -100}});
-
-constexpr SquareTable red_advisor_table = changed(SquareTable{}, {{E1, 25}});
-constexpr SquareTable black_advisor_table = mirrored(red_advisor_table);
-
-constexpr SquareTable red_elephant_table =
-    changed(SquareTable{}, {{E2, 20}, {A2, -15}, {I2, -15}, {C4, -5}, {G4, -5}});
-constexpr SquareTable black_elephant_table = mirrored(red_elephant_table);
-
-constexpr SquareTable red_pawn_table = from_printed({{
-    {-60, -50, -40, -30, -20, -30, -40, -50, -60},
-    {80, 115, 155, 180, 220, 180, 155, 115, 80},
-    {75, 100, 135, 160, 140, 160, 135, 100, 75},
-    {70, 95, 130, 130, 130, 130, 130, 95, 70},
-    {60, 80, 110, 110, 120, 110, 110, 80, 60},
-    {5, 0, 30, 0, 20, 0, 30, 0, 5},
-    {0, 0, 5, 0, 15, 0, 5, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},
-}});
-constexpr SquareTable black_pawn_table = mirrored(red_pawn_table, {{E4, 110}});
-
-// Pawns closing on the enemy king, by distance, when the enemy has one advisor or none (two
-// advisors make the distance worth nothing). Padded past the largest distance a legal position
-// can give.
-struct DistanceTables {
-  int approach_one[16];
-  int approach_none[16];
-  int level_one[8];
-  int level_none[8];
-};
-constexpr DistanceTables middle_distances = {
-    {0, 160, 80, 40, 20, 10, 5, 2, 1},
-    {0, 320, 160, 80, 40, 20, 10, 4, 2},
-    {0, 120, 60, 30, 15, 5},
-    {0, 250, 140, 60, 30, 15},
-};
-constexpr DistanceTables end_distances = {
-    {0, 80, 40, 20, 10, 5, 3, 2, 1},
-    {0, 160, 80, 40, 20, 10, 5, 2, 1},
-    {0, 60, 30, 15, 10, 5},
-    {0, 120, 70, 30, 15, 10},
-};
-
+// The tables and distance rows of one side, and of one set (middle game or endgame).
 struct SideTables {
   const SquareTable& king;
   const SquareTable& advisor;
   const SquareTable& elephant;
   const SquareTable& pawn;
 };
-constexpr SideTables black_tables = {black_king_table, black_advisor_table, black_elephant_table,
-                                     black_pawn_table};
-constexpr SideTables red_tables = {red_king_table, red_advisor_table, red_elephant_table,
-                                   red_pawn_table};
+
+struct DistanceTables {
+  const int* approach_one;
+  const int* approach_none;
+  const int* level_one;
+  const int* level_none;
+};
 
 int wing(int file) {
   return file <= 3 ? -1 : file >= 5 ? 1 : 0;
@@ -132,8 +77,9 @@ SideCounts count_defenders(const Position* pos) {
 // The score of one side's king, advisors, elephants and pawns; `enemy_advisors` and
 // `enemy_open_corner` describe the other palace.
 template <int Side>
-int side_score(const Position* pos, const SideTables& tables, const DistanceTables& distance,
-               int start, int enemy_advisors, int enemy_open_corner, int* pawn_count) {
+int side_score(const Position* pos, const EvalWeights& w, const SideTables& tables,
+               const DistanceTables& distance, int start, int enemy_advisors, int enemy_open_corner,
+               int* pawn_count) {
   int score = start + tables.king[king_of(pos, Side)];
   for (int i = 0; i < 2; ++i) {
     int advisor = piece_square_of(pos, side_index(BLACK_ADVISOR_INDEX, Side) + i);
@@ -160,36 +106,37 @@ int side_score(const Position* pos, const SideTables& tables, const DistanceTabl
     const int files_apart = std::abs(file - king_file);
 
     if ((pawn == own_square<Side>(C4) || pawn == own_square<Side>(G4)) && elephant_on_centre)
-      score += 8;
+      score += w.pawn_before_centre_elephant;
 
     if (rank < king_rank) {
       int d = std::min(files_apart + king_rank - rank, 15);
       if (enemy_advisors == 1) score += distance.approach_one[d];
       if (enemy_advisors == 0) score += distance.approach_none[d];
-      if (pawn + 10 < BOARD_SQUARES && pos->board[pawn + 10] == own_pawn) score += 30;
+      if (pawn + 10 < BOARD_SQUARES && pos->board[pawn + 10] == own_pawn)
+        score += w.pawns_side_by_side;
       if (enemy_king == own_square<Side>(E9) && rank >= 7 &&
           ((enemy_open_corner == own_square<Side>(D9) && file <= 3) ||
            (enemy_open_corner == own_square<Side>(F9) && file >= 5))) {
-        score += 30;
+        score += w.pawn_at_open_corner;
       }
       if (rank >= 7) {
-        if (other_wing(file, king_file)) score -= 30;
-        if (file <= 3 && ++deep_left == 2) score -= 40;
-        if (file >= 5 && ++deep_right == 2) score -= 40;
+        if (other_wing(file, king_file)) score += w.deep_pawn_other_wing;
+        if (file <= 3 && ++deep_left == 2) score += w.deep_pawns_one_wing;
+        if (file >= 5 && ++deep_right == 2) score += w.deep_pawns_one_wing;
         if (file >= 3 && file <= 5) {
           ++deep_centre;
-          if (deep_centre == 2) score += 100;
-          if (deep_centre >= 3) score += 200;
+          if (deep_centre == 2) score += w.deep_centre_pawns_two;
+          if (deep_centre >= 3) score += w.deep_centre_pawns_three;
         }
       }
     } else if (rank == king_rank) {
-      if (enemy_advisors >= 1 && other_wing(file, king_file)) score -= 40;
+      if (enemy_advisors >= 1 && other_wing(file, king_file)) score += w.level_pawn_other_wing;
       int d = std::min(files_apart, 7);
       if (enemy_advisors == 1) score += distance.level_one[d];
       if (enemy_advisors == 0) score += distance.level_none[d];
     } else {
-      if (enemy_advisors >= 1 && other_wing(file, king_file)) score -= 60;
-      score -= (rank - king_rank == 1 && files_apart == 1) ? 20 : 60;
+      if (enemy_advisors >= 1 && other_wing(file, king_file)) score += w.low_pawn_other_wing;
+      score += (rank - king_rank == 1 && files_apart == 1) ? w.low_pawn_near : w.low_pawn_far;
     }
   }
   *pawn_count = pawns;
@@ -209,14 +156,21 @@ int compute(Evaluator* eval, const Position* pos, bool endgame) {
   const SideCounts black = count_defenders<SIDE_BLACK>(pos);
   // In the middle game, elephants that cannot cover each other cost their side: on C0 and G4,
   // or on G0 and C4, which give the same sum (Black's: C9 and G5, or G9 and C5).
-  const int red_start = !endgame && red.elephant_square_sum == C0 + G4 ? -50 : 0;
-  const int black_start = !endgame && black.elephant_square_sum == C9 + G5 ? -50 : 0;
-  const DistanceTables& distance = endgame ? end_distances : middle_distances;
+  const EvalWeights& w = *eval->weights;
+  const int red_start = !endgame && red.elephant_square_sum == C0 + G4 ? w.elephants_apart : 0;
+  const int black_start = !endgame && black.elephant_square_sum == C9 + G5 ? w.elephants_apart : 0;
+  const DistanceTables distance =
+      endgame ? DistanceTables{w.end_approach_one, w.end_approach_none, w.end_level_one,
+                               w.end_level_none}
+              : DistanceTables{w.middle_approach_one, w.middle_approach_none, w.middle_level_one,
+                               w.middle_level_none};
+  const SideTables red_tables = {w.red_king, w.red_advisor, w.red_elephant, w.red_pawn};
+  const SideTables black_tables = {w.black_king, w.black_advisor, w.black_elephant, w.black_pawn};
 
   int red_pawns = 0, black_pawns = 0;
-  int score = side_score<SIDE_RED>(pos, red_tables, distance, red_start, black.advisors,
+  int score = side_score<SIDE_RED>(pos, w, red_tables, distance, red_start, black.advisors,
                                    black.open_corner, &red_pawns) -
-              side_score<SIDE_BLACK>(pos, black_tables, distance, black_start, red.advisors,
+              side_score<SIDE_BLACK>(pos, w, black_tables, distance, black_start, red.advisors,
                                      red.open_corner, &black_pawns);
 
   entry.key_low = key_low;
