@@ -10,8 +10,8 @@ constexpr LevelPlay levels[LEVEL_COUNT] = {
     {900, 3, 80, 60000, 5, 130},    // beginner: sees most two-move tactics, strays often
     {1200, 4, 50, 150000, 4, 110},  // novice
     {1500, 5, 30, 400000, 4, 80},   // intermediate
-    {1800, 6, 0, 600000, 3, 50},    // advanced
-    {2100, 9, 0, 3000000, 2, 20},   // master
+    {1800, 6, 20, 800000, 3, 50},   // advanced
+    {2100, 7, 60, 3000000, 2, 20},  // master
     {0, 0, 0, 0, 1, 0},             // strongest: the engine as it is
 };
 

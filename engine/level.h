@@ -11,8 +11,9 @@
 enum class Level { BEGINNER, NOVICE, INTERMEDIATE, ADVANCED, MASTER, STRONGEST };
 constexpr int LEVEL_COUNT = 6;
 
-// How a level plays. The Elo figures are the rating a level is meant to stand for (what a
-// protocol's UCI_Elo picks a level by); they are targets, not measurements.
+// How a level plays. The Elo figures are the rating a level stands for (what a protocol's
+// UCI_Elo picks a level by): 300 apart below the full strength taken as 2400, about the steps
+// that matches between the levels measure.
 struct LevelPlay {
   int elo;
   int depth;       // iterations at most
