@@ -3,9 +3,10 @@
 namespace {
 
 // Each level sees further and throws away less than the one below it. One ply is worth some
-// 350 Elo at these depths and a margin 100 points wider some 200, so the levels step by a share
-// of a ply and a few tens of points, about 300 Elo apart as matches between them measure. The
-// full strength has no limits of its own.
+// 150 to 350 Elo at these depths (more at the shallow end) and a margin 100 points wider some
+// 200, so the levels step by a share of a ply and a few tens of points: 270 to 510 Elo apart
+// as matches between them measure (docs/strength.md). The full strength has no limits of its
+// own.
 constexpr LevelPlay levels[LEVEL_COUNT] = {
     {900, 3, 80, 60000, 5, 130},    // beginner: sees most two-move tactics, strays often
     {1200, 4, 50, 150000, 4, 110},  // novice

@@ -12,8 +12,8 @@ enum class Level { BEGINNER, NOVICE, INTERMEDIATE, ADVANCED, MASTER, STRONGEST }
 constexpr int LEVEL_COUNT = 6;
 
 // How a level plays. The Elo figures are the rating a level stands for (what a protocol's
-// UCI_Elo picks a level by): 300 apart below the full strength taken as 2400, about the steps
-// that matches between the levels measure.
+// UCI_Elo picks a level by), 300 apart: with the full strength taken as 2600, each is within
+// 100 of where the matches between the levels put it.
 struct LevelPlay {
   int elo;
   int depth;       // iterations at most
