@@ -2,15 +2,18 @@
 
 namespace {
 
-// Depth and nodes grow together from level to level, the margin shrinks: each level sees
-// further and throws away less. The full strength has no limits of its own.
+// Each level sees further and throws away less than the one below it. One ply is worth some
+// 150 to 350 Elo at these depths (more at the shallow end) and a margin 100 points wider some
+// 200, so the levels step by a share of a ply and a few tens of points: 270 to 510 Elo apart
+// as matches between them measure (docs/strength.md). The full strength has no limits of its
+// own.
 constexpr LevelPlay levels[LEVEL_COUNT] = {
-    {900, 2, 10000, 5, 250},    // beginner: misses most two-move tactics
-    {1200, 3, 40000, 4, 160},   // novice
-    {1500, 4, 150000, 4, 100},  // intermediate
-    {1800, 6, 600000, 3, 50},   // advanced
-    {2100, 9, 3000000, 2, 20},  // master
-    {0, 0, 0, 1, 0},            // strongest: the engine as it is
+    {900, 3, 80, 60000, 5, 130},    // beginner: sees most two-move tactics, strays often
+    {1200, 4, 50, 150000, 4, 110},  // novice
+    {1500, 5, 30, 400000, 4, 80},   // intermediate
+    {1800, 6, 20, 800000, 3, 50},   // advanced
+    {2100, 7, 60, 3000000, 2, 20},  // master
+    {0, 0, 0, 0, 1, 0},             // strongest: the engine as it is
 };
 
 constexpr const char* keys[LEVEL_COUNT] = {"beginner", "novice", "intermediate",
@@ -23,6 +26,11 @@ constexpr int STRONGEST_LIMITED = static_cast<int>(Level::MASTER);
 
 const LevelPlay& level_play(Level level) {
   return levels[static_cast<int>(level)];
+}
+
+int level_move_depth(const LevelPlay& play, uint32_t random) {
+  constexpr uint32_t PERCENT = 100;
+  return play.depth + (random % PERCENT < static_cast<uint32_t>(play.deeper) ? 1 : 0);
 }
 
 int lowest_level_elo() {

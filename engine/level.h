@@ -11,16 +11,23 @@
 enum class Level { BEGINNER, NOVICE, INTERMEDIATE, ADVANCED, MASTER, STRONGEST };
 constexpr int LEVEL_COUNT = 6;
 
-// How a level plays. The Elo figures are the rating a level is meant to stand for (what a
-// protocol's UCI_Elo picks a level by); they are targets, not measurements.
+// How a level plays. The Elo figures are the rating a level stands for (what a protocol's
+// UCI_Elo picks a level by), 300 apart: with the full strength taken as 2600, each is within
+// 100 of where the matches between the levels put it.
 struct LevelPlay {
   int elo;
   int depth;       // iterations at most
+  int deeper;      // percent of moves searched one ply past `depth`, drawn move by move
   uint64_t nodes;  // nodes at most over all its lines
   int lines;       // best lines searched
   int margin;      // points below the best line that a played line may stand
 };
+// One ply more is worth several hundred Elo at a small depth: `deeper` sets a strength between
+// two depths, as a player who looks further on some moves than on others.
 const LevelPlay& level_play(Level level);
+// The depth of one move at `play`: its depth, one more when `random` (any 32-bit value) falls in
+// the level's share of deeper moves.
+int level_move_depth(const LevelPlay& play, uint32_t random);
 
 // A limited level's move takes at least this long (hundredths of a second) when the clock
 // allows it: an instant answer looks careless, and it gives the player no rhythm.

@@ -33,7 +33,7 @@ int Engine::choose_at_level(int side, Level level, Move* move) {
   SearchControl& control = shared_->control;
   SearchMemory& memory = shared_->memory;
   SearchLimits& limits = main.limits;
-  limits.depth = std::min(limits.depth, play.depth);
+  limits.depth = std::min(limits.depth, level_move_depth(play, level_random_()));
   limits.nodes = limits.nodes == 0 ? play.nodes : std::min(limits.nodes, play.nodes);
   // The lines it weighs are its own business: only the one it plays is reported.
   const int report_depth = limits.report_depth;

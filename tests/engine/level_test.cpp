@@ -79,14 +79,41 @@ TEST(Levels, KeysReadBackAndOtherTextIsRefused) {
 
 // Each level below the full strength sees further and throws away less than the one below it.
 TEST(Levels, EachLevelSearchesMoreAndStraysLess) {
+  // How far a level looks on average, in hundredths of a ply.
+  const auto reach = [](const LevelPlay& play) { return 100 * play.depth + play.deeper; };
   for (int i = 1; i < static_cast<int>(Level::STRONGEST); ++i) {
     const LevelPlay& weaker = level_play(static_cast<Level>(i - 1));
     const LevelPlay& stronger = level_play(static_cast<Level>(i));
     EXPECT_GT(stronger.elo, weaker.elo);
-    EXPECT_GE(stronger.depth, weaker.depth);
+    EXPECT_GT(reach(stronger), reach(weaker));
     EXPECT_GT(stronger.nodes, weaker.nodes);
     EXPECT_LT(stronger.margin, weaker.margin);
     EXPECT_GE(weaker.lines, 2);
+  }
+  for (int i = 0; i < static_cast<int>(Level::STRONGEST); ++i) {
+    const LevelPlay& play = level_play(static_cast<Level>(i));
+    EXPECT_GE(play.deeper, 0) << level_key(static_cast<Level>(i));
+    EXPECT_LT(play.deeper, 100) << level_key(static_cast<Level>(i));
+  }
+}
+
+// A move is searched one ply deeper on the level's share of the draws, and never further.
+TEST(Levels, TheShareOfDeeperMovesFollowsTheLevel) {
+  for (const int deeper : {0, 1, 35, 99, 100}) {
+    const LevelPlay play{1000, 3, deeper, 10000, 3, 100};
+    int deeper_moves = 0;
+    for (uint32_t random = 0; random < 10000; ++random) {
+      const int depth = level_move_depth(play, random * 2654435761u);
+      ASSERT_TRUE(depth == 3 || depth == 4) << depth;
+      deeper_moves += depth == 4;
+    }
+    EXPECT_NEAR(deeper_moves, 100 * deeper, 50) << deeper;
+    if (deeper > 0) {
+      EXPECT_GT(deeper_moves, 0) << deeper;
+    }
+    if (deeper < 100) {
+      EXPECT_LT(deeper_moves, 10000) << deeper;
+    }
   }
 }
 
@@ -140,8 +167,11 @@ TEST_F(LevelSearchTest, TheThinkPlaysAtTheLevel) {
   engine().start_think(request, nullptr);
   const ThinkRequest result = engine().finish_think();
   EXPECT_EQ(result.best_move, find_move(tree(), side, "d0d6"));
-  // The beginner's depth, not the eight plies asked for, bounds its search.
-  EXPECT_LE(engine().main_worker().stack.pv[0].path_depth, level_play(Level::BEGINNER).depth);
+  // The beginner's depth (one ply more on its deeper moves), not the eight plies asked for,
+  // bounds its search.
+  const LevelPlay& beginner = level_play(Level::BEGINNER);
+  EXPECT_LE(engine().main_worker().stack.pv[0].path_depth,
+            beginner.depth + (beginner.deeper > 0 ? 1 : 0));
   EXPECT_FALSE(engine().pondering());
 }
 
@@ -169,6 +199,30 @@ TEST_F(LevelSearchTest, TheWeakerLevelsVaryTheirMovesWithinTheirMargins) {
       if (std::find(seen.begin(), seen.end(), move) == seen.end()) seen.push_back(move);
     }
     EXPECT_GE(seen.size(), 2u) << level_key(level);
+  }
+}
+
+// A level with a share of deeper moves searches some moves to its depth and some one ply
+// deeper, over the draws, and none further; a level without one always keeps to its depth.
+TEST_F(LevelSearchTest, ALevelSearchesSomeMovesOnePlyDeeper) {
+  const char* const fen = "r2akab1r/9/1cn1b1n2/p1p1p3p/6p2/2P6/P3P1P1P/1CN1C1N2/9/R1BAKAB1R w";
+  for (int i = 0; i < static_cast<int>(Level::MASTER); ++i) {
+    const Level level = static_cast<Level>(i);
+    const LevelPlay& play = level_play(level);
+    engine().set_level(level);
+    bool at_depth = false, deeper = false;
+    const uint64_t seeds = play.deeper > 0 ? 16 : 4;
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+      engine().seed_level_choices(seed);
+      const int side = set_fen(fen);
+      level_move(side, untimed(MAX_ITERATIONS));
+      const int depth = engine().multi_pv_line(0).line.path_depth;
+      ASSERT_TRUE(depth == play.depth || depth == play.depth + 1)
+          << level_key(level) << " seed " << seed << " depth " << depth;
+      (depth == play.depth ? at_depth : deeper) = true;
+    }
+    EXPECT_EQ(deeper, play.deeper > 0) << level_key(level);
+    EXPECT_TRUE(at_depth) << level_key(level);
   }
 }
 
