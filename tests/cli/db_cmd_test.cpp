@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_run.h"
 #include "engine/text/text_encoding.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -21,21 +21,10 @@ int run(std::vector<std::string> args, std::string* out, std::string* err) {
   return run_command(run_db, std::move(args), out, err);
 }
 
-class DbCommand : public testing::Test {
+class DbCommand : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("tervalo-db-" + std::to_string(std::random_device()()));
-    fs::create_directories(folder);
-    library = (folder / "games.db").string();
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string write(const char* name, const std::string& text) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  fs::path folder;
-  std::string library;
+  DbCommand() : ScratchFolderTest("tervalo-db-") {}
+  std::string library = (folder / "games.db").string();
 };
 
 const char* const GAMES =

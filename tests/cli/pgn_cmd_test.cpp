@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "command_run.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -18,19 +17,9 @@ int run(std::vector<std::string> args, std::string* out, std::string* err) {
   return run_command(run_pgn, std::move(args), out, err);
 }
 
-class PgnCommand : public testing::Test {
+class PgnCommand : public ScratchFolderTest {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("tervalo-pgn-" + std::to_string(std::random_device()()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string write(const char* name, const std::string& text) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  fs::path folder;
+  PgnCommand() : ScratchFolderTest("tervalo-pgn-") {}
 };
 
 TEST_F(PgnCommand, PrintsTagsMovesWithCoordinatesAndTheFinalFen) {

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_run.h"
 #include "engine/eval/eval_weights.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -23,23 +23,16 @@ std::string file_text(const fs::path& path) {
   return text.str();
 }
 
-class TuneCommand : public testing::Test {
+class TuneCommand : public ScratchFolderTest {
  protected:
+  TuneCommand() : ScratchFolderTest("tervalo-tune-") {}
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("tervalo-tune-" + std::to_string(std::random_device()()));
-    fs::create_directories(folder);
+    ScratchFolderTest::SetUp();
     std::string games;
     for (const char* name : {"game0001.pgn", "game0002.pgn", "game0005.pgn"})
       games += file_text(fs::path(HANBOREL_TESTDATA) / "ccpd/games" / name) + "\n";
     collection = write("three.pgn", games);
   }
-  void TearDown() override { fs::remove_all(folder); }
-  std::string write(const char* name, const std::string& text) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-  fs::path folder;
   std::string collection;
 };
 
