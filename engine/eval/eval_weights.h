@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/eval/square_tables.h"
 
@@ -269,3 +270,7 @@ std::string write_eval_weights(const EvalWeights& weights, std::string_view comm
 // Reads the values back from such source into *weights, in the list's order; false with a
 // reason in *error when the numbers do not fit the list.
 bool read_eval_weights(std::string_view source, EvalWeights* weights, std::string* error);
+
+// The weights of a set in the order of for_each_weight_field, and back.
+std::vector<int> weight_values(const EvalWeights& weights);
+EvalWeights weights_from_values(const std::vector<int>& values);

@@ -123,3 +123,21 @@ bool read_eval_weights(std::string_view source, EvalWeights* weights, std::strin
   *weights = read;
   return true;
 }
+
+std::vector<int> weight_values(const EvalWeights& weights) {
+  std::vector<int> values;
+  EvalWeights copy = weights;
+  for_each_weight_field(copy, [&values](const EvalWeightField& field) {
+    values.insert(values.end(), field.values, field.values + field.count);
+  });
+  return values;
+}
+
+EvalWeights weights_from_values(const std::vector<int>& values) {
+  EvalWeights weights{};
+  size_t next = 0;
+  for_each_weight_field(weights, [&](const EvalWeightField& field) {
+    for (int i = 0; i < field.count && next < values.size(); ++i) field.values[i] = values[next++];
+  });
+  return weights;
+}

@@ -82,24 +82,6 @@ std::vector<TuneParameter> tune_parameters() {
   return parameters;
 }
 
-std::vector<int> weight_values(const EvalWeights& weights) {
-  std::vector<int> values;
-  EvalWeights copy = weights;
-  for_each_weight_field(copy, [&values](const EvalWeightField& field) {
-    values.insert(values.end(), field.values, field.values + field.count);
-  });
-  return values;
-}
-
-EvalWeights weights_from_values(const std::vector<int>& values) {
-  EvalWeights weights{};
-  size_t next = 0;
-  for_each_weight_field(weights, [&](const EvalWeightField& field) {
-    for (int i = 0; i < field.count && next < values.size(); ++i) field.values[i] = values[next++];
-  });
-  return weights;
-}
-
 double fit_logistic_scale(const std::vector<double>& evaluations,
                           const std::vector<double>& results) {
   const auto loss = [&](double log_k) {

@@ -29,10 +29,6 @@ struct TuneParameter {
 // (with the other side's table).
 std::vector<TuneParameter> tune_parameters();
 
-// The weights of a set in the order of for_each_weight_field, and back.
-std::vector<int> weight_values(const EvalWeights& weights);
-EvalWeights weights_from_values(const std::vector<int>& values);
-
 // The K that minimises the mean squared difference between `results` (0 to 1) and
 // sigmoid(K * evaluation), between 1e-5 and 1e-1.
 double fit_logistic_scale(const std::vector<double>& evaluations,

@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_run.h"
 #include "engine/eval/eval_weights.h"
+#include "file_bytes.h"
 #include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class TuneCommand : public ScratchFolderTest {
  protected:
@@ -30,7 +22,7 @@ class TuneCommand : public ScratchFolderTest {
     ScratchFolderTest::SetUp();
     std::string games;
     for (const char* name : {"game0001.pgn", "game0002.pgn", "game0005.pgn"})
-      games += file_text(fs::path(HANBOREL_TESTDATA) / "ccpd/games" / name) + "\n";
+      games += file_bytes(fs::path(HANBOREL_TESTDATA) / "ccpd/games" / name) + "\n";
     collection = write("three.pgn", games);
   }
   std::string collection;
@@ -44,7 +36,7 @@ TEST_F(TuneCommand, ReportsTheLossesAndWritesTheFittedSet) {
   for (const char* line : {"read 3 games", "1 held out", "K = ", "before: training loss",
                            "pass 1: training", "pass 2: training", "wrote "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
-  const std::string text = file_text(out_file);
+  const std::string text = file_bytes(out_file);
   EXPECT_NE(text.find("// Command: tervalo tune " + collection), std::string::npos) << text;
   EXPECT_NE(text.find("3 games, one in 3 held out"), std::string::npos) << text;
   EvalWeights read{};
@@ -85,7 +77,7 @@ TEST_F(TuneCommand, BadInputIsRefusedWithAMessage) {
     EXPECT_EQ(run.status, c.status) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
-  EXPECT_EQ(file_text(kept), "keep me");
+  EXPECT_EQ(file_bytes(kept), "keep me");
 }
 
 }  // namespace

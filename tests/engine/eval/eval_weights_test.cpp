@@ -1,8 +1,6 @@
 #include "engine/eval/eval_weights.h"
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,24 +8,9 @@
 #include "engine/board/random_play.h"
 #include "engine/eval/evaluate.h"
 #include "eval_fixture.h"
+#include "file_bytes.h"
 
 namespace {
-
-std::vector<int> values_of(const EvalWeights& weights) {
-  std::vector<int> values;
-  EvalWeights copy = weights;
-  for_each_weight_field(copy, [&values](const EvalWeightField& field) {
-    values.insert(values.end(), field.values, field.values + field.count);
-  });
-  return values;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The text from the writer's "clang-format off" line on: the file without its comment.
 std::string body(const std::string& text) {
@@ -36,14 +19,14 @@ std::string body(const std::string& text) {
 }
 
 TEST(EvalWeights, BuiltInFileIsTheWritersOutput) {
-  const std::string text = file_text(HANBOREL_SOURCE_DIR "/engine/eval/eval_weights.cpp");
+  const std::string text = file_bytes(HANBOREL_SOURCE_DIR "/engine/eval/eval_weights.cpp");
   ASSERT_FALSE(body(text).empty());
   EXPECT_EQ(body(write_eval_weights(BUILTIN_EVAL_WEIGHTS, "any comment", "BUILTIN_EVAL_WEIGHTS")),
             body(text));
   EvalWeights read{};
   std::string error;
   ASSERT_TRUE(read_eval_weights(text, &read, &error)) << error;
-  EXPECT_EQ(values_of(read), values_of(BUILTIN_EVAL_WEIGHTS));
+  EXPECT_EQ(weight_values(read), weight_values(BUILTIN_EVAL_WEIGHTS));
 }
 
 TEST(EvalWeights, EveryValueSurvivesWritingAndReading) {
@@ -58,7 +41,7 @@ TEST(EvalWeights, EveryValueSurvivesWritingAndReading) {
   EvalWeights read{};
   std::string error;
   ASSERT_TRUE(read_eval_weights(text, &read, &error)) << error;
-  EXPECT_EQ(values_of(read), values_of(changed));
+  EXPECT_EQ(weight_values(read), weight_values(changed));
 }
 
 TEST(EvalWeights, ReaderNamesWhatIsWrong) {
@@ -82,7 +65,7 @@ TEST(EvalWeights, ReaderNamesWhatIsWrong) {
     std::string error;
     EXPECT_FALSE(read_eval_weights(c.text, &read, &error)) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_EQ(values_of(read), values_of(BUILTIN_EVAL_WEIGHTS)) << "left as it was";
+    EXPECT_EQ(weight_values(read), weight_values(BUILTIN_EVAL_WEIGHTS)) << "left as it was";
   }
 }
 

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,15 +10,9 @@
 #include "engine/eval/eval_weights.h"
 #include "engine/tune/quiet_positions.h"
 #include "engine/tune/texel_tuner.h"
+#include "file_bytes.h"
 
 namespace {
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Games 1-6 of the test collection: results 0-1, 1-0, 0-1, 0-1, 1/2-1/2, 1/2-1/2.
 std::string six_games() {
@@ -28,7 +20,7 @@ std::string six_games() {
   for (int i = 1; i <= 6; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/ccpd/games/game%04d.pgn", i);
-    text += file_text(std::string(HANBOREL_TESTDATA) + name) + "\n";
+    text += file_bytes(std::string(HANBOREL_TESTDATA) + name) + "\n";
   }
   return text;
 }
@@ -74,7 +66,7 @@ TEST(QuietPositions, ResultsHeldOutGamesAndLimits) {
   for (int i = 1; i <= 6; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/ccpd/games/game%04d.pgn", i);
-    const Collected one = collect(file_text(std::string(HANBOREL_TESTDATA) + name), options);
+    const Collected one = collect(file_bytes(std::string(HANBOREL_TESTDATA) + name), options);
     ASSERT_GT(one.positions.size(), 20u) << i;
     per_game.push_back(one.positions.size());
   }
