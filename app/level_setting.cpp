@@ -3,8 +3,8 @@
 #include <QStringList>
 
 QString LevelName(Level level) {
-  static const char16_t* const names[LEVEL_COUNT] = {u"入门", u"初级", u"中级",
-                                                     u"高级", u"大师", u"最强"};
+  static const char16_t* const names[LEVEL_COUNT] = {u"入门", u"初级",     u"中级", u"高级",
+                                                     u"大师", u"特级大师", u"最强"};
   return QString::fromUtf16(names[static_cast<int>(level)]);
 }
 

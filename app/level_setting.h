@@ -6,7 +6,7 @@
 
 #include "engine/level.h"
 
-// 入门, 初级, 中级, 高级, 大师, 最强.
+// 入门, 初级, 中级, 高级, 大师, 特级大师, 最强.
 QString LevelName(Level level);
 // config.ini's value: a level's protocol name or its shown name. Empty (never chosen) is the
 // full strength; any other text is refused: the full strength, and *refusal says why.

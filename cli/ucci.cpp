@@ -24,7 +24,7 @@ const char* const ucci_handshake =
     "option hashsize type spin min 1 max 3072 default 24\n"
     "option threads type spin min 1 max 64 default 1\n"
     "option level type combo var beginner var novice var intermediate "
-    "var advanced var master var strongest default strongest\n"
+    "var advanced var master var grandmaster var strongest default strongest\n"
     "option newgame type button\n"
     "ucciok\n";
 
@@ -141,7 +141,8 @@ void UcciSession::set_option(const std::vector<std::string>& words) {
     Level level = Level::STRONGEST;
     if (words.size() != 3 || !level_from_key(words[2], &level)) {
       output_.info_string(
-          "setoption level needs beginner, novice, intermediate, advanced, master or strongest");
+          "setoption level needs beginner, novice, intermediate, advanced, master, grandmaster or "
+          "strongest");
       return;
     }
     engine_.set_level(level);

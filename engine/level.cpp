@@ -13,14 +13,15 @@ constexpr LevelPlay levels[LEVEL_COUNT] = {
     {1500, 5, 30, 400000, 4, 80},   // intermediate
     {1800, 6, 20, 800000, 3, 50},   // advanced
     {2100, 7, 60, 3000000, 2, 20},  // master
+    {2400, 9, 0, 6000000, 2, 10},   // grandmaster: a step between master and the full strength
     {0, 0, 0, 0, 1, 0},             // strongest: the engine as it is
 };
 
-constexpr const char* keys[LEVEL_COUNT] = {"beginner", "novice", "intermediate",
-                                           "advanced", "master", "strongest"};
+constexpr const char* keys[LEVEL_COUNT] = {"beginner", "novice",      "intermediate", "advanced",
+                                           "master",   "grandmaster", "strongest"};
 
 constexpr int WEAKEST = static_cast<int>(Level::BEGINNER);
-constexpr int STRONGEST_LIMITED = static_cast<int>(Level::MASTER);
+constexpr int STRONGEST_LIMITED = static_cast<int>(Level::GRANDMASTER);
 
 }  // namespace
 

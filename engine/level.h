@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-enum class Level { BEGINNER, NOVICE, INTERMEDIATE, ADVANCED, MASTER, STRONGEST };
-constexpr int LEVEL_COUNT = 6;
+enum class Level { BEGINNER, NOVICE, INTERMEDIATE, ADVANCED, MASTER, GRANDMASTER, STRONGEST };
+constexpr int LEVEL_COUNT = 7;
 
 // How a level plays. The Elo figures are the rating a level stands for (what a protocol's
 // UCI_Elo picks a level by), 300 apart: with the full strength taken as 2600, each is within
@@ -40,7 +40,7 @@ int highest_level_elo();
 Level level_for_elo(int elo);
 
 // The levels' names in the protocols and in config.ini: "beginner", "novice", "intermediate",
-// "advanced", "master", "strongest". False for any other text.
+// "advanced", "master", "grandmaster", "strongest". False for any other text.
 const char* level_key(Level level);
 bool level_from_key(const std::string& key, Level* level);
 

@@ -222,9 +222,10 @@ void TestSettings::LevelIsKeptByNameAndABadOneIsRefused() {
     Level level;
     bool refused;
   } cases[] = {
-      {"master", Level::MASTER, false},   {" 入门 ", Level::BEGINNER, false},
-      {"", Level::STRONGEST, false},      {"expert", Level::STRONGEST, true},
-      {"Master", Level::STRONGEST, true}, {"3", Level::STRONGEST, true},
+      {"master", Level::MASTER, false},        {" 入门 ", Level::BEGINNER, false},
+      {"特级大师", Level::GRANDMASTER, false}, {"grandmaster", Level::GRANDMASTER, false},
+      {"", Level::STRONGEST, false},           {"expert", Level::STRONGEST, true},
+      {"Master", Level::STRONGEST, true},      {"3", Level::STRONGEST, true},
   };
   for (const auto& c : cases) {
     QString refusal;

@@ -58,8 +58,9 @@ TEST(Levels, EloPicksTheStrongestLevelAtOrBelowIt) {
       {level_play(Level::NOVICE).elo - 1, Level::BEGINNER},
       {level_play(Level::NOVICE).elo, Level::NOVICE},
       {level_play(Level::ADVANCED).elo + 1, Level::ADVANCED},
-      {highest_level_elo(), Level::MASTER},
-      {5000, Level::MASTER},
+      {level_play(Level::GRANDMASTER).elo - 1, Level::MASTER},
+      {highest_level_elo(), Level::GRANDMASTER},
+      {5000, Level::GRANDMASTER},
   };
   for (const auto& c : cases) EXPECT_EQ(level_for_elo(c.elo), c.level) << c.elo;
 }
