@@ -4,7 +4,7 @@ namespace {
 
 // Each level sees further and throws away less than the one below it. One ply is worth some
 // 150 to 350 Elo at these depths (more at the shallow end) and a margin 100 points wider some
-// 200, so the levels step by a share of a ply and a few tens of points: 270 to 510 Elo apart
+// 200, so the levels step by a share of a ply and a few tens of points: 220 to 370 Elo apart
 // as matches between them measure (docs/strength.md). The full strength has no limits of its
 // own.
 constexpr LevelPlay levels[LEVEL_COUNT] = {
