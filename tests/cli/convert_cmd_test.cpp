@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "command_run.h"
 #include "engine/engine.h"
 #include "engine/text/text_encoding.h"
+#include "file_bytes.h"
 #include "game/pgn_file.h"
 #include "game/xqf_file.h"
 
@@ -24,11 +24,6 @@ const fs::path DATA = HANBOREL_TESTDATA;
 int run(std::vector<std::string> args, std::string* out, std::string* err) {
   args.insert(args.begin(), "convert");
   return run_command(run_convert, std::move(args), out, err);
-}
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The main line of a game file as ICCS words, with its first side and start.
@@ -65,7 +60,7 @@ TEST_F(ConvertCommand, XqfToPgnInEachNotationAndBack) {
     ASSERT_EQ(run({sample.string(), pgn.string(), "--notation", notation}, &out, &err), 0) << err;
     EXPECT_EQ(err, "");
     EXPECT_EQ(game_of(pgn), game_of(sample)) << notation;
-    const std::string text = decode_text(read_bytes(pgn), TextEncoding::GBK);
+    const std::string text = decode_text(file_bytes(pgn), TextEncoding::GBK);
     EXPECT_NE(text.find("[Red \"许银川\"]\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[Result \"1-0\"]\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("[Format") != std::string::npos, std::string(notation) != "chinese");
@@ -73,7 +68,7 @@ TEST_F(ConvertCommand, XqfToPgnInEachNotationAndBack) {
 
     const fs::path xqf = folder / (std::string(notation) + ".xqf");
     ASSERT_EQ(run({pgn.string(), xqf.string()}, &out, &err), 0) << err;
-    EXPECT_EQ(read_bytes(xqf).substr(0, 3), "XQ\x0A");
+    EXPECT_EQ(file_bytes(xqf).substr(0, 3), "XQ\x0A");
     EXPECT_EQ(game_of(xqf), game_of(sample)) << notation;
   }
 }
@@ -82,8 +77,8 @@ TEST_F(ConvertCommand, CollectionsConvertWholeToPgnButNotToXqf) {
   const fs::path collection = DATA / "ccpd" / "collection-1000.pgn";
   const fs::path wxf = folder / "wxf.pgn";
   ASSERT_EQ(run({collection.string(), wxf.string(), "--notation", "WXF"}, &out, &err), 0) << err;
-  const GameCollection before = ReadGameCollectionText(read_bytes(collection));
-  const GameCollection after = ReadGameCollectionText(read_bytes(wxf));
+  const GameCollection before = ReadGameCollectionText(file_bytes(collection));
+  const GameCollection after = ReadGameCollectionText(file_bytes(wxf));
   ASSERT_EQ(before.games.size(), 1000u);
   ASSERT_EQ(after.games.size(), 1000u);
   Engine engine;

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "cli/match_options.h"
 #include "command_run.h"
 #include "engine/text/text_encoding.h"
+#include "file_bytes.h"
 #include "game/match/crosstable.h"
 #include "game/match/match_openings.h"
 #include "game/pgn_file.h"
@@ -53,10 +53,7 @@ struct ScratchFolder {
 
 // A game file's text in UTF-8.
 std::string game_file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return decode_text(bytes.str(), TextEncoding::GBK);
+  return decode_text(file_bytes(path), TextEncoding::GBK);
 }
 
 // A clock is taken to the millisecond as written, never rounded to another.

@@ -1,22 +1,10 @@
 // The reader of main lines (for the game library's imports) reads what the game-file reader
 // reads into the main line, stops where it stops, and never touches the engine's game.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "file_bytes.h"
 #include "game/pgn_file.h"
 #include "game_fixture.h"
-
-namespace {
-
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-}  // namespace
 
 TEST_F(GameTest, MainLineReaderAgreesWithTheGameFileReader) {
   std::vector<std::string> texts;

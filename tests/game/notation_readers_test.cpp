@@ -4,13 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/board/make_move.h"
 #include "engine/book/pgn_reader.h"
+#include "file_bytes.h"
 #include "game/notation.h"
 #include "game/pgn_file.h"
 #include "game_fixture.h"
@@ -25,11 +24,6 @@ struct Squares {
   int from, to;
   bool operator==(const Squares&) const = default;
 };
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The games of a collection as the book builder reads them: each game's moves as squares.
 std::vector<std::vector<Squares>> book_reader_games(const std::string& bytes, int* errors) {
@@ -99,8 +93,8 @@ TEST_F(NotationReadersTest, BothReadEveryCcpdGameAlike) {
   const fs::path ccpd = fs::path(HANBOREL_TESTDATA) / "ccpd";
   for (const char* folder : {"games", "positions"})
     for (const auto& entry : fs::directory_iterator(ccpd / folder))
-      expect_same_moves(entry.path().filename().string(), read_bytes(entry.path()));
-  expect_same_moves("collection-1000.pgn", read_bytes(ccpd / "collection-1000.pgn"));
+      expect_same_moves(entry.path().filename().string(), file_bytes(entry.path()));
+  expect_same_moves("collection-1000.pgn", file_bytes(ccpd / "collection-1000.pgn"));
   EXPECT_EQ(games_compared, 250 + 1000);
 }
 

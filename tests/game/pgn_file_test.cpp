@@ -8,6 +8,7 @@
 
 #include "engine/board/fen.h"
 #include "engine/text/text_encoding.h"
+#include "file_bytes.h"
 #include "full_disk.h"
 #include "game/position_fen.h"
 #include "game_fixture.h"
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 const std::string NEW_GAME_TAGS =
     "[Event \"?\"]\n[Site \"?\"]\n[Date \"2024.3.7\"]\n[Round \"?\"]\n[Red \"Unknown\"]\n"
     "[Black \"Unknown\"]\n[Result \"*\"]\n";
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void write_bytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -79,7 +73,7 @@ class PgnFileTest : public GameTest {
     EXPECT_EQ(again.Outcome(), record.Outcome()) << name;
     EXPECT_TRUE(keeps_every_tag(record.Tags(), again.Tags())) << name;
     // Saved again, the file is the same (a game without a date has the day of the save).
-    EXPECT_EQ(GameFileBytes(again, "d"), read_bytes(path)) << name;
+    EXPECT_EQ(GameFileBytes(again, "d"), file_bytes(path)) << name;
   }
 
   // Every tag of `before`, with its value (the FEN's may be written afresh), stands in `after` in
@@ -115,7 +109,7 @@ TEST_F(PgnFileTest, RedFirstLayoutAndGbkBytes) {
 
   const fs::path path = folder / "red.pgn";
   ASSERT_TRUE(SaveGame(record, path.string()));
-  const std::string bytes = read_bytes(path);
+  const std::string bytes = file_bytes(path);
   EXPECT_TRUE(
       std::regex_search(bytes, std::regex("\\[Date \"\\d{4}\\.\\d{1,2}\\.\\d{1,2}\"\\]\n")));
   EXPECT_NE(bytes.find("\n1.  \xc5\xda\xb6\xfe\xc6\xbd\xce\xe5    \xc2\xed\xa3\xb8\xbd\xf8\xa3\xb7 "
@@ -368,7 +362,7 @@ TEST_F(PgnFileTest, OpenAndSaveGivesBackEveryTagTheResultAndTheMoves) {
     const fs::path path = folder / "saved.pgn";
     std::string error;
     ASSERT_TRUE(SaveGame(read, path.string(), &error)) << c.name << ": " << error;
-    const std::string saved = decode_game_file(read_bytes(path));
+    const std::string saved = decode_game_file(file_bytes(path));
     const std::vector<GameFileTag> written = tag_lines(saved);
     EXPECT_TRUE(keeps_every_tag(result.tags, written)) << c.name << ":\n" << saved;
     const auto result_tag = std::find_if(written.begin(), written.end(),
@@ -383,7 +377,7 @@ TEST_F(PgnFileTest, OpenAndSaveGivesBackEveryTagTheResultAndTheMoves) {
     ASSERT_TRUE(LoadGame(again, path.string()).loaded) << c.name;
     EXPECT_EQ(moves_of(again), moves_of(read)) << c.name;
     EXPECT_EQ(again.Outcome(), read.Outcome()) << c.name;
-    EXPECT_EQ(GameFileBytes(again, "d"), read_bytes(path)) << c.name;
+    EXPECT_EQ(GameFileBytes(again, "d"), file_bytes(path)) << c.name;
   }
 }
 
@@ -603,7 +597,7 @@ TEST_F(PgnFileTest, SaveReplacesAFileWholeAndFailsWithoutHarm) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::string error;
   ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
-  EXPECT_NE(read_bytes(path).find("\xc5\xda\xb6\xfe\xc6\xbd\xce\xe5"), std::string::npos);
+  EXPECT_NE(file_bytes(path).find("\xc5\xda\xb6\xfe\xc6\xbd\xce\xe5"), std::string::npos);
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -630,14 +624,14 @@ TEST_F(PgnFileTest, AFullDiskLeavesTheSavedGameWhole) {
   play(72, 42);
   std::string error;
   ASSERT_TRUE(SaveGame(record, path.string(), &error)) << error;
-  const std::string old_game = read_bytes(path);
+  const std::string old_game = file_bytes(path);
   play(79, 67);
   play(70, 62);
 
   ASSERT_TRUE(disk.fill(0)) << disk.way();
   EXPECT_FALSE(SaveGame(record, path.string(), &error)) << disk.way();
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(read_bytes(path), old_game) << disk.way();
+  EXPECT_EQ(file_bytes(path), old_game) << disk.way();
   EXPECT_EQ(disk.files(), std::vector<std::string>{"game.pgn"}) << disk.way();
 
   disk.make_room();
@@ -654,7 +648,7 @@ TEST_F(PgnFileTest, EveryCcpdRecordLoadsAndRoundTrips) {
   for (const char* sub : {"games", "positions"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(HANBOREL_TESTDATA) / "ccpd" / sub)) {
       const std::string name = entry.path().filename().string();
-      const std::string bytes = read_bytes(entry.path());
+      const std::string bytes = file_bytes(entry.path());
       const LoadResult result = LoadGameText(record, bytes);
       ASSERT_TRUE(result.loaded) << name << ": " << result.error;
       EXPECT_EQ(result.encoding, TextEncoding::BIG5) << name;
@@ -685,7 +679,7 @@ TEST_F(PgnFileTest, EveryCcpdRecordLoadsAndRoundTrips) {
 
 TEST_F(PgnFileTest, TruncatedFilesKeepTheMovesBeforeTheCut) {
   const std::string bytes =
-      read_bytes(fs::path(HANBOREL_TESTDATA) / "ccpd" / "games" / "game0001.pgn");
+      file_bytes(fs::path(HANBOREL_TESTDATA) / "ccpd" / "games" / "game0001.pgn");
   ASSERT_TRUE(LoadGameText(record, bytes).loaded);
   const std::vector<GuiMove> full = moves_of(record);
   for (size_t cut = bytes.size() / 2; cut < bytes.size(); cut += 7) {

@@ -5,12 +5,11 @@
 #include "game/xqf_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "engine/board/fen.h"
 #include "engine/text/text_encoding.h"
+#include "file_bytes.h"
 #include "game_fixture.h"
 
 namespace {
@@ -18,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path XQF_SAMPLES = fs::path(HANBOREL_TESTDATA) / "xqf";
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int square(const char* iccs) {
   return (iccs[0] - 'a') * 10 + (iccs[1] - '0');
@@ -50,7 +44,7 @@ struct Record {
 // cannons and the king) and these records, written as the format describes. The flags' low
 // bits and the fourth byte carry noise that readers must ignore.
 std::string encrypted_file(const std::vector<Record>& records, int version = 18) {
-  std::string bytes = read_bytes(XQF_SAMPLES / "SAMPLE.XQF").substr(0, 0x400);
+  std::string bytes = file_bytes(XQF_SAMPLES / "SAMPLE.XQF").substr(0, 0x400);
   bytes[2] = static_cast<char>(version);
   if (version < 12) {
     // Before 1.2 the table is not rotated: slot i lies in byte i.
@@ -230,7 +224,7 @@ TEST_F(XqfFileTest, IllegalMovesEndTheirLineAndSaySo) {
 }
 
 TEST_F(XqfFileTest, CutFilesKeepEveryWholeMoveBeforeTheCut) {
-  const std::string bytes = read_bytes(XQF_SAMPLES / "SAMPLE.XQF");
+  const std::string bytes = file_bytes(XQF_SAMPLES / "SAMPLE.XQF");
   ASSERT_TRUE(LoadXqfGame(record, bytes).loaded);
   const std::vector<GuiMove> full = moves_of(record);
   const std::vector<std::string> comments = comments_of(record);

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "file_bytes.h"
 #include "library/game_library.h"
 #include "library/library_import.h"
 
@@ -35,12 +35,7 @@ class LibraryTest : public testing::Test {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
   }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-  }
+  static std::string Read(const std::string& path) { return file_bytes(path); }
 
   // A new library at `name` with the games of `files` in it.
   ImportReport Import(GameLibrary& library, const std::string& name,

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "engine/book/book_build.h"
 #include "engine/book/book_file.h"
 #include "engine/engine_fixture.h"
+#include "file_bytes.h"
 
 // A fresh directory that the test works in (it becomes the current directory, where the
 // engine looks for its books), with an engine started there; removed with everything in it
@@ -52,10 +52,7 @@ class BookTest : public ::testing::Test {
     out << bytes;
   }
 
-  std::string read_file(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string read_file(const std::string& name) const { return file_bytes(path(name)); }
 
   // Files in the test's directory, hidden ones included.
   std::vector<std::string> files() const {
