@@ -11,22 +11,30 @@ namespace {
 
 constexpr long long MAX_NUMBER = std::numeric_limits<long long>::max() / 1000;
 
-const char* const ucci_handshake =
-    "id name Tervalo " HANBOREL_VERSION
-    "\n"
-    "id author the Hanborel authors\n"
-    "option usemillisec type check default false\n"
-    "option ponder type check default false\n"
-    "option usebook type check default true\n"
-    "option batch type check default false\n"
-    "option debug type check default false\n"
-    "option multipv type spin min 1 max 5 default 1\n"
-    "option hashsize type spin min 1 max 3072 default 24\n"
-    "option threads type spin min 1 max 64 default 1\n"
-    "option level type combo var beginner var novice var intermediate "
-    "var advanced var master var grandmaster var strongest default strongest\n"
-    "option newgame type button\n"
-    "ucciok\n";
+const char* const ucci_handshake_start = "id name Tervalo " HANBOREL_VERSION
+                                         "\n"
+                                         "id author the Hanborel authors\n"
+                                         "option usemillisec type check default false\n"
+                                         "option ponder type check default false\n"
+                                         "option usebook type check default true\n"
+                                         "option batch type check default false\n"
+                                         "option debug type check default false\n"
+                                         "option multipv type spin min 1 max 5 default 1\n"
+                                         "option hashsize type spin min 1 max 3072 default 24\n"
+                                         "option threads type spin min 1 max 64 default 1\n";
+
+// The levels' protocol names, each after `separator`.
+std::string level_keys(const char* separator) {
+  std::string keys;
+  for (int i = 0; i < LEVEL_COUNT; ++i) keys += separator + std::string(level_key(Level(i)));
+  return keys;
+}
+
+// The handshake's options, the level option with the levels there are, and ucciok.
+std::string ucci_handshake() {
+  return ucci_handshake_start + std::string("option level type combo") + level_keys(" var ") +
+         " default " + level_key(Level::STRONGEST) + "\noption newgame type button\nucciok\n";
+}
 
 }  // namespace
 
@@ -140,9 +148,7 @@ void UcciSession::set_option(const std::vector<std::string>& words) {
   if (name == "level") {
     Level level = Level::STRONGEST;
     if (words.size() != 3 || !level_from_key(words[2], &level)) {
-      output_.info_string(
-          "setoption level needs beginner, novice, intermediate, advanced, master, grandmaster or "
-          "strongest");
+      output_.info_string("setoption level needs one of" + level_keys(" "));
       return;
     }
     engine_.set_level(level);
@@ -176,7 +182,7 @@ bool UcciSession::handle(const std::string& line) {
     return false;
   }
   if (command == "ucci") {
-    output_.lines(ucci_handshake);
+    output_.lines(ucci_handshake());
     return true;
   }
   if (command == "isready") {
