@@ -97,13 +97,16 @@ std::string_view whole_characters(std::string_view text) {
   return pos > text.size() ? text.substr(0, last) : text;
 }
 
+// What the reader drops from the end of a text: writers pad their fields with these.
+bool padding(char c) {
+  return c == '\n' || c == '\0' || c == ' ';
+}
+
 // GBK text of the file as the program keeps it: UTF-8, LF line breaks, nothing trailing.
 std::string program_text(std::string_view gbk) {
   std::string text = decode_text(whole_characters(gbk), TextEncoding::GBK);
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\0' || text.back() == ' ')) {
-    text.pop_back();
-  }
+  while (!text.empty() && padding(text.back())) text.pop_back();
   return text;
 }
 
@@ -247,6 +250,9 @@ void read_tree(Records& records, XqfGame* game) {
 void put_string(std::string& header, const Field& field, const std::string& text) {
   std::string gbk = utf8_to_gbk(text);
   gbk = std::string(whole_characters(gbk.substr(0, std::min(gbk.size(), field.size - 1))));
+  // A cut can end at a space the reader would drop: written as read, a file saved again from
+  // what it read is the same file.
+  while (!gbk.empty() && padding(gbk.back())) gbk.pop_back();
   header[field.offset] = static_cast<char>(gbk.size());
   std::memcpy(header.data() + field.offset + 1, gbk.data(), gbk.size());
 }

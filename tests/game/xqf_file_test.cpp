@@ -328,6 +328,29 @@ TEST_F(XqfFileTest, OurFilesAreVersionOneAndReadBack) {
   EXPECT_EQ(bytes.substr(0x400), std::string("\x18\x20\x00\xFF\0\0\0\0", 8));
 }
 
+// A value cut to its field at a space or line break: the file holds what reads back, so a game
+// read from our file and saved again gives the same bytes.
+TEST_F(XqfFileTest, AFieldCutAtPaddingIsWrittenAsItReadsBack) {
+  const struct {
+    const char* red;
+    const char* read;
+  } cases[] = {{"abcdefghijklmn opq", "abcdefghijklmn"},
+               {"abcdefghijklm\n opq", "abcdefghijklm"},
+               {"许银川许银川许 ab", "许银川许银川许"},
+               {"abcdefghijklm 许", "abcdefghijklm"}};
+  for (const auto& c : cases) {
+    record.SetTags({{"Red", c.red}});
+    std::string bytes, twice, error;
+    ASSERT_TRUE(XqfFileBytes(record, &bytes, &error)) << error;
+    GameRecord again(&engine());
+    const LoadResult back = LoadXqfGame(again, bytes);
+    ASSERT_TRUE(back.loaded) << c.red;
+    EXPECT_EQ(tag(back, "Red"), c.read);
+    ASSERT_TRUE(XqfFileBytes(again, &twice, &error)) << error;
+    EXPECT_EQ(twice, bytes) << c.red;
+  }
+}
+
 // Every real record written as XQF 1.0 reads back with its main line, start and tags.
 TEST_F(XqfFileTest, EveryCcpdRecordRoundTripsThroughVersionOne) {
   int files = 0;
