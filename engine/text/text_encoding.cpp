@@ -104,11 +104,16 @@ NotationScore notation_score(std::string_view utf8) {
   return score;
 }
 
+// The euro sign of CP936, the GBK that Windows writes and utf8_to_gbk writes too: a byte that
+// GB18030 leaves unused, so its decoder needs telling.
+constexpr char CP936_EURO = '\x80';
+constexpr std::string_view EURO_UTF8 = "\u20AC";
+
 // Runs iconv over the whole input; an input character that does not convert is replaced by
 // `replacement` (already in the target encoding) and skipped: a whole code point of UTF-8
-// input, else one byte.
+// input, else one byte. With `cp936_euro`, a lone 0x80 of the input is the euro sign.
 std::string convert(std::string_view bytes, const char* from, const char* to,
-                    std::string_view replacement) {
+                    std::string_view replacement, bool cp936_euro = false) {
   const bool from_utf8 = std::string_view(from) == "UTF-8";
   std::string out;
   iconv_t cd = iconv_open(to, from);
@@ -135,7 +140,7 @@ std::string convert(std::string_view bytes, const char* from, const char* to,
       skip = 0;
       next_code_point(std::string_view(in, in_left), skip);
     }
-    out.append(replacement);
+    out.append(cp936_euro && *in == CP936_EURO ? EURO_UTF8 : replacement);
     in += skip;
     in_left -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -240,7 +245,8 @@ std::string decode_text(std::string_view bytes, TextEncoding encoding) {
     }
     return map_code_points(bytes, [](char32_t c) { return c; });
   }
-  return convert(bytes, iconv_name(encoding), "UTF-8", "\xEF\xBF\xBD");
+  return convert(bytes, iconv_name(encoding), "UTF-8", "\xEF\xBF\xBD",
+                 encoding == TextEncoding::GBK);
 }
 
 namespace {

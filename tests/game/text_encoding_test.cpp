@@ -94,6 +94,20 @@ TEST(TextEncoding, GbkOutputMarksMissingCharactersOnce) {
             "A?B");
 }
 
+// Every character GBK has reads back as itself, the euro sign too: Windows writes it as 0x80,
+// a byte GB18030 does not use.
+TEST(TextEncoding, GbkOutputReadsBackAsWritten) {
+  EXPECT_EQ(utf8_to_gbk("100€"), "100\x80");
+  EXPECT_EQ(decode_text("100\x80 \x80", TextEncoding::GBK), "100€ €");
+  EXPECT_EQ(decode_text("\xA2\xE3", TextEncoding::GBK), "€");
+  std::string all;
+  for (char32_t c = 0x80; c < 0x10000; ++c) {
+    if (c < 0xD800 || c >= 0xE000) append_utf8(all, c);
+  }
+  const std::string gbk = utf8_to_gbk(all);
+  EXPECT_EQ(utf8_to_gbk(decode_text(gbk, TextEncoding::GBK)), gbk);
+}
+
 TEST(TextEncoding, FoldsTraditionalAndVariantGlyphs) {
   EXPECT_EQ(fold_notation_glyphs("車馬砲包傌俥帥將進後"), "车马炮炮马车帅将进后");
   EXPECT_EQ(fold_notation_glyphs("仕士相象兵卒退平前１九 x"), "仕士相象兵卒退平前１九 x");
