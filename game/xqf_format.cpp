@@ -80,13 +80,14 @@ Key key_of(std::string_view header, int version) {
   return key;
 }
 
-// Drops a two- or four-byte GBK character that a length cut in two.
+// Drops a two- or four-byte GBK character that a length cut in two. Lead bytes run from 0x81 to
+// 0xFE; 0x80 is the euro sign on its own.
 std::string_view whole_characters(std::string_view text) {
   size_t pos = 0, last = 0;
   while (pos < text.size()) {
     last = pos;
     const uint8_t c = static_cast<uint8_t>(text[pos]);
-    if (c < 0x80) {
+    if (c <= 0x80 || c == 0xFF) {
       pos += 1;
     } else if (pos + 1 < text.size() && text[pos + 1] >= '0' && text[pos + 1] <= '9') {
       pos += 4;  // a GB18030 four-byte sequence

@@ -337,7 +337,8 @@ TEST_F(XqfFileTest, AFieldCutAtPaddingIsWrittenAsItReadsBack) {
   } cases[] = {{"abcdefghijklmn opq", "abcdefghijklmn"},
                {"abcdefghijklm\n opq", "abcdefghijklm"},
                {"许银川许银川许 ab", "许银川许银川许"},
-               {"abcdefghijklm 许", "abcdefghijklm"}};
+               {"abcdefghijklm 许", "abcdefghijklm"},
+               {"abcdefghijklm€许", "abcdefghijklm€"}};
   for (const auto& c : cases) {
     record.SetTags({{"Red", c.red}});
     std::string bytes, twice, error;
